@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing gfxrip needs, from Debian's
+# packages. Safe to run again: it asks apt only for what is missing.
+set -euo pipefail
+
+packages=(
+  g++ cmake make pkg-config
+  googletest libgtest-dev libbenchmark-dev
+  liballegro4-dev libloadpng4-dev libpng-dev zlib1g-dev
+  cc65
+  strace
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

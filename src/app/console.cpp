@@ -1,0 +1,37 @@
+#include "app/console.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool colour_allowed() {
+    const char* no_color = std::getenv("NO_COLOR");
+    if (no_color != nullptr && no_color[0] != '\0') return false;
+    return isatty(STDOUT_FILENO) == 1;
+}
+
+void restore_colours() {
+    std::fputs("\x1b[0m", stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+void set_console_colour(ConsoleColour colour) {
+    if (!colour_allowed()) return;
+    static bool restore_registered = false;
+    if (!restore_registered) {
+        // The terminal outlives the program, so hand it back as we found it.
+        std::atexit(restore_colours);
+        restore_registered = true;
+    }
+    std::fputs(colour == ConsoleColour::Green ? "\x1b[0;32;40m" : "\x1b[0;91;40m", stdout);
+}
+
+void wait_for_enter() {
+    std::fflush(stdout);
+    (void)std::getchar();
+}

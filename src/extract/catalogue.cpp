@@ -1,0 +1,3 @@
+#include "extract/catalogue.h"
+
+int run_extraction_catalogue() { return 0; }
