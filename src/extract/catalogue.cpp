@@ -1,3 +1,161 @@
 #include "extract/catalogue.h"
 
-int run_extraction_catalogue() { return 0; }
+#include <cstdio>
+
+#include "extract/copy_job.h"
+#include "extract/decompress_job.h"
+
+namespace {
+
+// Each rule fills the 80-column console and relies on its wrap, so it has no
+// line break of its own.
+constexpr char kUnderscoreRule[] =
+    "________________________________________________________________________________";
+constexpr char kDashRule[] =
+    "--------------------------------------------------------------------------------";
+static_assert(sizeof kUnderscoreRule - 1 == 80 && sizeof kDashRule - 1 == 80);
+
+constexpr CatalogueItem heading(const char* text) {
+    return {JobKind::Heading, text, nullptr, 0, 0};
+}
+
+constexpr CatalogueItem job(JobKind kind, const char* label, const char* path, int32_t size,
+                            int32_t offset) {
+    return {kind, label, path, size, offset};
+}
+
+}  // namespace
+
+// The two introduction-screen palettes get files of their own, so that no
+// palette is lost and Kong's Cabin keeps its own bytes.
+constexpr CatalogueItem kExtractionCatalogue[] = {
+    heading("\nDecompressing and extracting graphics. Progress:\n"),
+    heading(kUnderscoreRule),
+    heading("\n\nLevels\n"),
+    heading(kDashRule),
+    job(JobKind::Decompress, "Jungles:      ", "GFX Files/Levels/Jungles.GFX", 27968, 0x158FC0),
+    job(JobKind::Decompress, "Caves:        ", "GFX Files/Levels/Caves.GFX", 28064, 0x1C0000),
+    job(JobKind::Decompress, "Mine Shafts:  ", "GFX Files/Levels/Mine Shafts.GFX", 23392, 0x2417F0),
+    job(JobKind::Decompress, "Mines:        ", "GFX Files/Levels/Mines.GFX", 24704, 0x250000),
+    job(JobKind::Decompress, "Factories:    ", "GFX Files/Levels/Factories.GFX", 29056, 0x2B0000),
+    job(JobKind::Decompress, "Water Corals: ", "GFX Files/Levels/Water Corals.GFX", 17120, 0x3A842F),
+    job(JobKind::Decompress, "Temples:      ", "GFX Files/Levels/Temples.GFX", 20000, 0x273BDE),
+    job(JobKind::Decompress, "Snow Glaciers:", "GFX Files/Levels/Snow Glaciers.GFX", 27296, 0x3A219E),
+    job(JobKind::Decompress, "Ice Caves:    ", "GFX Files/Levels/Ice Caves.GFX", 32320, 0x180000),
+    job(JobKind::Decompress, "Mine Carts:   ", "GFX Files/Levels/Mine Carts.GFX", 25216, 0x1D9CCE),
+    job(JobKind::Decompress, "Tree Towns:   ", "GFX Files/Levels/Tree Towns.GFX", 19136, 0x310000),
+    job(JobKind::Decompress, "Forests:      ", "GFX Files/Levels/Forests.GFX", 32480, 0x231180),
+    job(JobKind::Copy, "Ship Deck:    ", "GFX Files/Levels/Ship Deck.GFX", 33951, 0xF0000),
+    job(JobKind::Decompress, "Boss Lairs:   ", "GFX Files/Levels/Boss Lairs.GFX", 22624, 0x88864),
+    job(JobKind::Copy, "Map Icons:    ", "GFX Files/Map/Map Icons.GFX", 7167, 0x20000),
+    job(JobKind::Copy, "Temple BG:    ", "GFX Files/Backgrounds/Temple BG.GFX", 5293, 0x14EB52),
+    job(JobKind::Copy, "Banana Hoard: ", "GFX Files/Backgrounds/Banana Hoard.GFX", 7967, 0xC64DE),
+    job(JobKind::Copy, "Millstones:   ", "GFX Files/Enemies/Millstones.GFX", 8895, 0x1BCCD2),
+    heading("\nExtracting palletes. Progress:\n"),
+    heading(kUnderscoreRule),
+    heading("\n"),
+    heading("\nIntroduction Screens\n"),
+    heading(kDashRule),
+    job(JobKind::Copy, "Orv Splash:   ", "PAL Files/Introduction Screens/Orv Splash.PAL", 255, 0x39B4A3),
+    job(JobKind::Copy, "File Select:  ", "PAL Files/Introduction Screens/File Select.PAL", 255, 0x39D563),
+    heading("\nLevels\n"),
+    heading(kDashRule),
+    job(JobKind::Copy, "Jungles:      ", "PAL Files/Levels/Jungles.PAL", 255, 0x39A1DC),
+    job(JobKind::Copy, "Kong's Cabin: ", "PAL Files/Levels/Kong's Cabin.PAL", 255, 0x39D683),
+    job(JobKind::Copy, "Caves\\Brown:  ", "PAL Files/Levels/Caves - Brown.PAL", 255, 0x39A01C),
+    job(JobKind::Copy, "Caves\\Green:  ", "PAL Files/Levels/Caves - Green.PAL", 255, 0x39AE65),
+    job(JobKind::Copy, "Caves\\Purple: ", "PAL Files/Levels/Caves - Purple.PAL", 255, 0x39AF65),
+    job(JobKind::Copy, "Mine Shafts:  ", "PAL Files/Levels/Mine Shafts.PAL", 255, 0x39A2DC),
+    job(JobKind::Copy, "Mines\\Normal: ", "PAL Files/Levels/Mines - Normal.PAL", 255, 0x399A14),
+    job(JobKind::Copy, "Mines\\Misty:  ", "PAL Files/Levels/Mines - Misty.PAL", 255, 0x39A3DC),
+    job(JobKind::Copy, "Factories:    ", "PAL Files/Levels/Factories.PAL", 255, 0x39B0A3),
+    job(JobKind::Copy, "Corals\\Normal:", "PAL Files/Levels/Water Corals - Normal.PAL", 255, 0x399C1C),
+    job(JobKind::Copy, "Corals\\Blue:  ", "PAL Files/Levels/Water Corals - Blue.PAL", 255, 0x399D1C),
+    job(JobKind::Copy, "Corals\\Red:   ", "PAL Files/Levels/Water Corals - Red.PAL", 255, 0x399E1C),
+    job(JobKind::Copy, "Corals\\Foggy: ", "PAL Files/Levels/Water Corals - Foggy.PAL", 255, 0x399F1C),
+    job(JobKind::Copy, "Temples:      ", "PAL Files/Levels/Temples.PAL", 255, 0x39B3A3),
+    job(JobKind::Copy, "Snow Glaciers:", "PAL Files/Levels/Snow Glaciers.PAL", 255, 0x399B1C),
+    job(JobKind::Copy, "Ice Caves:    ", "PAL Files/Levels/Ice Caves.PAL", 255, 0x39C723),
+    job(JobKind::Copy, "Ice Gradient: ", "PAL Files/Levels/Ice Cave Gradient Data.PAL", 255, 0x39C723),
+    job(JobKind::Copy, "Trees\\Normal: ", "PAL Files/Levels/Tree Towns - Brown.PAL", 255, 0x39B2A3),
+    job(JobKind::Copy, "Trees\\Purple: ", "PAL Files/Levels/Tree Towns - Purple.PAL", 255, 0x39B1A3),
+    job(JobKind::Copy, "Forests:      ", "PAL Files/Levels/Forests.PAL", 255, 0x39C623),
+    job(JobKind::Copy, "Ship Deck:    ", "PAL Files/Levels/Ship Deck.PAL", 255, 0x39D363),
+    job(JobKind::Copy, "Boss Lairs:   ", "PAL Files/Levels/Boss Lairs.PAL", 255, 0x39CE63),
+    heading("\nService Stops\n"),
+    heading(kDashRule),
+    job(JobKind::Copy, "Cranky:       ", "PAL Files/Service Stops/Cranky's Cabin.PAL", 255, 0x39BCA3),
+    job(JobKind::Copy, "Candy:        ", "PAL Files/Service Stops/Candy's Save Point.PAL", 255, 0x39BAC7),
+    job(JobKind::Copy, "Funky:        ", "PAL Files/Service Stops/Funky's Flights.PAL", 255, 0x39B987),
+    heading("\nMap Screen\n"),
+    heading(kDashRule),
+    job(JobKind::Copy, "DK Isle:      ", "PAL Files/Map Screen/DK Isle.PAL", 255, 0x39BE03),
+    job(JobKind::Copy, "Map Objects:  ", "PAL Files/Map Screen/Map Objects.PAL", 255, 0x39BF03),
+    job(JobKind::Copy, "K. Jungle 1:  ", "PAL Files/Map Screen/Kongo Jungle 1.PAL", 255, 0x39C103),
+    job(JobKind::Copy, "K. Jungle 2:  ", "PAL Files/Map Screen/Kongo Jungle 2.PAL", 255, 0x39C003),
+    job(JobKind::Copy, "M. Mines 1:   ", "PAL Files/Map Screen/Monkey Mines 1.PAL", 255, 0x39C523),
+    job(JobKind::Copy, "M. Mines 2:   ", "PAL Files/Map Screen/Monkey Mines 2.PAL", 255, 0x39C423),
+    job(JobKind::Copy, "V. Valley 1:  ", "PAL Files/Map Screen/Vine Valley 1.PAL", 255, 0x39D043),
+    job(JobKind::Copy, "V. Valley 2:  ", "PAL Files/Map Screen/Vine Valley 2.PAL", 255, 0x39CF43),
+    job(JobKind::Copy, "G. Glacier 1: ", "PAL Files/Map Screen/Gorilla Glacier 1.PAL", 255, 0x39C323),
+    job(JobKind::Copy, "G. Glacier 2: ", "PAL Files/Map Screen/Gorilla Glacier 2.PAL", 255, 0x39C223),
+    job(JobKind::Copy, "K. I. Inc. 1: ", "PAL Files/Map Screen/Kremkrock Industries Inc 1.PAL", 255, 0x39CD63),
+    job(JobKind::Copy, "K. I. Inc. 2: ", "PAL Files/Map Screen/Kremkrock Industries Inc 2.PAL", 255, 0x39CC83),
+    job(JobKind::Copy, "C. Caverns 1: ", "PAL Files/Map Screen/Chimp Caverns 1.PAL", 255, 0x39D243),
+    job(JobKind::Copy, "C. Caverns 2: ", "PAL Files/Map Screen/Chimp Caverns 2.PAL", 255, 0x39D143),
+    heading("\nExtracting Tile Set Data. Progress:\n"),
+    heading(kUnderscoreRule),
+    heading("\n"),
+    heading("\nLevels\n"),
+    heading(kDashRule),
+    job(JobKind::Copy, "Jungles:      ", "TIS Files/Jungles.TIS", 18752, 0x19A3C0),
+    job(JobKind::Copy, "Caves:        ", "TIS Files/Caves.TIS", 13952, 0x1ABF00),
+    job(JobKind::Copy, "Mine Shafts:  ", "TIS Files/Mine Shafts.TIS", 8096, 0xBE040),
+    job(JobKind::Copy, "Mines:        ", "TIS Files/Mines.TIS", 11168, 0x1BA0CC),
+    job(JobKind::Copy, "Mine Carts:   ", "TIS Files/Mine Carts.TIS", 7392, 0x26A188),
+    job(JobKind::Copy, "Factories:    ", "TIS Files/Factories.TIS", 6848, 0x226200),
+    job(JobKind::Copy, "Temples:      ", "TIS Files/Temples.TIS", 9344, 0x2C7E28),
+    job(JobKind::Copy, "Snow Glaciers:", "TIS Files/Snow Glaciers.TIS", 12384, 0x20AAD6),
+    job(JobKind::Copy, "Ice Caves:    ", "TIS Files/Ice Caves.TIS", 12576, 0x213BE5),
+    job(JobKind::Copy, "Tree Towns:   ", "TIS Files/Tree Towns.TIS", 4128, 0x35200),
+    job(JobKind::Copy, "Forests:      ", "TIS Files/Forests.TIS", 12480, 0x3BD00),
+    job(JobKind::Copy, "Ship Deck:    ", "TIS Files/Ship Deck.TIS", 4000, 0x230200),
+    job(JobKind::Copy, "Boss Lairs:   ", "TIS Files/Boss Lairs.TIS", 3904, 0x3EFA0),
+};
+const size_t kExtractionCatalogueSize = sizeof kExtractionCatalogue / sizeof kExtractionCatalogue[0];
+
+namespace {
+
+// Every label is 14 characters, so the blocks of every bar start in column 17.
+constexpr bool labels_are_14_wide() {
+    for (const CatalogueItem& item : kExtractionCatalogue) {
+        if (item.kind == JobKind::Heading) continue;
+        size_t n = 0;
+        while (item.text[n] != '\0') n++;
+        if (n != 14) return false;
+    }
+    return true;
+}
+static_assert(labels_are_14_wide());
+
+}  // namespace
+
+int run_extraction_catalogue() {
+    int failed = 0;
+    for (const CatalogueItem& item : kExtractionCatalogue) {
+        bool ok = true;
+        switch (item.kind) {
+            case JobKind::Heading:
+                std::fputs(item.text, stdout);
+                break;
+            case JobKind::Decompress:
+                ok = EXTRACT_GRAPHICS(item.text, item.path, item.size, item.offset);
+                break;
+            case JobKind::Copy:
+                ok = EXTRACTGFXDIRECT(item.text, item.path, item.size, item.offset);
+                break;
+        }
+        if (!ok) failed++;
+    }
+    return failed;
+}

@@ -1,0 +1,73 @@
+#include "extract/decompress_job.h"
+
+#include <cstdio>
+
+#include "cpu/memory.h"
+#include "cpu/opcode_table.h"
+#include "cpu/output_file.h"
+#include "cpu/state.h"
+#include "extract/job_report.h"
+#include "extract/progress_bar.h"
+
+namespace {
+
+void report_unemulated(uint8_t opcode, int32_t address) {
+    std::printf("\nOpcode 0x%02X found at $%X is unemulated. The operation failed!\n\n", opcode,
+                static_cast<unsigned>(address));
+}
+
+void report_step_bound() {
+    std::printf("\nThe routine ran %lld steps without returning. The operation failed!\n",
+                static_cast<long long>(kMaxRoutineSteps));
+}
+
+}  // namespace
+
+bool EXTRACT_GRAPHICS(const char* gfx_name, const char* gfx__id, int32_t gfx_filesize,
+                      int32_t ext_offset) {
+    gfx_id = gfx__id;
+    const int32_t bytes_writen_per_bar = progress_quota(gfx_filesize);
+    GFX_PROCESSOR_RESET(ext_offset);
+    int32_t Prev_ProgCounter = 0;
+
+    uint8_t opcode_bytes[4] = {};
+    uint8_t rom_bytes[2] = {};
+    uint8_t gfx_bytes[2] = {};
+    opcodememblock = opcode_bytes;
+    romld_memblock = rom_bytes;
+    gfx_memblock = gfx_bytes;
+
+    gfx_create(gfx_id, gfx_filesize > 0 ? static_cast<size_t>(gfx_filesize) : 0);
+    progress_start(gfx_name);
+
+    bool returned = false;
+    for (int64_t step = 0;; step++) {
+        if (step == kMaxRoutineSteps) {
+            report_step_bound();
+            break;
+        }
+        Prev_ProgCounter = static_cast<int32_t>(ProgramCounter);
+        PROCESSOR_CHECK();
+        const int32_t opvalue = exc_opcode(ReadOpcode());
+        if (opvalue == STEP_UNEMULATED) {
+            report_unemulated(opcodememblock[0], Prev_ProgCounter);
+            break;
+        }
+        if (opvalue == STEP_IMAGE_ENDED) {
+            report_image_ended(rom_short_offset);
+            break;
+        }
+        progress_step(bytes_writen_per_bar);
+        if (opvalue == STEP_RETURNED) {
+            returned = true;
+            break;
+        }
+    }
+    progress_end();
+
+    const bool written = close_output_and_report();
+    opcodememblock = nullptr;
+    romld_memblock = nullptr;
+    gfx_memblock = nullptr;
+    return written && returned;
+}

@@ -1,0 +1,16 @@
+#include "extract/job_report.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "cpu/output_file.h"
+
+void report_image_ended(uint32_t offset) {
+    std::printf("\nThe image ends before offset $%X. The operation failed!\n", offset);
+}
+
+bool close_output_and_report() {
+    if (gfx_close()) return true;
+    std::printf("Could not write \"%s\": %s\n", GFX.path.c_str(), std::strerror(GFX.error));
+    return false;
+}

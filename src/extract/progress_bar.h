@@ -1,0 +1,36 @@
+// The progress line every extraction job draws: its label, two blanks and up
+// to 64 blocks, one for each quota of bytes handled.
+#pragma once
+
+#include <cstdint>
+
+#include "cpu/state.h"
+
+// Blocks printed on the current line, 0 to 64.
+extern int32_t progress_bars;
+
+// Bytes per block for a job of the given size figure (fraction dropped).
+inline int32_t progress_quota(int32_t gfx_filesize) { return gfx_filesize / 64; }
+
+// Zeroes the counters and prints the label and two blanks.
+void progress_start(const char* gfx_name);
+
+void progress_print_block();
+
+// At most one block per call, and never more than 64 on a line; a count that
+// runs ahead of the quota is shown by later calls.
+inline void progress_step(int32_t bytes_writen_per_bar) {
+    if (progress_bars > 63) return;
+    if (progress_bars < 0) return;
+    if (number_of_bytes_writen < bytes_writen_per_bar) return;
+    number_of_bytes_writen -= bytes_writen_per_bar;
+    progress_bars++;
+    progress_print_block();
+}
+
+// Ends the line unless a full bar already filled all 80 columns.
+void progress_end();
+
+// The full-block character: U+2588 in UTF-8 under a UTF-8 locale, else the
+// code page 437 byte 0xDB. Either takes one cell.
+const char* progress_block_text();

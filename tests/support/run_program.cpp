@@ -1,0 +1,76 @@
+#include "support/run_program.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+const char kImageName[] = "Donkey Kong Country (U) (V1.0) [!].smc";
+
+TempFolder::TempFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "gfxrip-test-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path = tmpl;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+ProgramRun run_gfxrip(const std::string& dir, const std::string& input,
+                      const std::vector<std::string>& env) {
+    TempFolder io;
+    const std::string in_path = io.path + "/in", out_path = io.path + "/out",
+                      err_path = io.path + "/err";
+    write_file(in_path, input);
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        int in = open(in_path.c_str(), O_RDONLY);
+        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || err < 0) _exit(126);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<std::string> vars = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
+        // Sanitizer settings of the test run reach the program too.
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+            if (const char* value = std::getenv(name)) vars.push_back(std::string(name) + "=" + value);
+        }
+        vars.insert(vars.end(), env.begin(), env.end());
+        std::vector<char*> envp;
+        for (std::string& v : vars) envp.push_back(v.data());
+        envp.push_back(nullptr);
+        char* argv[] = {const_cast<char*>(GFXRIP_BINARY), nullptr};
+        execve(GFXRIP_BINARY, argv, envp.data());
+        _exit(127);
+    }
+    ProgramRun run;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+        run.exit_status = WEXITSTATUS(status);
+    }
+    run.output = read_file(out_path);
+    run.errors = read_file(err_path);
+    return run;
+}

@@ -1,0 +1,32 @@
+// Runs the real gfxrip binary in a folder of its own, the way a user would.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+    int exit_status = -1;  // -1 when it did not exit normally
+    std::string output;    // everything it printed to standard output
+    std::string errors;    // everything it printed to standard error
+};
+
+// A fresh folder under the system's temporary folder, removed with the object.
+struct TempFolder {
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string path;
+};
+
+// Runs the program with dir as the current folder and input as its whole
+// standard input (at its end after that). env adds to a clean environment
+// that holds only PATH and LC_ALL=C.
+ProgramRun run_gfxrip(const std::string& dir, const std::string& input,
+                      const std::vector<std::string>& env = {});
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+
+// The cartridge image's file name, as the program looks it up.
+extern const char kImageName[];
