@@ -1,0 +1,21 @@
+// Branches, the jump and the return.
+#include "cpu/handler_helpers.h"
+#include "cpu/handlers.h"
+
+namespace {
+// Every jump in the routine goes back to its main loop, seven bytes past the entry.
+constexpr uint32_t kRoutineLoop = 0x38970E;
+}  // namespace
+
+int32_t OPCODE80() { return branch_if(true); }      // BRA
+int32_t OPDODED0() { return branch_if(PZ == 0); }  // BNE
+int32_t OPCODEF0() { return branch_if(PZ != 0); }  // BEQ
+
+// JMP abs: the operand is not read.
+int32_t OPCODE4C() {
+    ProgramCounter = kRoutineLoop;
+    return STEP_EXECUTED;
+}
+
+// RTS: the routine is done.
+int32_t OPCODE60() { return STEP_RETURNED; }
