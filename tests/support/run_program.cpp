@@ -52,7 +52,10 @@ ProgramRun run_gfxrip(const std::string& dir, const std::string& input,
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        std::vector<std::string> vars = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
+        std::vector<std::string> vars = {"PATH=/usr/bin:/bin"};
+        bool locale_given = false;
+        for (const std::string& v : env) locale_given |= v.rfind("LC_ALL=", 0) == 0;
+        if (!locale_given) vars.push_back("LC_ALL=C");
         // Sanitizer settings of the test run reach the program too.
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
             if (const char* value = std::getenv(name)) vars.push_back(std::string(name) + "=" + value);
