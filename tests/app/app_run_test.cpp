@@ -1,6 +1,8 @@
 // The start-up path of the real program: banner, folder tree, image check.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,6 +86,8 @@ struct StartupCase {
     int runs;           // runs in the same folder
 };
 
+void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
+
 class MissingImage : public ::testing::TestWithParam<StartupCase> {};
 
 TEST_P(MissingImage, ShowsBannerFailureTextAndLeavesTheTree) {
@@ -102,7 +106,6 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, MissingImage,
     ::testing::Values(StartupCase{"NoInput", "", 1},
                       StartupCase{"EnterTwice", "\n\n", 1},
-                      // The first wait takes one character; the rest feeds the later wait.
                       StartupCase{"SeveralCharactersBeforeEnter", "yes\n", 1},
                       StartupCase{"SecondRunOverExistingTree", "", 2}),
     [](const auto& row) { return row.param.name; });
@@ -114,6 +117,41 @@ TEST(Startup, LeavesFilesInAnExistingTreeAlone) {
     ProgramRun result = run_gfxrip(dir.path, "");
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(read_file(dir.path + "/GFX Files/Levels/keep.txt"), "mine");
+}
+
+// Each wait takes one character, not a line: two characters typed ahead
+// answer both waits while the input stays open.
+TEST(Startup, EachWaitTakesOneCharacter) {
+    TempFolder dir;
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.path.c_str()) != 0) _exit(126);
+        dup2(input[0], 0);
+        close(input[1]);
+        int null_out = open("/dev/null", O_WRONLY);
+        dup2(null_out, 1);
+        char* envp[] = {const_cast<char*>("LC_ALL=C"), nullptr};
+        char* argv[] = {const_cast<char*>(GFXRIP_BINARY), nullptr};
+        execve(GFXRIP_BINARY, argv, envp);
+        _exit(127);
+    }
+    close(input[0]);
+    ASSERT_EQ(write(input[1], "xy", 2), 2);
+    int status = 0;
+    bool exited = false;
+    for (int tries = 0; tries < 200 && !exited; tries++) {
+        exited = waitpid(pid, &status, WNOHANG) == pid;
+        if (!exited) usleep(50'000);
+    }
+    if (!exited) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    close(input[1]);
+    ASSERT_TRUE(exited) << "a wait asked for more than one character";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
 }
 
 // On a terminal the run is coloured and hands the terminal's colours back.

@@ -22,6 +22,8 @@ std::vector<int> every(int stride, int first, int count) {
     return steps;
 }
 
+void PrintTo(const BarCase& c, std::ostream* os) { *os << c.name; }
+
 class ProgressBar : public ::testing::TestWithParam<BarCase> {};
 
 TEST_P(ProgressBar, DrawsBlocksByTheQuota) {
