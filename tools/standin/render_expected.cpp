@@ -1,0 +1,23 @@
+#include "render_expected.h"
+
+std::vector<uint8_t> render_level_tiles(const std::vector<LevelTile>& map, size_t last_tile,
+                                        const std::vector<Picture>& pictures,
+                                        const Colours& colours) {
+    std::vector<uint8_t> out;
+    out.reserve((last_tile + 1) * 32 * 32 * 4);
+    for (size_t t = 0; t <= last_tile; t++)
+        for (size_t py = 0; py < 32; py++)
+            for (size_t px = 0; px < 32; px++) {
+                const Cell& cell = map[t][4 * (py / 8) + px / 8];
+                // Each cell is mirrored within its own square.
+                size_t sx = cell.flip & 1 ? 7 - px % 8 : px % 8;
+                size_t sy = cell.flip & 2 ? 7 - py % 8 : py % 8;
+                uint8_t index = pictures[cell.tile][8 * sy + sx];
+                uint16_t word = colours[16 * cell.palette + index];
+                out.push_back(static_cast<uint8_t>((word & 31) * 8));
+                out.push_back(static_cast<uint8_t>(((word >> 5) & 31) * 8));
+                out.push_back(static_cast<uint8_t>(((word >> 10) & 31) * 8));
+                out.push_back(index == 0 ? 0 : 255);
+            }
+    return out;
+}
