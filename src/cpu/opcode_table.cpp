@@ -49,8 +49,9 @@ struct ListedHandler {
     OpcodeHandler handler;
 };
 
-// The lists pair each name with its own digits, so a slot that is empty or
-// holds the wrong handler fails to compile.
+// The lists pair each name with its own digits. Every opcode listed once and
+// every slot equal to its listed handler: a slot left empty or filled with the
+// wrong handler fails to compile.
 #define GFXRIP_LISTED(prefix, hex) ListedHandler{0x##hex, prefix##hex},
 constexpr ListedHandler kListed[] = {GFXRIP_ACCEPTED_OPCODES(GFXRIP_LISTED)
                                          GFXRIP_REFUSED_OPCODES(GFXRIP_LISTED)};
@@ -62,8 +63,8 @@ constexpr bool table_matches_lists() {
         times_listed[static_cast<size_t>(listed.opcode)] += 1;
         if (opcodefunctptr[static_cast<size_t>(listed.opcode)] != listed.handler) return false;
     }
-    for (size_t i = 0; i < opcodefunctptr.size(); ++i) {
-        if (opcodefunctptr[i] == nullptr || times_listed[i] != 1) return false;
+    for (int times : times_listed) {
+        if (times != 1) return false;
     }
     return true;
 }
