@@ -34,7 +34,9 @@ void run_jobs(benchmark::State& state, const std::vector<uint8_t>& data) {
 }
 
 // Graphics-like data: runs read back through X between stretches of literals.
-void BM_DecodeMixed(benchmark::State& state) { run_jobs(state, rle_sample(kOutputSize, 1)); }
+void BM_DecodeMixed(benchmark::State& state) {
+    run_jobs(state, rle_sample(kOutputSize, 1));
+}
 
 // No runs: every byte is a data read through Y and a store through X.
 void BM_DecodeLiterals(benchmark::State& state) {

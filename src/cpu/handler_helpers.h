@@ -8,9 +8,13 @@
 #include "cpu/memory.h"
 #include "cpu/state.h"
 
-inline bool accumulator_is_8bit() { return PM != 0; }
+inline bool accumulator_is_8bit() {
+    return PM != 0;
+}
 
-inline uint32_t accumulator_top_bit() { return accumulator_is_8bit() ? 0x80u : 0x8000u; }
+inline uint32_t accumulator_top_bit() {
+    return accumulator_is_8bit() ? 0x80u : 0x8000u;
+}
 
 // AND and CMP take an immediate as wide as the accumulator.
 inline uint16_t read_immediate_at_accumulator_width() {
@@ -18,9 +22,13 @@ inline uint16_t read_immediate_at_accumulator_width() {
 }
 
 // Operands that an instruction does not use are passed over, not read.
-inline void skip_operand_bytes(uint32_t count) { ProgramCounter += count; }
+inline void skip_operand_bytes(uint32_t count) {
+    ProgramCounter += count;
+}
 
-inline int32_t cell(uint8_t n) { return exrammemory[n]; }
+inline int32_t cell(uint8_t n) {
+    return exrammemory[n];
+}
 
 // Loads from a direct-page cell; the width rules of SetRegister decide how
 // much of the cell's value the register takes.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+// clang-format off
 // The 34 opcodes the decompression routine uses, each with its own handler.
 #define GFXRIP_ACCEPTED_OPCODES(X) \
     X(OPCODE, 0A) X(OPCODE, 29) X(OPCODE, 3A) X(OPCODE, 4C) X(OPCODE, 5A) X(OPCODE, 60) \
@@ -63,6 +64,8 @@
     X(OPCODE, F1) X(OPCODE, F2) X(OPCODE, F3) X(OPCODE, F4) X(OPCODE, F5) X(OPCODE, F6) \
     X(OPCODE, F7) X(OPCODE, F8) X(OPCODE, F9) X(OPCODE, FB) X(OPCODE, FC) X(OPCODE, FD) \
     X(OPCODE, FE) X(OPCODE, FF)
+
+// clang-format on
 
 #define GFXRIP_DECLARE_HANDLER(prefix, hex) int32_t prefix##hex();
 GFXRIP_ACCEPTED_OPCODES(GFXRIP_DECLARE_HANDLER)

@@ -22,13 +22,27 @@ int32_t OPCODE65() {
     return set_register(REG_ACCUMULATOR, a + n + PC);
 }
 
-int32_t OPCODE3A() { return add_to_register(REG_ACCUMULATOR, 0xFFFFu); }  // DEC A
-int32_t OPCODE88() { return add_to_register(REG_Y, 0xFFFFu); }            // DEY
-int32_t OPCODEC8() { return add_to_register(REG_Y, 1); }                  // INY
-int32_t OPCODEE8() { return add_to_register(REG_X, 1); }                  // INX
+// DEC A
+int32_t OPCODE3A() {
+    return add_to_register(REG_ACCUMULATOR, 0xFFFFu);
+}
+// DEY
+int32_t OPCODE88() {
+    return add_to_register(REG_Y, 0xFFFFu);
+}
+// INY
+int32_t OPCODEC8() {
+    return add_to_register(REG_Y, 1);
+}
+// INX
+int32_t OPCODEE8() {
+    return add_to_register(REG_X, 1);
+}
 
 // CMP #imm
-int32_t OPCODEC9() { return compare_accumulator(read_immediate_at_accumulator_width()); }
+int32_t OPCODEC9() {
+    return compare_accumulator(read_immediate_at_accumulator_width());
+}
 
 // XBA: swaps both bytes at either width. Unlike the 65816, a 16-bit
 // accumulator has N and Z judged on all 16 bits.

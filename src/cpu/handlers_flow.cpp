@@ -7,9 +7,18 @@ namespace {
 constexpr uint32_t kRoutineLoop = 0x38970E;
 }  // namespace
 
-int32_t OPCODE80() { return branch_if(true); }      // BRA
-int32_t OPDODED0() { return branch_if(PZ == 0); }  // BNE
-int32_t OPCODEF0() { return branch_if(PZ != 0); }  // BEQ
+// BRA
+int32_t OPCODE80() {
+    return branch_if(true);
+}
+// BNE
+int32_t OPDODED0() {
+    return branch_if(PZ == 0);
+}
+// BEQ
+int32_t OPCODEF0() {
+    return branch_if(PZ != 0);
+}
 
 // JMP abs: the operand is not read.
 int32_t OPCODE4C() {
@@ -18,4 +27,6 @@ int32_t OPCODE4C() {
 }
 
 // RTS: the routine is done.
-int32_t OPCODE60() { return STEP_RETURNED; }
+int32_t OPCODE60() {
+    return STEP_RETURNED;
+}

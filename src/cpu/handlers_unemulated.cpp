@@ -4,6 +4,8 @@
 #include "cpu/state.h"
 
 #define GFXRIP_REFUSE(prefix, hex) \
-    int32_t prefix##hex() { return STEP_UNEMULATED; }
+    int32_t prefix##hex() {        \
+        return STEP_UNEMULATED;    \
+    }
 GFXRIP_REFUSED_OPCODES(GFXRIP_REFUSE)
 #undef GFXRIP_REFUSE

@@ -16,10 +16,14 @@ bool register_is_8bit(uint8_t snesregister) {
 
 uint32_t* index_or_accumulator(uint8_t snesregister) {
     switch (snesregister) {
-        case REG_ACCUMULATOR: return &Accumulator;
-        case REG_X: return &XRegister;
-        case REG_Y: return &YRegister;
-        default: return nullptr;
+        case REG_ACCUMULATOR:
+            return &Accumulator;
+        case REG_X:
+            return &XRegister;
+        case REG_Y:
+            return &YRegister;
+        default:
+            return nullptr;
     }
 }
 
@@ -87,8 +91,8 @@ uint16_t ReadOperand16() {
 
 uint16_t ReadDirectPage() {
     // A plain sum: Y plus the operand may run on into the next 64 KiB.
-    uint64_t offset = static_cast<uint64_t>(DataBankRegister) * 0x10000u + YRegister +
-                      operand_bytes_16();
+    uint64_t offset =
+        static_cast<uint64_t>(DataBankRegister) * 0x10000u + YRegister + operand_bytes_16();
     ProgramCounter += 2;
     if (PM) {
         read_image(offset, romld_memblock, 1);

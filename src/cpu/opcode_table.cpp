@@ -7,6 +7,7 @@
 #include "cpu/state.h"
 
 // Entry i is the handler of opcode i, eight opcodes to a line.
+// clang-format off
 constexpr std::array<OpcodeHandler, 256> opcodefunctptr = {
     OPCODE00, OPCODE01, OPCODE02, OPCODE03, OPCODE04, OPCODE05, OPCODE06, OPCODE07,
     OPCODE08, OPCODE09, OPCODE0A, OPCODE0B, OPCODE0C, OPCODE0D, OPCODE0E, OPCODE0F,
@@ -41,6 +42,7 @@ constexpr std::array<OpcodeHandler, 256> opcodefunctptr = {
     OPCODEF0, OPCODEF1, OPCODEF2, OPCODEF3, OPCODEF4, OPCODEF5, OPCODEF6, OPCODEF7,
     OPCODEF8, OPCODEF9, OPCODEFA, OPCODEFB, OPCODEFC, OPCODEFD, OPCODEFE, OPCODEFF,
 };
+// clang-format on
 
 namespace {
 

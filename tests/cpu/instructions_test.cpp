@@ -17,12 +17,19 @@ struct InstructionCase {
     int32_t result = STEP_EXECUTED;
 };
 
-void PrintTo(const InstructionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InstructionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-Change S() { return Change{}; }
+Change S() {
+    return Change{};
+}
 // ProgramCounter n bytes past the opcode.
-Change Next(uint32_t n) { return Change{}.Pc(kCode + n); }
+Change Next(uint32_t n) {
+    return Change{}.Pc(kCode + n);
+}
 
+// clang-format off
 const std::vector<InstructionCase> kCases = {
     // ASL A
     {"ASL 8-bit: carry from bit 7, high byte kept", S().A(0x1281).N(1).Z(1), {0x0A},
@@ -176,6 +183,7 @@ const std::vector<InstructionCase> kCases = {
     {"XBA 8-bit on 0x00FF", S().A(0x00FF), {0xEB}, Next(1).A(0xFF00).Z(1)},
     {"XBA 16-bit on 0x00FF", S().M(0).A(0x00FF), {0xEB}, Next(1).A(0xFF00).N(1)},
 };
+// clang-format on
 
 class InstructionTest : public CpuTest, public testing::WithParamInterface<InstructionCase> {};
 
@@ -198,7 +206,8 @@ TEST_P(InstructionTest, ChangesExactlyTheStatedFields) {
 std::string case_name(const testing::TestParamInfo<InstructionCase>& info) {
     std::string name = std::to_string(info.index) + "_";
     for (const char* p = info.param.name; *p != '\0'; ++p) {
-        bool alnum = (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9');
+        bool alnum =
+            (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9');
         name += alnum ? *p : '_';
     }
     return name;
@@ -217,8 +226,8 @@ TEST_F(JumpTest, LandsOnTheRoutineLoopFromAnywhereWhateverItsOperand) {
         uint32_t at;
         uint8_t low, high;
     };
-    for (Place p : {Place{0x0000, 0x00, 0x00}, Place{0x1FFF0, 0xFF, 0xFF},
-                    Place{0x2FF00, 0x07, 0x97}}) {
+    for (Place p :
+         {Place{0x0000, 0x00, 0x00}, Place{0x1FFF0, 0xFF, 0xFF}, Place{0x2FF00, 0x07, 0x97}}) {
         SCOPED_TRACE(p.at);
         restore(base_state());
         put_rom(p.at, {0x4C, p.low, p.high});

@@ -1,7 +1,8 @@
 // Fetch, operands, and what happens when the image ends under a read.
+#include "cpu/memory.h"
+
 #include <array>
 
-#include "cpu/memory.h"
 #include "cpu/opcode_table.h"
 #include "cpu/output_file.h"
 #include "cpu/rom_image.h"

@@ -55,7 +55,9 @@ struct DecodeCase {
     uint32_t seed;
 };
 
-void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DecoderTest : public CpuTest, public testing::WithParamInterface<DecodeCase> {};
 
@@ -82,11 +84,12 @@ TEST_P(DecoderTest, RunFromTheEntryRebuildsTheData) {
     EXPECT_GT(steps, data.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Streams, DecoderTest,
-    testing::Values(DecodeCase{"Jungles_offset", 0x158FC0, 4000, 1},
-                    DecodeCase{"bank_start", 0x1C0000, 2048, 7},
-                    DecodeCase{"one_literal", 0x2417F0, 1, 3}),
-    [](const testing::TestParamInfo<DecodeCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Streams, DecoderTest,
+                         testing::Values(DecodeCase{"Jungles_offset", 0x158FC0, 4000, 1},
+                                         DecodeCase{"bank_start", 0x1C0000, 2048, 7},
+                                         DecodeCase{"one_literal", 0x2417F0, 1, 3}),
+                         [](const testing::TestParamInfo<DecodeCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 }  // namespace
