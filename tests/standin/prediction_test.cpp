@@ -32,10 +32,10 @@ const RenderSet kRenderSets[] = {
     {"Mines - Misty", "Mines.TIS", "Mines.GFX", "Mines - Misty.PAL", 348, true},
     {"Mine Carts", "Mine Carts.TIS", "Mine Carts.GFX", "Mine Carts.PAL", 230, false},
     {"Factories", "Factories.TIS", "Factories.GFX", "Factories.PAL", 213, true},
-    {"Water Corals - Normal", "Water Corals.TIS", "Water Corals.GFX",
-     "Water Corals - Normal.PAL", 571, false},
-    {"Water Corals - Blue", "Water Corals.TIS", "Water Corals.GFX", "Water Corals - Blue.PAL",
+    {"Water Corals - Normal", "Water Corals.TIS", "Water Corals.GFX", "Water Corals - Normal.PAL",
      571, false},
+    {"Water Corals - Blue", "Water Corals.TIS", "Water Corals.GFX", "Water Corals - Blue.PAL", 571,
+     false},
     {"Water Corals - Red", "Water Corals.TIS", "Water Corals.GFX", "Water Corals - Red.PAL", 571,
      false},
     {"Water Corals - Foggy", "Water Corals.TIS", "Water Corals.GFX", "Water Corals - Foggy.PAL",
@@ -43,8 +43,7 @@ const RenderSet kRenderSets[] = {
     {"Temples", "Temples.TIS", "Temples.GFX", "Temples.PAL", 291, true},
     {"Snow Glaciers", "Snow Glaciers.TIS", "Snow Glaciers.GFX", "Snow Glaciers.PAL", 386, true},
     {"Ice Caves", "Ice Caves.TIS", "Ice Caves.GFX", "Ice Caves.PAL", 392, true},
-    {"Tree Towns - Brown", "Tree Towns.TIS", "Tree Towns.GFX", "Tree Towns - Brown.PAL", 128,
-     true},
+    {"Tree Towns - Brown", "Tree Towns.TIS", "Tree Towns.GFX", "Tree Towns - Brown.PAL", 128, true},
     {"Tree Towns - Purple", "Tree Towns.TIS", "Tree Towns.GFX", "Tree Towns - Purple.PAL", 128,
      true},
     {"Forests", "Forests.TIS", "Forests.GFX", "Forests.PAL", 389, true},
@@ -73,7 +72,8 @@ std::vector<uint8_t> decode_level_tiles(const RenderSet& set, MapUse& use) {
     for (int t = 0; t <= set.last_tile; t++)
         for (int py = 0; py < 32; py++)
             for (int px = 0; px < 32; px++) {
-                uint16_t cell = word_at(tis, static_cast<size_t>(32 * t + 8 * (py / 8) + 2 * (px / 8)));
+                uint16_t cell =
+                    word_at(tis, static_cast<size_t>(32 * t + 8 * (py / 8) + 2 * (px / 8)));
                 size_t tile = cell & 0x3FF;
                 int palette = (cell >> 10) & 7;
                 int flip = cell >> 14;

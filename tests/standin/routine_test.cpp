@@ -2,6 +2,7 @@
 // way the decompression job does, and compares what it stores with the
 // bytes the image builder compressed.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <bitset>
 #include <cctype>
@@ -40,7 +41,9 @@ const PackedSet kPackedSets[] = {
     {"GFX Files/Levels/Boss Lairs.GFX", 22624, 0x88864},
 };
 
-void PrintTo(const PackedSet& set, std::ostream* os) { *os << set.path; }
+void PrintTo(const PackedSet& set, std::ostream* os) {
+    *os << set.path;
+}
 
 // The 34 opcodes the interpreter accepts.
 const uint8_t kAcceptedOpcodes[] = {
@@ -70,7 +73,9 @@ RoutineRun run_routine(const PackedSet& set) {
     gfx_memblock = gfx_bytes;
     number_of_bytes_writen = 0;
 
-    std::string out = std::string(GFXRIP_TEST_DATA_DIR) + "/routine_output.GFX";
+    // ctest runs tests side by side: each process unpacks into a file of its own.
+    std::string out =
+        std::string(GFXRIP_TEST_DATA_DIR) + "/unpacked_" + std::to_string(getpid()) + ".GFX";
     gfx_create(out.c_str(), static_cast<size_t>(set.size));
     GFX_PROCESSOR_RESET(set.offset);
     for (int64_t step = 0; step < kStepBound; step++) {
@@ -89,10 +94,8 @@ RoutineRun run_routine(const PackedSet& set) {
 }
 
 class PackedSetTest : public ::testing::TestWithParam<PackedSet> {
-protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(rom_open(standin_path(kStandinImageName).c_str()));
-    }
+   protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(rom_open(standin_path(kStandinImageName).c_str())); }
     static void TearDownTestSuite() { rom_close(); }
 };
 

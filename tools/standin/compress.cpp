@@ -100,7 +100,8 @@ void emit(std::vector<uint8_t>& out, const std::vector<uint8_t>& raw, size_t i, 
             counts.copy++;
             break;
         }
-        case Kind::None: break;
+        case Kind::None:
+            break;
     }
 }
 

@@ -27,8 +27,8 @@ bool span_allowed(const std::vector<SharedSpan>& shared, uint32_t a, uint32_t b,
 
 }  // namespace
 
-std::string check_layout(const std::vector<Region>& regions,
-                         const std::vector<SharedSpan>& shared, size_t image_size) {
+std::string check_layout(const std::vector<Region>& regions, const std::vector<SharedSpan>& shared,
+                         size_t image_size) {
     std::vector<const Region*> order;
     for (const auto& r : regions) {
         if (r.bytes.empty()) return r.name + " is empty";
@@ -59,5 +59,6 @@ std::string check_layout(const std::vector<Region>& regions,
 }
 
 void place_regions(std::vector<uint8_t>& image, const std::vector<Region>& regions) {
-    for (const auto& r : regions) std::copy(r.bytes.begin(), r.bytes.end(), image.begin() + r.offset);
+    for (const auto& r : regions)
+        std::copy(r.bytes.begin(), r.bytes.end(), image.begin() + r.offset);
 }

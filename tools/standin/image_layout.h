@@ -24,7 +24,7 @@ struct SharedSpan {
 // Empty when every region fits in image_size bytes and every overlap is one
 // of shared, with equal bytes in both; otherwise what is wrong. Each shared
 // span must occur, so a mistyped offset cannot pass unnoticed.
-std::string check_layout(const std::vector<Region>& regions,
-                         const std::vector<SharedSpan>& shared, size_t image_size);
+std::string check_layout(const std::vector<Region>& regions, const std::vector<SharedSpan>& shared,
+                         size_t image_size);
 
 void place_regions(std::vector<uint8_t>& image, const std::vector<Region>& regions);

@@ -28,7 +28,8 @@ bool write_file(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) std::fprintf(stderr, "make_standin: cannot write %s\n", path.c_str());
     return static_cast<bool>(out);
@@ -41,8 +42,10 @@ int main(int argc, char** argv) {
     bool image_only = false;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
-        if (arg == "--image-only") image_only = true;
-        else paths.push_back(arg);
+        if (arg == "--image-only")
+            image_only = true;
+        else
+            paths.push_back(arg);
     }
     if (paths.size() != 2) {
         std::fprintf(stderr, "usage: make_standin <routine.bin> <out_dir> [--image-only]\n");

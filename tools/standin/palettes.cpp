@@ -10,7 +10,9 @@ struct Rgb5 {
     int r, g, b;
 };
 
-uint16_t word_of(Rgb5 c) { return static_cast<uint16_t>(c.r | c.g << 5 | c.b << 10); }
+uint16_t word_of(Rgb5 c) {
+    return static_cast<uint16_t>(c.r | c.g << 5 | c.b << 10);
+}
 
 Rgb5 random_hue(Rng& rng) {
     return {static_cast<int>(next_below(rng, 32)), static_cast<int>(next_below(rng, 32)),

@@ -1,5 +1,7 @@
 #include "pictures.h"
 
+#include <iterator>
+
 #include "rng.h"
 
 namespace {
@@ -53,8 +55,10 @@ Picture ring(int variant) {
         for (int x = 0; x < 8; x++) {
             int dx = 2 * x - 7, dy = 2 * y - 7;
             int d = dx * dx + dy * dy;
-            if (d <= 16) put(p, x, y, 5 + variant);
-            else if (d <= 49) put(p, x, y, 9 + variant % 6);
+            if (d <= 16)
+                put(p, x, y, 5 + variant);
+            else if (d <= 49)
+                put(p, x, y, 9 + variant % 6);
         }
     return p;
 }
@@ -89,9 +93,12 @@ Picture framed(int variant) {
     for (int y = 0; y < 8; y++)
         for (int x = 0; x < 8; x++) {
             bool edge = x == 0 || y == 0 || x == 7 || y == 7;
-            if (edge) put(p, x, y, 15);
-            else if (x == y) put(p, x, y, 10 + variant % 5);
-            else put(p, x, y, 1 + (x + y) / 2);
+            if (edge)
+                put(p, x, y, 15);
+            else if (x == y)
+                put(p, x, y, 10 + variant % 5);
+            else
+                put(p, x, y, 1 + (x + y) / 2);
         }
     return p;
 }
@@ -114,23 +121,25 @@ Picture speckle(Rng& rng) {
 }  // namespace
 
 std::vector<Picture> draw_pictures(uint64_t seed, size_t count) {
+    using Drawer = Picture (*)(int variant);
+    // Numbers come up most often, speckle (nothing for the packer to find) least.
+    constexpr Drawer kDrawers[] = {stripes, stripes, bands,  bands,  ring,   ring,   arrow,
+                                   arrow,   bricks,  bricks, framed, framed, checker};
+    constexpr uint32_t kNumberRolls = 3;
+    constexpr uint32_t kRolls = kNumberRolls + std::size(kDrawers) + 1;
     Rng rng{seed};
     std::vector<Picture> pictures;
     pictures.reserve(count);
     for (size_t i = 0; i < count; i++) {
         // Few variants per kind, so that tiles repeat as they do in real sets.
         int variant = static_cast<int>(next_below(rng, 6));
-        switch (next_below(rng, 17)) {
-            case 0: case 1: case 2: pictures.push_back(number(i, variant)); break;
-            case 3: case 4: pictures.push_back(stripes(variant)); break;
-            case 5: case 6: pictures.push_back(bands(variant)); break;
-            case 7: case 8: pictures.push_back(ring(variant)); break;
-            case 9: case 10: pictures.push_back(arrow(variant)); break;
-            case 11: case 12: pictures.push_back(bricks(variant)); break;
-            case 13: case 14: pictures.push_back(framed(variant)); break;
-            case 15: pictures.push_back(checker(variant)); break;
-            default: pictures.push_back(speckle(rng)); break;
-        }
+        uint32_t roll = next_below(rng, kRolls);
+        if (roll < kNumberRolls)
+            pictures.push_back(number(i, variant));
+        else if (roll < kRolls - 1)
+            pictures.push_back(kDrawers[roll - kNumberRolls](variant));
+        else
+            pictures.push_back(speckle(rng));
     }
     return pictures;
 }

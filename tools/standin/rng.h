@@ -20,4 +20,6 @@ inline uint32_t next_below(Rng& rng, uint32_t bound) {
     return static_cast<uint32_t>(next_u64(rng) % bound);
 }
 
-inline uint8_t next_byte(Rng& rng) { return static_cast<uint8_t>(next_u64(rng) >> 56); }
+inline uint8_t next_byte(Rng& rng) {
+    return static_cast<uint8_t>(next_u64(rng) >> 56);
+}

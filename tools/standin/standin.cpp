@@ -24,7 +24,9 @@ const std::vector<SharedSpan> kSharedSpans = {
     {0x230200, 0x231180, 33},   // Ship Deck map ends inside the Forests data
 };
 
-uint64_t seed_for(uint32_t offset, uint64_t salt) { return kSeed ^ (uint64_t{offset} << 8) ^ salt; }
+uint64_t seed_for(uint32_t offset, uint64_t salt) {
+    return kSeed ^ (uint64_t{offset} << 8) ^ salt;
+}
 
 struct Build {
     std::vector<Region> regions;

@@ -23,8 +23,7 @@ LevelTile kaleidoscope(Rng& rng, size_t t, uint16_t picture_count) {
             int qy = y < 2 ? y : 3 - y;
             uint8_t flip = static_cast<uint8_t>((x >= 2 ? 1 : 0) | (y >= 2 ? 2 : 0));
             lt[static_cast<size_t>(4 * y + x)] = {static_cast<uint16_t>(base + 2 * qy + qx),
-                                                  static_cast<uint8_t>((t / 4) % 8), flip,
-                                                  y < 2};
+                                                  static_cast<uint8_t>((t / 4) % 8), flip, y < 2};
         }
     return lt;
 }
@@ -59,10 +58,18 @@ std::vector<LevelTile> design_map(uint64_t seed, size_t level_tiles, size_t pict
     map.reserve(level_tiles);
     for (size_t t = 0; t < level_tiles; t++) {
         switch (t % 4) {
-            case 0: map.push_back(block(rng, t, usable)); break;
-            case 1: map.push_back(kaleidoscope(rng, t, usable)); break;
-            case 2: map.push_back(pattern(rng, t, usable)); break;
-            default: map.push_back(scattered(rng, usable)); break;
+            case 0:
+                map.push_back(block(rng, t, usable));
+                break;
+            case 1:
+                map.push_back(kaleidoscope(rng, t, usable));
+                break;
+            case 2:
+                map.push_back(pattern(rng, t, usable));
+                break;
+            default:
+                map.push_back(scattered(rng, usable));
+                break;
         }
     }
     return map;

@@ -8,10 +8,10 @@
 #include <vector>
 
 struct Cell {
-    uint16_t tile;     // picture number, 0-1023
-    uint8_t palette;   // sub-palette, 0-7
-    uint8_t flip;      // 0 none, 1 left-right, 2 top-bottom, 3 both
-    bool priority;     // no effect on the picture
+    uint16_t tile;    // picture number, 0-1023
+    uint8_t palette;  // sub-palette, 0-7
+    uint8_t flip;     // 0 none, 1 left-right, 2 top-bottom, 3 both
+    bool priority;    // no effect on the picture
 };
 
 // Cells in row-major order: cell 4 * y + x.
