@@ -1,0 +1,20 @@
+#include "render/formats.h"
+
+Colour decode_colour(uint16_t word) {
+    return Colour{static_cast<uint8_t>((word & 31) << 3),
+                  static_cast<uint8_t>(((word >> 5) & 31) << 3),
+                  static_cast<uint8_t>(((word >> 10) & 31) << 3)};
+}
+
+void decode_plane_row(const uint8_t planes[4], uint8_t indices[8]) {
+    for (int c = 0; c < 8; ++c) {
+        const int bit = 7 - c;
+        indices[c] =
+            static_cast<uint8_t>(((planes[0] >> bit) & 1) | (((planes[1] >> bit) & 1) << 1) |
+                                 (((planes[2] >> bit) & 1) << 2) | (((planes[3] >> bit) & 1) << 3));
+    }
+}
+
+MapWord decode_map_word(uint16_t word) {
+    return MapWord{word & 0x3FF, (word >> 10) & 7, ((word >> 13) & 1) != 0, (word >> 14) & 3};
+}
