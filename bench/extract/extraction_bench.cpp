@@ -47,7 +47,7 @@ void prepare() {
 // Steps every set's routine once more, counting instructions.
 long long count_instructions() {
     long long steps = 0;
-    uint8_t opcode_bytes[4], rom_bytes[2], gfx_bytes[2];
+    static uint8_t opcode_bytes[4], rom_bytes[2], gfx_bytes[2];
     opcodememblock = opcode_bytes;
     romld_memblock = rom_bytes;
     gfx_memblock = gfx_bytes;

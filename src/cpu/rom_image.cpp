@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 RomImage ROM;
 
@@ -33,12 +32,4 @@ void rom_close() {
     ROM.bytes.clear();
     ROM.bytes.shrink_to_fit();
     ROM.is_open = false;
-}
-
-size_t rom_read(uint64_t offset, uint8_t* dst, size_t count) {
-    if (offset >= ROM.bytes.size()) return 0;
-    size_t avail = ROM.bytes.size() - static_cast<size_t>(offset);
-    size_t n = count < avail ? count : avail;
-    std::memcpy(dst, ROM.bytes.data() + offset, n);
-    return n;
 }

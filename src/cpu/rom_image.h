@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 struct RomImage {
@@ -17,4 +18,12 @@ extern RomImage ROM;
 bool rom_open(const char* path);
 void rom_close();
 // Copies up to count bytes from offset into dst and returns how many it copied.
-size_t rom_read(uint64_t offset, uint8_t* dst, size_t count);
+// Inline: every emulated instruction fetches through it.
+inline size_t rom_read(uint64_t offset, uint8_t* dst, size_t count) {
+    const size_t size = ROM.bytes.size();
+    if (offset >= size) return 0;
+    const size_t avail = size - static_cast<size_t>(offset);
+    const size_t n = count < avail ? count : avail;
+    std::memcpy(dst, ROM.bytes.data() + offset, n);
+    return n;
+}

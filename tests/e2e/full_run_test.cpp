@@ -112,7 +112,7 @@ TEST_F(FullRun, RendersEveryTileWithTheExpectedPixels) {
         const std::string out = dir_->path + "/Resources/Tilesets/" + folder;
         EXPECT_EQ(files_below(out).size(), count) << folder;
         for (size_t n = 0; n < count; n++) {
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "/%04zu.PNG", n);
             const PngPixels png = read_png_rgba(out + name);
             ASSERT_TRUE(png.ok) << folder << name;
