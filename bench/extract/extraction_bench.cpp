@@ -3,6 +3,7 @@
 //   extraction_bench --once          one phase, then the number of emulated
 //                                    instructions (for strace -c -f)
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,9 +40,23 @@ void prepare() {
     const std::string image =
         std::string(GFXRIP_STANDIN_DIR) + "/Donkey Kong Country (U) (V1.0) [!].smc";
     if (!rom_open(image.c_str())) std::abort();
-    // The bars are not what is measured.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
     done = true;
+}
+
+// The bars go to /dev/null while a phase runs; the report keeps the terminal.
+int silence_stdout() {
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int null_fd = open("/dev/null", O_WRONLY);
+    dup2(null_fd, STDOUT_FILENO);
+    close(null_fd);
+    return saved;
+}
+
+void restore_stdout(int saved) {
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
 }
 
 // Steps every set's routine once more, counting instructions.
@@ -69,7 +84,9 @@ long long count_instructions() {
 void BM_ExtractionPhase(benchmark::State& state) {
     prepare();
     int failed = 0;
+    const int saved = silence_stdout();
     for (auto _ : state) failed += run_extraction_catalogue();
+    restore_stdout(saved);
     if (failed != 0) state.SkipWithError("a job failed");
     static const long long instructions = count_instructions();
     state.counters["instructions"] = static_cast<double>(instructions);
@@ -83,7 +100,9 @@ BENCHMARK(BM_ExtractionPhase)->Unit(benchmark::kMillisecond)->Repetitions(7)->Re
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--once") == 0) {
         prepare();
+        const int saved = silence_stdout();
         const int failed = run_extraction_catalogue();
+        restore_stdout(saved);
         std::fprintf(stderr, "failed jobs: %d, emulated instructions: %lld\n", failed,
                      count_instructions());
         return failed == 0 ? 0 : 1;
