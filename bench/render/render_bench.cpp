@@ -20,8 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "render/image_name.h"
 #include "render/tileset_catalogue.h"
+#include "support/file_bytes.h"
+#include "support/render_inputs.h"
 
 namespace fs = std::filesystem;
 
@@ -34,54 +37,9 @@ struct Image {
 
 std::vector<Image> baseline_images;
 
-std::vector<uint8_t> scrambled(size_t count, uint32_t seed) {
-    std::vector<uint8_t> bytes(count);
-    uint32_t x = seed * 2654435761u + 12345;
-    for (uint8_t& b : bytes) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        b = static_cast<uint8_t>(x >> 24);
-    }
-    return bytes;
-}
-
-void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
-}
-
-// Map words name only tiles inside the GFX file, so nothing reads as short.
 void write_inputs() {
-    uint32_t seed = 7;
-    for (const RenderJob& job : TILESET_CATALOGUE) {
-        ++seed;
-        const int tiles = std::min(job.gfx_filesize / 32, 1024);
-        if (!fs::exists(job.sz_tileset_filename)) {
-            std::vector<uint8_t> tis =
-                scrambled(static_cast<size_t>(job.tileset_numtiles + 1) * 32, seed);
-            for (size_t w = 0; w < tis.size(); w += 2) {
-                const int number = ((tis[w] | (tis[w + 1] << 8)) & 0x3FF) % tiles;
-                tis[w] = static_cast<uint8_t>(number);
-                tis[w + 1] = static_cast<uint8_t>((tis[w + 1] & 0xFC) | (number >> 8));
-            }
-            write_file(job.sz_tileset_filename, tis);
-        }
-        if (!fs::exists(job.sz_graphics_filename)) {
-            write_file(job.sz_graphics_filename,
-                       scrambled(static_cast<size_t>(job.gfx_filesize), seed + 100));
-        }
-        write_file(job.sz_pallete_filename, scrambled(256, seed + 200));
-        fs::create_directories(job.sz_imagefolder);
-    }
+    write_render_inputs(7, false);
+    for (const RenderJob& job : TILESET_CATALOGUE) fs::create_directories(job.sz_imagefolder);
 }
 
 // Both sides start each pass from empty folders: replacing a file costs the
@@ -117,12 +75,7 @@ std::string prepare() {
     if (done) return problem;
     done = true;
 
-    _install_allegro_version_check(
-        SYSTEM_NONE, &errno, reinterpret_cast<int (*)(void (*)())>(std::atexit),
-        MAKE_VERSION(ALLEGRO_VERSION, ALLEGRO_SUB_VERSION, ALLEGRO_WIP_VERSION));
-    if (system_driver == nullptr) return problem = "Allegro did not start";
-    set_color_depth(32);
-    set_color_conversion(COLORCONV_NONE);
+    if (!start_graphics_library()) return problem = "Allegro did not start";
 
     char tmpl[] = "/tmp/gfxrip-render-bench-XXXXXX";
     if (mkdtemp(tmpl) == nullptr || chdir(tmpl) != 0) return problem = "no scratch folder";
@@ -150,11 +103,11 @@ std::string prepare() {
     // The baseline must write the very files the renderer writes.
     std::vector<std::vector<uint8_t>> rendered;
     for (size_t i = 0; i < baseline_images.size(); i += 101) {
-        rendered.push_back(read_file(baseline_images[i].path));
+        rendered.push_back(read_bytes(baseline_images[i].path));
     }
     for (const Image& image : baseline_images) save_png(image.path.c_str(), image.bitmap, nullptr);
     for (size_t i = 0, k = 0; i < baseline_images.size(); i += 101, ++k) {
-        if (read_file(baseline_images[i].path) != rendered[k]) {
+        if (read_bytes(baseline_images[i].path) != rendered[k]) {
             return problem = "baseline writes other bytes than the renderer";
         }
     }

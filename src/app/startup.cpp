@@ -78,6 +78,7 @@ int install(int system_id) {
 }  // namespace
 
 bool start_graphics_library() {
+    if (system_driver != nullptr) return true;
     install(SYSTEM_AUTODETECT);
     // Without a display the automatic driver installs nothing, and the first
     // bitmap would crash; the display-less driver is all rendering needs.

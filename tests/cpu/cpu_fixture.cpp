@@ -136,9 +136,3 @@ int32_t CpuTest::run(uint64_t limit, uint64_t* steps) {
     if (steps != nullptr) *steps = n;
     return result;
 }
-
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "cannot open " << path;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}

@@ -89,4 +89,3 @@ class CpuTest : public testing::Test {
     std::array<uint8_t, 2> gfx_buffer{};
 };
 
-std::vector<uint8_t> read_file(const std::string& path);

@@ -6,6 +6,7 @@
 #include "cpu/rom_image.h"
 #include "cpu/state.h"
 #include "cpu_fixture.h"
+#include "support/file_bytes.h"
 #include "programs/rle.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 constexpr uint32_t kEntry = 0x389707;
 
 std::vector<uint8_t> program(const char* name) {
-    return read_file(std::string(GFXRIP_TEST_DATA_DIR) + "/" + name + ".bin");
+    return read_bytes(std::string(GFXRIP_TEST_DATA_DIR) + "/" + name + ".bin");
 }
 
 class ProgramTest : public CpuTest {

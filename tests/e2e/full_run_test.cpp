@@ -10,7 +10,7 @@
 
 #include "e2e/expected_transcript.h"
 #include "extract/catalogue.h"
-#include "support/png_pixels.h"
+#include "support/png_file.h"
 #include "support/run_program.h"
 
 namespace fs = std::filesystem;
@@ -114,11 +114,13 @@ TEST_F(FullRun, RendersEveryTileWithTheExpectedPixels) {
         for (size_t n = 0; n < count; n++) {
             char name[32];
             std::snprintf(name, sizeof name, "/%04zu.PNG", n);
-            const PngPixels png = read_png_rgba(out + name);
-            ASSERT_TRUE(png.ok) << folder << name;
-            ASSERT_EQ(png.width, 32u);
-            ASSERT_EQ(png.height, 32u);
-            const std::string got(png.rgba.begin(), png.rgba.end());
+            PngHeader header;
+            const std::vector<std::string> chunks = png_chunk_types(out + name, header);
+            EXPECT_EQ(chunks, (std::vector<std::string>{"IHDR", "IDAT", "IEND"})) << folder << name;
+            ASSERT_EQ(header.width, 32u) << folder << name;
+            ASSERT_EQ(header.height, 32u) << folder << name;
+            const std::vector<uint8_t> rgba = read_png_rgba(out + name);
+            const std::string got(rgba.begin(), rgba.end());
             ASSERT_TRUE(got == pixels.substr(n * kImageBytes, kImageBytes)) << folder << name;
             images++;
         }

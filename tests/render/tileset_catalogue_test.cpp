@@ -10,6 +10,7 @@
 
 #include "render/image_name.h"
 #include "render/render_test_support.h"
+#include "support/render_inputs.h"
 
 namespace fs = std::filesystem;
 
@@ -50,46 +51,6 @@ static_assert(sizeof kExpected / sizeof kExpected[0] == TILESET_JOB_COUNT);
 const char kHeading[] = "\nGenerating 32x32 level tiles (sorry, there are no progress bars):\n";
 const std::string kRule(80, '_');
 
-std::vector<uint8_t> scrambled_bytes(size_t count, uint32_t seed) {
-    std::vector<uint8_t> bytes(count);
-    uint32_t x = seed * 2654435761u + 1;
-    for (uint8_t& b : bytes) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        b = static_cast<uint8_t>(x >> 24);
-    }
-    return bytes;
-}
-
-// Inputs as extraction leaves them: every file but the two it never writes.
-// Map words name only tiles inside the GFX file, so no file is short.
-void write_extracted_inputs() {
-    uint32_t seed = 1;
-    for (const RenderJob& job : TILESET_CATALOGUE) {
-        ++seed;
-        if (!fs::exists(job.sz_tileset_filename) &&
-            std::string(job.sz_tileset_filename) != "TIS Files/Water Corals.TIS") {
-            std::vector<uint8_t> tis =
-                scrambled_bytes(static_cast<size_t>(job.tileset_numtiles + 1) * 32, seed);
-            const int tiles = std::min(job.gfx_filesize / 32, 1024);
-            for (size_t w = 0; w < tis.size(); w += 2) {
-                const int number = (tis[w] | (tis[w + 1] << 8)) & 0x3FF;
-                tis[w] = static_cast<uint8_t>(number % tiles);
-                tis[w + 1] = static_cast<uint8_t>((tis[w + 1] & 0xFC) | ((number % tiles) >> 8));
-            }
-            write_bytes(job.sz_tileset_filename, tis);
-        }
-        if (!fs::exists(job.sz_graphics_filename)) {
-            write_bytes(job.sz_graphics_filename,
-                        scrambled_bytes(static_cast<size_t>(job.gfx_filesize), seed + 100));
-        }
-        if (std::string(job.sz_pallete_filename) != "PAL Files/Levels/Mine Carts.PAL") {
-            write_bytes(job.sz_pallete_filename, scrambled_bytes(256, seed + 200));
-        }
-    }
-}
-
 class TilesetCatalogueTest : public testing::Test {
    protected:
     void SetUp() override {
@@ -128,7 +89,7 @@ TEST_F(TilesetCatalogueTest, WithoutInputsEveryJobSaysItWasSkipped) {
 }
 
 TEST_F(TilesetCatalogueTest, RendersEveryJobWhoseFilesExist) {
-    write_extracted_inputs();
+    write_render_inputs(1, true);
     for (const ExpectedJob& job : kExpected) {
         // One folder left out to see a failed job counted.
         if (std::string(job.folder) != "Ship Deck") {

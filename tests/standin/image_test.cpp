@@ -34,7 +34,7 @@ fs::path run_make_standin(const std::string& folder, const std::string& extra) {
 }
 
 TEST(StandinImage, IsFourMebibytes) {
-    EXPECT_EQ(fs::file_size(standin_path(kStandinImageName)), 4u * 1024 * 1024);
+    EXPECT_EQ(fs::file_size(standin_path(kImageName)), 4u * 1024 * 1024);
 }
 
 TEST(StandinImage, RebuildGivesTheSameFiles) {
@@ -55,7 +55,7 @@ TEST(StandinImage, ImageOnlyWritesJustTheImage) {
     fs::path out = run_make_standin("image_only", "--image-only");
     auto files = read_tree(out);
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_TRUE(files.begin()->second == read_bytes(standin_path(kStandinImageName)));
+    EXPECT_TRUE(files.begin()->second == read_bytes(standin_path(kImageName)));
     fs::remove_all(out);
 }
 
@@ -129,7 +129,7 @@ const CopiedRegion kCopiedRegions[] = {
 
 // What a copy job reads from the image is what the expected file holds.
 TEST(StandinImage, ExpectedCopiesAreTheImageBytesAtTheirOffsets) {
-    std::vector<uint8_t> image = read_bytes(standin_path(kStandinImageName));
+    std::vector<uint8_t> image = read_bytes(standin_path(kImageName));
     ASSERT_EQ(image.size(), 4u * 1024 * 1024);
     for (const CopiedRegion& r : kCopiedRegions) {
         std::vector<uint8_t> expected = read_bytes(expected_path(r.path));

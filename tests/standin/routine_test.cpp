@@ -95,7 +95,7 @@ RoutineRun run_routine(const PackedSet& set) {
 
 class PackedSetTest : public ::testing::TestWithParam<PackedSet> {
    protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(rom_open(standin_path(kStandinImageName).c_str())); }
+    static void SetUpTestSuite() { ASSERT_TRUE(rom_open(standin_path(kImageName).c_str())); }
     static void TearDownTestSuite() { rom_close(); }
 };
 
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(AllSets, PackedSetTest, ::testing::ValuesIn(kPackedSets
 // The interpreter's 34 handlers are only all proven on the image if the
 // routine reaches each of them somewhere across the sets.
 TEST(StandinRoutine, ExecutesEveryAcceptedOpcodeAcrossTheSets) {
-    ASSERT_TRUE(rom_open(standin_path(kStandinImageName).c_str()));
+    ASSERT_TRUE(rom_open(standin_path(kImageName).c_str()));
     std::bitset<256> executed;
     for (const PackedSet& set : kPackedSets) {
         RoutineRun run = run_routine(set);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-extern const char kStandinImageName[];
+#include "support/file_bytes.h"
+#include "support/run_program.h"  // kImageName
 
-std::vector<uint8_t> read_bytes(const std::string& path);
 std::string standin_path(const std::string& relative);
 std::string expected_path(const std::string& relative);

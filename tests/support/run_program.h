@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
+
 struct ProgramRun {
     int exit_status = -1;  // -1 when it did not exit normally
     std::string output;    // everything it printed to standard output
@@ -24,9 +26,6 @@ struct TempFolder {
 // that holds only PATH and LC_ALL=C.
 ProgramRun run_gfxrip(const std::string& dir, const std::string& input,
                       const std::vector<std::string>& env = {});
-
-std::string read_file(const std::string& path);
-void write_file(const std::string& path, const std::string& bytes);
 
 // The cartridge image's file name, as the program looks it up.
 extern const char kImageName[];

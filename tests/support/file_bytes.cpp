@@ -1,0 +1,28 @@
+#include "support/file_bytes.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<uint8_t> read_bytes(const std::string& path) {
+    const std::string bytes = read_file(path);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    write_file(path, std::string(bytes.begin(), bytes.end()));
+}

@@ -1,0 +1,14 @@
+// Whole-file reads and writes for tests and benchmarks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Empty when the file cannot be read.
+std::string read_file(const std::string& path);
+std::vector<uint8_t> read_bytes(const std::string& path);
+
+// Replace the file, creating its missing parent folders first.
+void write_file(const std::string& path, const std::string& bytes);
+void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
