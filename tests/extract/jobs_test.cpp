@@ -1,0 +1,158 @@
+// The two kinds of extraction job, in process, on small made-up images.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cpu/rom_image.h"
+#include "extract/copy_job.h"
+#include "extract/decompress_job.h"
+#include "extract/progress_bar.h"
+#include "support/file_bytes.h"
+#include "support/run_program.h"
+
+namespace {
+
+constexpr uint32_t kEntry = 0x389707;
+
+std::string blocks(int n) {
+    std::string text;
+    for (int i = 0; i < n; i++) text += progress_block_text();
+    return text;
+}
+
+// An image of the given size, zero but for code placed at the routine's entry.
+void load_image(size_t size, const std::vector<uint8_t>& routine = {}) {
+    ROM.bytes.assign(size, 0);
+    for (size_t i = 0; i < routine.size() && kEntry + i < size; i++) ROM.bytes[kEntry + i] = routine[i];
+    ROM.is_open = true;
+}
+
+struct JobRun {
+    bool ok;
+    std::string printed;
+};
+
+JobRun decompress(const std::string& path, int32_t size, int32_t offset = 0x158FC0) {
+    ::testing::internal::CaptureStdout();
+    const bool ok = EXTRACT_GRAPHICS("Jungles:      ", path.c_str(), size, offset);
+    return {ok, ::testing::internal::GetCapturedStdout()};
+}
+
+JobRun copy(const std::string& path, int32_t size, int32_t offset) {
+    ::testing::internal::CaptureStdout();
+    const bool ok = EXTRACTGFXDIRECT("Ice Caves:    ", path.c_str(), size, offset);
+    return {ok, ::testing::internal::GetCapturedStdout()};
+}
+
+class Jobs : public ::testing::Test {
+   protected:
+    void TearDown() override { rom_close(); }
+    TempFolder dir;
+    std::string out = dir.path + "/out.GFX";
+};
+
+struct RoutineCase {
+    const char* name;
+    std::vector<uint8_t> routine;  // placed at the entry
+    size_t image_size;
+    int32_t data_offset;  // where the job says the compressed data lies
+    bool ok;
+    std::string message;  // printed after the label and its two blanks
+};
+
+void PrintTo(const RoutineCase& c, std::ostream* os) { *os << c.name; }
+
+class RoutineEnd : public Jobs, public ::testing::WithParamInterface<RoutineCase> {};
+
+TEST_P(RoutineEnd, EndsTheLineAndKeepsThePreSizedFile) {
+    const RoutineCase& c = GetParam();
+    load_image(c.image_size, c.routine);
+    const JobRun run = decompress(out, 640, c.data_offset);
+    EXPECT_EQ(run.ok, c.ok);
+    EXPECT_EQ(run.printed, "Jungles:        " + c.message);
+    EXPECT_EQ(read_file(out), std::string(640, '\0'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routines, RoutineEnd,
+    ::testing::Values(
+        RoutineCase{"ReturnsAtOnce", {0x60}, 4u << 20, 0x158FC0, true, "\n"},
+        RoutineCase{"UnemulatedOnTheFirstStep", {0x0F}, 4u << 20, 0x158FC0, false,
+                    "\nOpcode 0x0F found at $389707 is unemulated. The operation failed!\n\n\n"},
+        // JMP lands at the main loop, seven bytes on, whatever its operand.
+        RoutineCase{"UnemulatedAfterAJump", {0x4C, 0x34, 0x12, 0, 0, 0, 0, 0xEA}, 4u << 20,
+                    0x158FC0, false,
+                    "\nOpcode 0xEA found at $38970E is unemulated. The operation failed!\n\n\n"},
+        RoutineCase{"ImageEndsBeforeTheRoutine", {}, 1u << 20, 0x158FC0, false,
+                    "\nThe image ends before offset $389707. The operation failed!\n\n"},
+        // LDA $0000,Y with the data in bank 0x3F, beyond the image's end.
+        RoutineCase{"DataReadPastTheEnd", {0xB9, 0x00, 0x00}, kEntry + 8, 0x3F0010, false,
+                    "\nThe image ends before offset $3F0010. The operation failed!\n\n"},
+        // BRA to itself: stopped at the step bound.
+        RoutineCase{"NeverReturns", {0x80, 0xFE}, 4u << 20, 0x158FC0, false,
+                    "\nThe routine ran 50000000 steps without returning. The operation failed!\n\n"}),
+    [](const auto& row) { return row.param.name; });
+
+TEST_F(Jobs, DecompressionStoresGoIntoTheFileAndDriveTheBar) {
+    // 64 stores of 0x15, counted down in Y (seeded through a cell, as there
+    // is no LDY immediate).
+    std::vector<uint8_t> routine = {
+        0xA9, 0x40,              // LDA #$40
+        0x85, 0x00,              // STA $00
+        0xA4, 0x00,              // LDY $00      Y = 64
+        0xA9, 0x15,              // LDA #$15
+        0x9F, 0x00, 0x00, 0x7F,  // loop: STA $7F0000,X
+        0xE8,                    // INX
+        0x88,                    // DEY
+        0xD0, 0xF8,              // BNE loop
+        0x60,                    // RTS
+    };
+    load_image(4u << 20, routine);
+    const JobRun run = decompress(out, 64);
+    EXPECT_TRUE(run.ok);
+    // A quota of 1: one block per store, and the line fills all 80 columns.
+    EXPECT_EQ(run.printed, "Jungles:        " + blocks(64));
+    EXPECT_EQ(read_file(out), std::string(64, '\x15'));
+}
+
+TEST_F(Jobs, CopyTakesOneByteMoreThanItsSizeFigure) {
+    load_image(1u << 16);
+    for (size_t i = 0; i < 300; i++) ROM.bytes[0x100 + i] = static_cast<uint8_t>(i * 7);
+    write_file(out, std::string(1000, 'x'));  // longer than the job's file
+    const JobRun run = copy(out, 255, 0x100);
+    EXPECT_TRUE(run.ok);
+    EXPECT_EQ(run.printed, "Ice Caves:      " + blocks(64));
+    EXPECT_EQ(read_file(out), std::string(ROM.bytes.begin() + 0x100, ROM.bytes.begin() + 0x200));
+
+    // The same path again: the later job replaces the file whole.
+    const JobRun again = copy(out, 9, 0x180);
+    EXPECT_EQ(again.printed, "Ice Caves:      " + blocks(10) + "\n");
+    EXPECT_EQ(read_file(out), std::string(ROM.bytes.begin() + 0x180, ROM.bytes.begin() + 0x18A));
+}
+
+TEST_F(Jobs, CopyPastTheEndOfTheImageKeepsWhatItGot) {
+    load_image(0x110);
+    for (size_t i = 0x100; i < 0x110; i++) ROM.bytes[i] = 0xAB;
+    const JobRun run = copy(out, 31, 0x100);
+    EXPECT_FALSE(run.ok);
+    EXPECT_EQ(run.printed, "Ice Caves:      " + blocks(16) +
+                               "\nThe image ends before offset $110. The operation failed!\n\n");
+    EXPECT_EQ(read_file(out), std::string(16, '\xAB') + std::string(15, '\0'));
+}
+
+TEST_F(Jobs, FileThatCannotBeCreatedIsNamedAfterTheBar) {
+    load_image(1u << 16);
+    const std::string blocked = dir.path + "/missing folder/out.PAL";
+    const JobRun run = copy(blocked, 255, 0);
+    EXPECT_FALSE(run.ok);
+    EXPECT_EQ(run.printed, "Ice Caves:      " + blocks(64) + "Could not write \"" + blocked +
+                               "\": No such file or directory\n");
+
+    load_image(4u << 20, {0x60});
+    const JobRun routine = decompress(blocked, 640);
+    EXPECT_FALSE(routine.ok);
+    EXPECT_NE(routine.printed.find("Could not write"), std::string::npos);
+}
+
+}  // namespace
