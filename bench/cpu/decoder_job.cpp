@@ -1,22 +1,15 @@
 #include "decoder_job.h"
 
-#include <array>
 #include <cstdio>
 
-#include "cpu/memory.h"
-#include "cpu/opcode_table.h"
-#include "cpu/output_file.h"
 #include "cpu/rom_image.h"
 #include "cpu/state.h"
 #include "programs/rle.h"
+#include "support/routine_run.h"
 
 namespace {
 constexpr uint32_t kEntry = 0x389707;
 constexpr size_t kCartridgeSize = 0x400000;
-
-std::array<uint8_t, 4> opcode_buffer;
-std::array<uint8_t, 2> rom_buffer;
-std::array<uint8_t, 2> gfx_buffer;
 }  // namespace
 
 bool load_decoder_job(const char* decoder_bin, const std::vector<uint8_t>& data, DecoderJob* job) {
@@ -38,20 +31,7 @@ bool load_decoder_job(const char* decoder_bin, const std::vector<uint8_t>& data,
 }
 
 uint64_t run_decoder_job(const DecoderJob& job, int32_t* result) {
-    opcodememblock = opcode_buffer.data();
-    romld_memblock = rom_buffer.data();
-    gfx_memblock = gfx_buffer.data();
-    GFX.bytes.assign(job.expected.size(), 0);
-    number_of_bytes_writen = 0;
-    GFX_PROCESSOR_RESET(job.offset);
-
-    uint64_t steps = 0;
-    int32_t r;
-    do {
-        PROCESSOR_CHECK();
-        r = exc_opcode(ReadOpcode());
-        ++steps;
-    } while (r == STEP_EXECUTED);
-    *result = r;
-    return steps;
+    const RoutineRun run = run_routine(job.offset, job.expected.size(), UINT64_MAX);
+    *result = run.result;
+    return run.steps;
 }

@@ -13,12 +13,9 @@
 #include <filesystem>
 #include <string>
 
-#include "cpu/memory.h"
-#include "cpu/opcode_table.h"
-#include "cpu/output_file.h"
 #include "cpu/rom_image.h"
-#include "cpu/state.h"
 #include "extract/catalogue.h"
+#include "support/routine_run.h"
 
 namespace {
 
@@ -62,21 +59,11 @@ void restore_stdout(int saved) {
 // Steps every set's routine once more, counting instructions.
 long long count_instructions() {
     long long steps = 0;
-    static uint8_t opcode_bytes[4], rom_bytes[2], gfx_bytes[2];
-    opcodememblock = opcode_bytes;
-    romld_memblock = rom_bytes;
-    gfx_memblock = gfx_bytes;
     for (size_t i = 0; i < kExtractionCatalogueSize; i++) {
         const CatalogueItem& item = kExtractionCatalogue[i];
         if (item.kind != JobKind::Decompress) continue;
-        GFX.bytes.assign(static_cast<size_t>(item.size), 0);
-        GFX_PROCESSOR_RESET(item.offset);
-        int32_t result = STEP_EXECUTED;
-        while (result == STEP_EXECUTED) {
-            PROCESSOR_CHECK();
-            result = exc_opcode(ReadOpcode());
-            steps++;
-        }
+        steps += static_cast<long long>(
+            run_routine(item.offset, static_cast<size_t>(item.size), UINT64_MAX).steps);
     }
     return steps;
 }

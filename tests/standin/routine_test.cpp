@@ -2,20 +2,16 @@
 // way the decompression job does, and compares what it stores with the
 // bytes the image builder compressed.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <bitset>
 #include <cctype>
-#include <cstdio>
 #include <ostream>
 #include <string>
 
-#include "cpu/memory.h"
-#include "cpu/opcode_table.h"
-#include "cpu/output_file.h"
 #include "cpu/rom_image.h"
-#include "cpu/state.h"
+#include "cpu/state.h"  // result codes
 #include "standin/standin_files.h"
+#include "support/routine_run.h"
 
 namespace {
 
@@ -56,41 +52,8 @@ const uint8_t kAcceptedOpcodes[] = {
 // loops for ever reaches it.
 constexpr int64_t kStepBound = 20'000'000;
 
-struct RoutineRun {
-    int32_t result = -1;  // result code of the last step
-    std::vector<uint8_t> output;
-    int32_t bytes_stored = 0;
-    std::bitset<256> executed;
-};
-
-RoutineRun run_routine(const PackedSet& set) {
-    RoutineRun run;
-    uint8_t opcode_bytes[4] = {};
-    uint8_t rom_bytes[2] = {};
-    uint8_t gfx_bytes[2] = {};
-    opcodememblock = opcode_bytes;
-    romld_memblock = rom_bytes;
-    gfx_memblock = gfx_bytes;
-    number_of_bytes_writen = 0;
-
-    // ctest runs tests side by side: each process unpacks into a file of its own.
-    std::string out =
-        std::string(GFXRIP_TEST_DATA_DIR) + "/unpacked_" + std::to_string(getpid()) + ".GFX";
-    gfx_create(out.c_str(), static_cast<size_t>(set.size));
-    GFX_PROCESSOR_RESET(set.offset);
-    for (int64_t step = 0; step < kStepBound; step++) {
-        PROCESSOR_CHECK();
-        uint8_t opcode = ReadOpcode();
-        run.executed.set(opcode);
-        run.result = exc_opcode(opcode);
-        if (run.result != STEP_EXECUTED) break;
-    }
-    gfx_close();
-    run.output = read_bytes(out);
-    run.bytes_stored = number_of_bytes_writen;
-    std::remove(out.c_str());
-    opcodememblock = romld_memblock = gfx_memblock = nullptr;
-    return run;
+RoutineRun run_set(const PackedSet& set) {
+    return run_routine(set.offset, static_cast<size_t>(set.size), kStepBound, true);
 }
 
 class PackedSetTest : public ::testing::TestWithParam<PackedSet> {
@@ -101,7 +64,7 @@ class PackedSetTest : public ::testing::TestWithParam<PackedSet> {
 
 TEST_P(PackedSetTest, RoutineUnpacksTheCompressedBytes) {
     const PackedSet& set = GetParam();
-    RoutineRun run = run_routine(set);
+    RoutineRun run = run_set(set);
     ASSERT_EQ(run.result, STEP_RETURNED) << "the routine did not return";
     std::vector<uint8_t> expected = read_bytes(expected_path(set.path));
     ASSERT_EQ(expected.size(), static_cast<size_t>(set.size));
@@ -130,7 +93,7 @@ TEST(StandinRoutine, ExecutesEveryAcceptedOpcodeAcrossTheSets) {
     ASSERT_TRUE(rom_open(standin_path(kImageName).c_str()));
     std::bitset<256> executed;
     for (const PackedSet& set : kPackedSets) {
-        RoutineRun run = run_routine(set);
+        RoutineRun run = run_set(set);
         ASSERT_EQ(run.result, STEP_RETURNED) << set.path;
         executed |= run.executed;
     }
