@@ -19,10 +19,16 @@
 
 namespace {
 
-const char* const kFolders[] = {"GFX Files", "GFX Files/Levels", "GFX Files/Map",
-                                "GFX Files/Backgrounds", "GFX Files/Enemies", "PAL Files",
-                                "PAL Files/Levels", "PAL Files/Map Screen",
-                                "PAL Files/Service Stops", "PAL Files/Introduction Screens",
+const char* const kFolders[] = {"GFX Files",
+                                "GFX Files/Levels",
+                                "GFX Files/Map",
+                                "GFX Files/Backgrounds",
+                                "GFX Files/Enemies",
+                                "PAL Files",
+                                "PAL Files/Levels",
+                                "PAL Files/Map Screen",
+                                "PAL Files/Service Stops",
+                                "PAL Files/Introduction Screens",
                                 "TIS Files"};
 
 // A scratch folder holding the output tree, with the image loaded in memory.
@@ -80,7 +86,10 @@ void BM_ExtractionPhase(benchmark::State& state) {
     state.counters["instr/s"] = benchmark::Counter(static_cast<double>(instructions),
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_ExtractionPhase)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly();
+BENCHMARK(BM_ExtractionPhase)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly();
 
 }  // namespace
 

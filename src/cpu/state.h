@@ -41,7 +41,7 @@ extern uint32_t rom_short_offset;
 enum : int32_t {
     STEP_UNEMULATED = 0,  // opcode has no handler; nothing beyond the fetch happened
     STEP_EXECUTED = 1,
-    STEP_RETURNED = 2,  // the routine returned to its caller
+    STEP_RETURNED = 2,     // the routine returned to its caller
     STEP_IMAGE_ENDED = 3,  // a fetch or data read ran past the end of the image
 };
 

@@ -27,7 +27,8 @@ constexpr CatalogueItem job(JobKind kind, const char* label, const char* path, i
 }  // namespace
 
 // The two introduction-screen palettes get files of their own, so that no
-// palette is lost and Kong's Cabin keeps its own bytes.
+// palette is lost and Kong's Cabin keeps its own bytes. One job to a line.
+// clang-format off
 constexpr CatalogueItem kExtractionCatalogue[] = {
     heading("\nDecompressing and extracting graphics. Progress:\n"),
     heading(kUnderscoreRule),
@@ -122,7 +123,9 @@ constexpr CatalogueItem kExtractionCatalogue[] = {
     job(JobKind::Copy, "Ship Deck:    ", "TIS Files/Ship Deck.TIS", 4000, 0x230200),
     job(JobKind::Copy, "Boss Lairs:   ", "TIS Files/Boss Lairs.TIS", 3904, 0x3EFA0),
 };
-const size_t kExtractionCatalogueSize = sizeof kExtractionCatalogue / sizeof kExtractionCatalogue[0];
+// clang-format on
+const size_t kExtractionCatalogueSize =
+    sizeof kExtractionCatalogue / sizeof kExtractionCatalogue[0];
 
 namespace {
 

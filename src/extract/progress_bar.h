@@ -10,7 +10,9 @@
 extern int32_t progress_bars;
 
 // Bytes per block for a job of the given size figure (fraction dropped).
-inline int32_t progress_quota(int32_t gfx_filesize) { return gfx_filesize / 64; }
+inline int32_t progress_quota(int32_t gfx_filesize) {
+    return gfx_filesize / 64;
+}
 
 // Zeroes the counters and prints the label and two blanks.
 void progress_start(const char* gfx_name);

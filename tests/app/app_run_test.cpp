@@ -1,6 +1,6 @@
 // The start-up path of the real program: banner, folder tree, image check.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -86,7 +86,9 @@ struct StartupCase {
     int runs;           // runs in the same folder
 };
 
-void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StartupCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MissingImage : public ::testing::TestWithParam<StartupCase> {};
 
@@ -102,13 +104,12 @@ TEST_P(MissingImage, ShowsBannerFailureTextAndLeavesTheTree) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, MissingImage,
-    ::testing::Values(StartupCase{"NoInput", "", 1},
-                      StartupCase{"EnterTwice", "\n\n", 1},
-                      StartupCase{"SeveralCharactersBeforeEnter", "yes\n", 1},
-                      StartupCase{"SecondRunOverExistingTree", "", 2}),
-    [](const auto& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Inputs, MissingImage,
+                         ::testing::Values(StartupCase{"NoInput", "", 1},
+                                           StartupCase{"EnterTwice", "\n\n", 1},
+                                           StartupCase{"SeveralCharactersBeforeEnter", "yes\n", 1},
+                                           StartupCase{"SecondRunOverExistingTree", "", 2}),
+                         [](const auto& row) { return row.param.name; });
 
 TEST(Startup, LeavesFilesInAnExistingTreeAlone) {
     TempFolder dir;

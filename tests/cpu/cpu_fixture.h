@@ -88,4 +88,3 @@ class CpuTest : public testing::Test {
     std::array<uint8_t, 2> rom_buffer{};
     std::array<uint8_t, 2> gfx_buffer{};
 };
-

@@ -6,8 +6,8 @@
 #include "cpu/rom_image.h"
 #include "cpu/state.h"
 #include "cpu_fixture.h"
-#include "support/file_bytes.h"
 #include "programs/rle.h"
+#include "support/file_bytes.h"
 
 namespace {
 

@@ -24,7 +24,8 @@ std::string failed_line(int jobs) {
 }
 
 bool ends_with(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 TEST(BadImage, CutToOneMebibyte) {
@@ -39,8 +40,9 @@ TEST(BadImage, CutToOneMebibyte) {
         const CatalogueItem& item = kExtractionCatalogue[i];
         if (item.kind == JobKind::Decompress) {
             // The routine itself lies beyond the cut: its first fetch fails.
-            const std::string line = std::string(item.text) +
-                                     "  \nThe image ends before offset $389707. The operation failed!\n\n";
+            const std::string line =
+                std::string(item.text) +
+                "  \nThe image ends before offset $389707. The operation failed!\n\n";
             EXPECT_NE(run.output.find(line), std::string::npos) << item.text;
             failed++;
         } else if (item.kind == JobKind::Copy && item.offset + item.size + 1L > kSize) {

@@ -70,11 +70,13 @@ TEST_F(FullRun, PrintsTheExtractionPhaseByTheCatalogueRules) {
 
 TEST_F(FullRun, PrintsTheCatalogueHeadingsInOrder) {
     const std::string dash(80, '-'), under(80, '_');
+    // clang-format off
     const std::vector<std::string> headings = {
         "\nDecompressing and extracting graphics. Progress:\n", under, "\n\nLevels\n", dash,
         "\nExtracting palletes. Progress:\n", under, "\n", "\nIntroduction Screens\n", dash,
         "\nLevels\n", dash, "\nService Stops\n", dash, "\nMap Screen\n", dash,
         "\nExtracting Tile Set Data. Progress:\n", under, "\n", "\nLevels\n", dash};
+    // clang-format on
     std::vector<std::string> seen;
     size_t jobs = 0;
     for (size_t i = 0; i < kExtractionCatalogueSize; i++) {

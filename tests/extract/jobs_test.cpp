@@ -24,7 +24,8 @@ std::string blocks(int n) {
 // An image of the given size, zero but for code placed at the routine's entry.
 void load_image(size_t size, const std::vector<uint8_t>& routine = {}) {
     ROM.bytes.assign(size, 0);
-    for (size_t i = 0; i < routine.size() && kEntry + i < size; i++) ROM.bytes[kEntry + i] = routine[i];
+    for (size_t i = 0; i < routine.size() && kEntry + i < size; i++)
+        ROM.bytes[kEntry + i] = routine[i];
     ROM.is_open = true;
 }
 
@@ -61,7 +62,9 @@ struct RoutineCase {
     std::string message;  // printed after the label and its two blanks
 };
 
-void PrintTo(const RoutineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RoutineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RoutineEnd : public Jobs, public ::testing::WithParamInterface<RoutineCase> {};
 
@@ -74,6 +77,7 @@ TEST_P(RoutineEnd, EndsTheLineAndKeepsThePreSizedFile) {
     EXPECT_EQ(read_file(out), std::string(640, '\0'));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Routines, RoutineEnd,
     ::testing::Values(
@@ -93,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoutineCase{"NeverReturns", {0x80, 0xFE}, 4u << 20, 0x158FC0, false,
                     "\nThe routine ran 50000000 steps without returning. The operation failed!\n\n"}),
     [](const auto& row) { return row.param.name; });
+// clang-format on
 
 TEST_F(Jobs, DecompressionStoresGoIntoTheFileAndDriveTheBar) {
     // 64 stores of 0x15, counted down in Y (seeded through a cell, as there

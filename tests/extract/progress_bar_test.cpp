@@ -10,10 +10,10 @@ namespace {
 
 struct BarCase {
     const char* name;
-    int32_t size_figure;          // the job's size figure; the quota is a 64th of it
-    std::vector<int32_t> counts;  // bytes handled at each step
-    std::vector<int> block_steps; // 1-based steps after which a block appears
-    bool newline;                 // the line ends with "\n"
+    int32_t size_figure;           // the job's size figure; the quota is a 64th of it
+    std::vector<int32_t> counts;   // bytes handled at each step
+    std::vector<int> block_steps;  // 1-based steps after which a block appears
+    bool newline;                  // the line ends with "\n"
 };
 
 std::vector<int> every(int stride, int first, int count) {
@@ -22,7 +22,9 @@ std::vector<int> every(int stride, int first, int count) {
     return steps;
 }
 
-void PrintTo(const BarCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BarCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ProgressBar : public ::testing::TestWithParam<BarCase> {};
 

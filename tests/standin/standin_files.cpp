@@ -1,6 +1,5 @@
 #include "standin/standin_files.h"
 
-
 std::string standin_path(const std::string& relative) {
     return std::string(GFXRIP_STANDIN_DIR) + "/" + relative;
 }

@@ -44,7 +44,8 @@ ProgramRun run_gfxrip(const std::string& dir, const std::string& input,
         if (!locale_given) vars.push_back("LC_ALL=C");
         // Sanitizer settings of the test run reach the program too.
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-            if (const char* value = std::getenv(name)) vars.push_back(std::string(name) + "=" + value);
+            if (const char* value = std::getenv(name))
+                vars.push_back(std::string(name) + "=" + value);
         }
         vars.insert(vars.end(), env.begin(), env.end());
         std::vector<char*> envp;
