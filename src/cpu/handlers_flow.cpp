@@ -1,11 +1,7 @@
 // Branches, the jump and the return.
 #include "cpu/handler_helpers.h"
 #include "cpu/handlers.h"
-
-namespace {
-// Every jump in the routine goes back to its main loop, seven bytes past the entry.
-constexpr uint32_t kRoutineLoop = 0x38970E;
-}  // namespace
+#include "cpu/routine.h"
 
 // BRA
 int32_t OPCODE80() {

@@ -1,9 +1,5 @@
+#include "cpu/routine.h"
 #include "cpu/state.h"
-
-namespace {
-// File offset of the decompression routine's entry.
-constexpr uint32_t kRoutineEntry = 0x389707;
-}  // namespace
 
 void GFX_PROCESSOR_RESET(int32_t gfx_offset) {
     uint32_t offset = static_cast<uint32_t>(gfx_offset);
