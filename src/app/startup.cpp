@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/console.h"
+#include "app/output_folders.h"
 #include "cpu/rom_image.h"
 
 const char ROM_FILE_NAME[] = "Donkey Kong Country (U) (V1.0) [!].smc";
@@ -25,41 +26,6 @@ constexpr char kInstruction[] =
 static_assert(sizeof kTitle - 1 == 80);
 static_assert(sizeof kRule - 1 == 80);
 static_assert(sizeof kInstruction - 1 == 80);
-
-constexpr const char* kFolders[] = {
-    "GFX Files/",
-    "GFX Files/Levels/",
-    "GFX Files/Map/",
-    "GFX Files/Backgrounds/",
-    "GFX Files/Enemies/",
-    "PAL Files/Levels/",
-    "PAL Files/Map Screen/",
-    "PAL Files/Service Stops/",
-    "PAL Files/Introduction Screens/",
-    "PAL Files/Objects/",
-    "TIS Files/",
-    "Resources/Tilesets/Jungles/",
-    "Resources/Tilesets/Caves - Brown/",
-    "Resources/Tilesets/Caves - Green/",
-    "Resources/Tilesets/Caves - Purple/",
-    "Resources/Tilesets/Mine Shafts/",
-    "Resources/Tilesets/Water Corals - Normal/",
-    "Resources/Tilesets/Water Corals - Blue/",
-    "Resources/Tilesets/Water Corals - Red/",
-    "Resources/Tilesets/Water Corals - Foggy/",
-    "Resources/Tilesets/Temples/",
-    "Resources/Tilesets/Snow Glaciers/",
-    "Resources/Tilesets/Ice Caves/",
-    "Resources/Tilesets/Mine Carts/",
-    "Resources/Tilesets/Mines - Normal/",
-    "Resources/Tilesets/Mines - Misty/",
-    "Resources/Tilesets/Factories/",
-    "Resources/Tilesets/Tree Towns - Brown/",
-    "Resources/Tilesets/Tree Towns - Purple/",
-    "Resources/Tilesets/Forests/",
-    "Resources/Tilesets/Ship Deck/",
-    "Resources/Tilesets/Boss Lairs/",
-};
 
 // mkdir -p: every missing parent first, existing folders untouched.
 void make_folder_with_parents(const std::string& path) {
@@ -100,7 +66,7 @@ void SHOW_DISCLAIMER_TEXT() {
 }
 
 void create_output_folders() {
-    for (const char* folder : kFolders) make_folder_with_parents(folder);
+    for (const char* folder : kOutputFolders) make_folder_with_parents(folder);
 }
 
 bool LOAD_ROM_IMAGE() {
