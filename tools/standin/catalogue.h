@@ -1,10 +1,19 @@
-// The jobs whose data the stand-in image must hold, and the render jobs whose
+// What the stand-in image must be: its file name, where the decompression
+// routine starts, the jobs whose data it holds and the render jobs whose
 // pictures it predicts. Kept here rather than taken from src/ so that the
-// image is built from its own statement of the layout.
+// image is built from its own statement of the layout, and tests check the
+// program against this one.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+namespace standin {
+
+inline constexpr char kImageName[] = "Donkey Kong Country (U) (V1.0) [!].smc";
+
+// File offset of the routine's first instruction.
+inline constexpr uint32_t kRoutineOffset = 0x389707;
 
 enum class JobKind { Decompress, Copy };
 
@@ -159,3 +168,5 @@ inline constexpr RenderJob kRenderJobs[] = {
     {"Boss Lairs", "TIS Files/Boss Lairs.TIS", "GFX Files/Levels/Boss Lairs.GFX",
      "PAL Files/Levels/Boss Lairs.PAL", 121},
 };
+
+}  // namespace standin

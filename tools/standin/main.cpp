@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "catalogue.h"
 #include "standin.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr char kImageName[] = "Donkey Kong Country (U) (V1.0) [!].smc";
 
 bool read_file(const fs::path& path, std::vector<uint8_t>& bytes) {
     std::ifstream in(path, std::ios::binary);
@@ -65,7 +64,7 @@ int main(int argc, char** argv) {
     }
 
     fs::path out_dir = paths[1];
-    if (!write_file(out_dir / kImageName, standin.image)) return 1;
+    if (!write_file(out_dir / standin::kImageName, standin.image)) return 1;
     if (!image_only)
         for (const ExpectedFile& file : standin.expected)
             if (!write_file(out_dir / "expected" / file.path, file.bytes)) return 1;

@@ -11,9 +11,10 @@
 #include "rng.h"
 #include "tile_maps.h"
 
+using namespace standin;
+
 namespace {
 
-constexpr uint32_t kRoutineOffset = 0x389707;
 constexpr uint64_t kSeed = 0x6766787269700001ull;
 
 // Where the catalogue's own regions overlap.
