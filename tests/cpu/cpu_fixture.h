@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "standin/catalogue.h"
+
 // Everything a step may change.
 struct CpuSnapshot {
     uint32_t a = 0, x = 0, y = 0, dp = 0, db = 0, pc = 0;
@@ -61,6 +63,11 @@ void restore(const CpuSnapshot& s);
 void apply(const Change& c, CpuSnapshot& s);
 // Field-by-field comparison; each mismatch names the field.
 void expect_state(const CpuSnapshot& want, const CpuSnapshot& got);
+
+// Where the routine starts, and where every JMP lands: its main loop, seven
+// bytes on. Taken from the stand-in's statement, not the interpreter's.
+constexpr uint32_t kEntry = standin::kRoutineOffset;
+constexpr uint32_t kRoutineLoop = kEntry + 7;
 
 // Where single instructions are placed in the image, and the image's size.
 constexpr uint32_t kCode = 0x8000;

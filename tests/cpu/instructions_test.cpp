@@ -57,7 +57,7 @@ const std::vector<InstructionCase> kCases = {
      Next(1).A(0x00FF).N(0)},
 
     // JMP abs: always the routine's loop
-    {"JMP ignores its operand", S(), {0x4C, 0x34, 0x12}, S().Pc(0x38970E)},
+    {"JMP ignores its operand", S(), {0x4C, 0x34, 0x12}, S().Pc(kRoutineLoop)},
 
     // PHY / PLY / PHX / PLX
     {"PHY overwrites YStack", S().Y(0xBEEF), {0x5A}, Next(1).YS(0xBEEF)},
@@ -233,7 +233,7 @@ TEST_F(JumpTest, LandsOnTheRoutineLoopFromAnywhereWhateverItsOperand) {
         put_rom(p.at, {0x4C, p.low, p.high});
         ProgramCounter = p.at;
         EXPECT_EQ(STEP_EXECUTED, step());
-        EXPECT_EQ(0x38970Eu, ProgramCounter);
+        EXPECT_EQ(kRoutineLoop, ProgramCounter);
     }
 }
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kEntry = 0x389707;
-
 std::vector<uint8_t> program(const char* name) {
     return read_bytes(std::string(GFXRIP_TEST_DATA_DIR) + "/" + name + ".bin");
 }
@@ -86,9 +84,9 @@ TEST_P(DecoderTest, RunFromTheEntryRebuildsTheData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, DecoderTest,
-                         testing::Values(DecodeCase{"Jungles_offset", 0x158FC0, 4000, 1},
-                                         DecodeCase{"bank_start", 0x1C0000, 2048, 7},
-                                         DecodeCase{"one_literal", 0x2417F0, 1, 3}),
+                         testing::Values(DecodeCase{"mid_bank", 0x16A5C3, 4000, 1},
+                                         DecodeCase{"bank_start", 0x2D0000, 2048, 7},
+                                         DecodeCase{"one_literal", 0x1217F0, 1, 3}),
                          [](const testing::TestParamInfo<DecodeCase>& p) {
                              return std::string(p.param.name);
                          });

@@ -7,23 +7,21 @@
 
 namespace {
 
-constexpr uint32_t kEntry = 0x389707;
-
 using ResetTest = CpuTest;
 
 TEST_F(ResetTest, SetsTheStartStateOfAJob) {
     restore(base_state());
     PV = 1, PD = 1, PZ = 1, PC = 1, PX = 1, PM = 0, PN = 0, PI = 0;
-    GFX_PROCESSOR_RESET(0x158FC0);
+    GFX_PROCESSOR_RESET(0x16A5C3);
     PROCESSOR_CHECK();
 
     CpuSnapshot want = base_state();
     apply(Change{}
               .A(0x0015)
               .X(0)
-              .Y(0x8FC0)
+              .Y(0xA5C3)
               .DP(0)
-              .DB(0x15)
+              .DB(0x16)
               .Pc(kEntry)
               .N(1)
               .V(0)
@@ -48,8 +46,8 @@ TEST_F(ResetTest, DataBankIsBitsSixteenToTwentyThree) {
 TEST_F(ResetTest, FirstDataReadWithOperandZeroIsTheCompressedData) {
     ROM.bytes.assign(kCartridgeSize, 0);
     put_rom(kEntry, {0xB9, 0x00, 0x00});
-    put_rom(0x158FC0, {0x5A});
-    GFX_PROCESSOR_RESET(0x158FC0);
+    put_rom(0x16A5C3, {0x5A});
+    GFX_PROCESSOR_RESET(0x16A5C3);
     EXPECT_EQ(STEP_EXECUTED, step());
     EXPECT_EQ(0x005Au, Accumulator);
 }
@@ -58,13 +56,13 @@ TEST_F(ResetTest, CellsSurviveFromOneJobToTheNext) {
     ROM.bytes.assign(kCartridgeSize, 0);
     // First job: STA $10 of the reset accumulator, PHX, RTS.
     put_rom(kEntry, {0x85, 0x10, 0xDA, 0x60});
-    GFX_PROCESSOR_RESET(0x158FC0);
+    GFX_PROCESSOR_RESET(0x16A5C3);
     XRegister = 0x0777;
     ASSERT_EQ(STEP_RETURNED, run(10));
 
     // Second job: LDA $10 sees the first job's store.
     put_rom(kEntry, {0xA5, 0x10, 0x60});
-    GFX_PROCESSOR_RESET(0x1C0000);
+    GFX_PROCESSOR_RESET(0x2D0000);
     Accumulator = 0;
     EXPECT_EQ(0x15, exrammemory[0x10]);
     EXPECT_EQ(0x0777u, XStack);

@@ -8,8 +8,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-const char kImageName[] = "Donkey Kong Country (U) (V1.0) [!].smc";
-
 TempFolder::TempFolder() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "gfxrip-test-XXXXXX").string();
     if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "standin/catalogue.h"
 #include "support/file_bytes.h"
 
 struct ProgramRun {
@@ -27,5 +28,5 @@ struct TempFolder {
 ProgramRun run_gfxrip(const std::string& dir, const std::string& input,
                       const std::vector<std::string>& env = {});
 
-// The cartridge image's file name, as the program looks it up.
-extern const char kImageName[];
+// The stand-in image's file name, which the program looks up by default.
+using standin::kImageName;
