@@ -1,16 +1,17 @@
-// The stand-in image and the expected files beside it: their size, that a
-// rebuild gives the same bytes, that every copied region is where the
-// extraction catalogue looks for it, and that the predicted tile pictures
-// follow from the map, graphics and palette files they are made of.
+// The stand-in image and the expected files beside it: its size, that a
+// rebuild gives the same bytes, and that every copied region lies in the
+// image where the stand-in's catalogue says.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "standin/standin_files.h"
+#include "standin/catalogue.h"
+#include "standin_files.h"
 
 namespace fs = std::filesystem;
 
@@ -59,84 +60,31 @@ TEST(StandinImage, ImageOnlyWritesJustTheImage) {
     fs::remove_all(out);
 }
 
-struct CopiedRegion {
-    const char* path;
-    int32_t size;  // index of the last byte, as the copy job takes it
-    uint32_t offset;
-};
-
-const CopiedRegion kCopiedRegions[] = {
-    {"GFX Files/Levels/Ship Deck.GFX", 33951, 0xF0000},
-    {"GFX Files/Map/Map Icons.GFX", 7167, 0x20000},
-    {"GFX Files/Backgrounds/Temple BG.GFX", 5293, 0x14EB52},
-    {"GFX Files/Backgrounds/Banana Hoard.GFX", 7967, 0xC64DE},
-    {"GFX Files/Enemies/Millstones.GFX", 8895, 0x1BCCD2},
-    {"PAL Files/Introduction Screens/Orv Splash.PAL", 255, 0x39B4A3},
-    {"PAL Files/Introduction Screens/File Select.PAL", 255, 0x39D563},
-    {"PAL Files/Levels/Jungles.PAL", 255, 0x39A1DC},
-    {"PAL Files/Levels/Kong's Cabin.PAL", 255, 0x39D683},
-    {"PAL Files/Levels/Caves - Brown.PAL", 255, 0x39A01C},
-    {"PAL Files/Levels/Caves - Green.PAL", 255, 0x39AE65},
-    {"PAL Files/Levels/Caves - Purple.PAL", 255, 0x39AF65},
-    {"PAL Files/Levels/Mine Shafts.PAL", 255, 0x39A2DC},
-    {"PAL Files/Levels/Mines - Normal.PAL", 255, 0x399A14},
-    {"PAL Files/Levels/Mines - Misty.PAL", 255, 0x39A3DC},
-    {"PAL Files/Levels/Factories.PAL", 255, 0x39B0A3},
-    {"PAL Files/Levels/Water Corals - Normal.PAL", 255, 0x399C1C},
-    {"PAL Files/Levels/Water Corals - Blue.PAL", 255, 0x399D1C},
-    {"PAL Files/Levels/Water Corals - Red.PAL", 255, 0x399E1C},
-    {"PAL Files/Levels/Water Corals - Foggy.PAL", 255, 0x399F1C},
-    {"PAL Files/Levels/Temples.PAL", 255, 0x39B3A3},
-    {"PAL Files/Levels/Snow Glaciers.PAL", 255, 0x399B1C},
-    {"PAL Files/Levels/Ice Caves.PAL", 255, 0x39C723},
-    {"PAL Files/Levels/Ice Cave Gradient Data.PAL", 255, 0x39C723},
-    {"PAL Files/Levels/Tree Towns - Brown.PAL", 255, 0x39B2A3},
-    {"PAL Files/Levels/Tree Towns - Purple.PAL", 255, 0x39B1A3},
-    {"PAL Files/Levels/Forests.PAL", 255, 0x39C623},
-    {"PAL Files/Levels/Ship Deck.PAL", 255, 0x39D363},
-    {"PAL Files/Levels/Boss Lairs.PAL", 255, 0x39CE63},
-    {"PAL Files/Service Stops/Cranky's Cabin.PAL", 255, 0x39BCA3},
-    {"PAL Files/Service Stops/Candy's Save Point.PAL", 255, 0x39BAC7},
-    {"PAL Files/Service Stops/Funky's Flights.PAL", 255, 0x39B987},
-    {"PAL Files/Map Screen/DK Isle.PAL", 255, 0x39BE03},
-    {"PAL Files/Map Screen/Map Objects.PAL", 255, 0x39BF03},
-    {"PAL Files/Map Screen/Kongo Jungle 1.PAL", 255, 0x39C103},
-    {"PAL Files/Map Screen/Kongo Jungle 2.PAL", 255, 0x39C003},
-    {"PAL Files/Map Screen/Monkey Mines 1.PAL", 255, 0x39C523},
-    {"PAL Files/Map Screen/Monkey Mines 2.PAL", 255, 0x39C423},
-    {"PAL Files/Map Screen/Vine Valley 1.PAL", 255, 0x39D043},
-    {"PAL Files/Map Screen/Vine Valley 2.PAL", 255, 0x39CF43},
-    {"PAL Files/Map Screen/Gorilla Glacier 1.PAL", 255, 0x39C323},
-    {"PAL Files/Map Screen/Gorilla Glacier 2.PAL", 255, 0x39C223},
-    {"PAL Files/Map Screen/Kremkrock Industries Inc 1.PAL", 255, 0x39CD63},
-    {"PAL Files/Map Screen/Kremkrock Industries Inc 2.PAL", 255, 0x39CC83},
-    {"PAL Files/Map Screen/Chimp Caverns 1.PAL", 255, 0x39D243},
-    {"PAL Files/Map Screen/Chimp Caverns 2.PAL", 255, 0x39D143},
-    {"TIS Files/Jungles.TIS", 18752, 0x19A3C0},
-    {"TIS Files/Caves.TIS", 13952, 0x1ABF00},
-    {"TIS Files/Mine Shafts.TIS", 8096, 0xBE040},
-    {"TIS Files/Mines.TIS", 11168, 0x1BA0CC},
-    {"TIS Files/Mine Carts.TIS", 7392, 0x26A188},
-    {"TIS Files/Factories.TIS", 6848, 0x226200},
-    {"TIS Files/Temples.TIS", 9344, 0x2C7E28},
-    {"TIS Files/Snow Glaciers.TIS", 12384, 0x20AAD6},
-    {"TIS Files/Ice Caves.TIS", 12576, 0x213BE5},
-    {"TIS Files/Tree Towns.TIS", 4128, 0x35200},
-    {"TIS Files/Forests.TIS", 12480, 0x3BD00},
-    {"TIS Files/Ship Deck.TIS", 4000, 0x230200},
-    {"TIS Files/Boss Lairs.TIS", 3904, 0x3EFA0},
-};
+// Every copied region: the graphics stored as they are, the palettes and
+// the tile-set maps.
+std::vector<standin::ExtractJob> copy_jobs() {
+    std::vector<standin::ExtractJob> jobs;
+    for (const auto& job : standin::kGraphicsJobs)
+        if (job.kind == standin::JobKind::Copy) jobs.push_back(job);
+    jobs.insert(jobs.end(), std::begin(standin::kPaletteJobs), std::end(standin::kPaletteJobs));
+    jobs.insert(jobs.end(), std::begin(standin::kMapJobs), std::end(standin::kMapJobs));
+    return jobs;
+}
 
 // What a copy job reads from the image is what the expected file holds.
 TEST(StandinImage, ExpectedCopiesAreTheImageBytesAtTheirOffsets) {
     std::vector<uint8_t> image = read_bytes(standin_path(kImageName));
     ASSERT_EQ(image.size(), 4u * 1024 * 1024);
-    for (const CopiedRegion& r : kCopiedRegions) {
-        std::vector<uint8_t> expected = read_bytes(expected_path(r.path));
-        ASSERT_EQ(expected.size(), static_cast<size_t>(r.size) + 1) << r.path;
-        std::vector<uint8_t> in_image(image.begin() + r.offset,
-                                      image.begin() + r.offset + r.size + 1);
-        EXPECT_TRUE(in_image == expected) << r.path;
+    const std::vector<standin::ExtractJob> jobs = copy_jobs();
+    ASSERT_EQ(jobs.size(), 5u + 41u + 13u);
+    for (const standin::ExtractJob& job : jobs) {
+        // The size is the index of the last byte, as the copy job takes it.
+        const size_t length = static_cast<size_t>(job.size) + 1;
+        std::vector<uint8_t> expected = read_bytes(expected_path(job.path));
+        ASSERT_EQ(expected.size(), length) << job.path;
+        std::vector<uint8_t> in_image(image.begin() + job.offset,
+                                      image.begin() + job.offset + length);
+        EXPECT_TRUE(in_image == expected) << job.path;
     }
 }
 

@@ -7,49 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "standin/standin_files.h"
+#include "standin/catalogue.h"
+#include "standin_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RenderSet {
-    const char* folder;
-    const char* tis;
-    const char* gfx;
-    const char* pal;
-    int last_tile;
-    bool predicted;  // all three inputs are written by some extraction job
-};
+// Two inputs that no extraction job writes; the five render jobs that read
+// one of them get no prediction.
+constexpr char kUnwrittenMap[] = "TIS Files/Water Corals.TIS";
+constexpr char kUnwrittenPalette[] = "PAL Files/Levels/Mine Carts.PAL";
 
-const RenderSet kRenderSets[] = {
-    {"Jungles", "Jungles.TIS", "Jungles.GFX", "Jungles.PAL", 585, true},
-    {"Caves - Brown", "Caves.TIS", "Caves.GFX", "Caves - Brown.PAL", 435, true},
-    {"Caves - Purple", "Caves.TIS", "Caves.GFX", "Caves - Purple.PAL", 435, true},
-    {"Caves - Green", "Caves.TIS", "Caves.GFX", "Caves - Green.PAL", 435, true},
-    {"Mine Shafts", "Mine Shafts.TIS", "Mine Shafts.GFX", "Mine Shafts.PAL", 252, true},
-    {"Mines - Normal", "Mines.TIS", "Mines.GFX", "Mines - Normal.PAL", 348, true},
-    {"Mines - Misty", "Mines.TIS", "Mines.GFX", "Mines - Misty.PAL", 348, true},
-    {"Mine Carts", "Mine Carts.TIS", "Mine Carts.GFX", "Mine Carts.PAL", 230, false},
-    {"Factories", "Factories.TIS", "Factories.GFX", "Factories.PAL", 213, true},
-    {"Water Corals - Normal", "Water Corals.TIS", "Water Corals.GFX", "Water Corals - Normal.PAL",
-     571, false},
-    {"Water Corals - Blue", "Water Corals.TIS", "Water Corals.GFX", "Water Corals - Blue.PAL", 571,
-     false},
-    {"Water Corals - Red", "Water Corals.TIS", "Water Corals.GFX", "Water Corals - Red.PAL", 571,
-     false},
-    {"Water Corals - Foggy", "Water Corals.TIS", "Water Corals.GFX", "Water Corals - Foggy.PAL",
-     571, false},
-    {"Temples", "Temples.TIS", "Temples.GFX", "Temples.PAL", 291, true},
-    {"Snow Glaciers", "Snow Glaciers.TIS", "Snow Glaciers.GFX", "Snow Glaciers.PAL", 386, true},
-    {"Ice Caves", "Ice Caves.TIS", "Ice Caves.GFX", "Ice Caves.PAL", 392, true},
-    {"Tree Towns - Brown", "Tree Towns.TIS", "Tree Towns.GFX", "Tree Towns - Brown.PAL", 128, true},
-    {"Tree Towns - Purple", "Tree Towns.TIS", "Tree Towns.GFX", "Tree Towns - Purple.PAL", 128,
-     true},
-    {"Forests", "Forests.TIS", "Forests.GFX", "Forests.PAL", 389, true},
-    {"Ship Deck", "Ship Deck.TIS", "Ship Deck.GFX", "Ship Deck.PAL", 124, true},
-    {"Boss Lairs", "Boss Lairs.TIS", "Boss Lairs.GFX", "Boss Lairs.PAL", 121, true},
-};
+bool predicted(const standin::RenderJob& job) {
+    return std::string(job.tis) != kUnwrittenMap && std::string(job.pal) != kUnwrittenPalette;
+}
 
 uint16_t word_at(const std::vector<uint8_t>& bytes, size_t offset) {
     return static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
@@ -63,10 +35,10 @@ struct MapUse {
     bool tiles_in_range = true;
 };
 
-std::vector<uint8_t> decode_level_tiles(const RenderSet& set, MapUse& use) {
-    auto tis = read_bytes(expected_path(std::string("TIS Files/") + set.tis));
-    auto gfx = read_bytes(expected_path(std::string("GFX Files/Levels/") + set.gfx));
-    auto pal = read_bytes(expected_path(std::string("PAL Files/Levels/") + set.pal));
+std::vector<uint8_t> decode_level_tiles(const standin::RenderJob& set, MapUse& use) {
+    auto tis = read_bytes(expected_path(set.tis));
+    auto gfx = read_bytes(expected_path(set.gfx));
+    auto pal = read_bytes(expected_path(set.pal));
     std::vector<uint8_t> out;
     if (tis.size() < 32u * (set.last_tile + 1) || pal.size() < 256) return out;
     for (int t = 0; t <= set.last_tile; t++)
@@ -98,19 +70,21 @@ std::vector<uint8_t> decode_level_tiles(const RenderSet& set, MapUse& use) {
     return out;
 }
 
-bool has_marked_colour(const RenderSet& set) {
-    auto pal = read_bytes(expected_path(std::string("PAL Files/Levels/") + set.pal));
+bool has_marked_colour(const standin::RenderJob& set) {
+    auto pal = read_bytes(expected_path(set.pal));
     for (size_t i = 1; i < pal.size(); i += 2)
         if (pal[i] & 0x80) return true;
     return false;
 }
 
 TEST(StandinPredictions, FollowFromTheMapGraphicsAndPaletteFiles) {
-    for (const RenderSet& set : kRenderSets) {
+    int predictions = 0;
+    for (const standin::RenderJob& set : standin::kRenderJobs) {
         SCOPED_TRACE(set.folder);
         fs::path rgba = expected_path(std::string("Resources/Tilesets/") + set.folder + ".rgba");
-        ASSERT_EQ(fs::exists(rgba), set.predicted);
-        if (!set.predicted) continue;
+        ASSERT_EQ(fs::exists(rgba), predicted(set));
+        if (!predicted(set)) continue;
+        predictions++;
         MapUse use;
         std::vector<uint8_t> decoded = decode_level_tiles(set, use);
         ASSERT_TRUE(use.tiles_in_range) << "a map word names a tile the graphics lack";
@@ -122,12 +96,13 @@ TEST(StandinPredictions, FollowFromTheMapGraphicsAndPaletteFiles) {
         EXPECT_TRUE(use.priority);
         EXPECT_TRUE(has_marked_colour(set)) << "no colour word with bit 15";
     }
+    EXPECT_EQ(predictions, 21 - 5);
 }
 
 // Nothing in the catalogue writes these two, so they must not be predicted.
 TEST(StandinPredictions, InputsNoJobWritesAreAbsent) {
-    EXPECT_FALSE(fs::exists(expected_path("TIS Files/Water Corals.TIS")));
-    EXPECT_FALSE(fs::exists(expected_path("PAL Files/Levels/Mine Carts.PAL")));
+    EXPECT_FALSE(fs::exists(expected_path(kUnwrittenMap)));
+    EXPECT_FALSE(fs::exists(expected_path(kUnwrittenPalette)));
 }
 
 }  // namespace

@@ -7,38 +7,31 @@
 #include <cctype>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cpu/rom_image.h"
 #include "cpu/state.h"  // result codes
-#include "standin/standin_files.h"
+#include "standin/catalogue.h"
+#include "standin_files.h"
 #include "support/routine_run.h"
+
+namespace standin {
+// Names a failing case by its file rather than by its bytes.
+void PrintTo(const ExtractJob& job, std::ostream* os) {
+    *os << job.path;
+}
+}  // namespace standin
 
 namespace {
 
-struct PackedSet {
-    const char* path;
-    int32_t size;
-    int32_t offset;
-};
+using standin::ExtractJob;
 
-const PackedSet kPackedSets[] = {
-    {"GFX Files/Levels/Jungles.GFX", 27968, 0x158FC0},
-    {"GFX Files/Levels/Caves.GFX", 28064, 0x1C0000},
-    {"GFX Files/Levels/Mine Shafts.GFX", 23392, 0x2417F0},
-    {"GFX Files/Levels/Mines.GFX", 24704, 0x250000},
-    {"GFX Files/Levels/Factories.GFX", 29056, 0x2B0000},
-    {"GFX Files/Levels/Water Corals.GFX", 17120, 0x3A842F},
-    {"GFX Files/Levels/Temples.GFX", 20000, 0x273BDE},
-    {"GFX Files/Levels/Snow Glaciers.GFX", 27296, 0x3A219E},
-    {"GFX Files/Levels/Ice Caves.GFX", 32320, 0x180000},
-    {"GFX Files/Levels/Mine Carts.GFX", 25216, 0x1D9CCE},
-    {"GFX Files/Levels/Tree Towns.GFX", 19136, 0x310000},
-    {"GFX Files/Levels/Forests.GFX", 32480, 0x231180},
-    {"GFX Files/Levels/Boss Lairs.GFX", 22624, 0x88864},
-};
-
-void PrintTo(const PackedSet& set, std::ostream* os) {
-    *os << set.path;
+// The compressed level sets, in catalogue order.
+std::vector<ExtractJob> packed_sets() {
+    std::vector<ExtractJob> sets;
+    for (const ExtractJob& job : standin::kGraphicsJobs)
+        if (job.kind == standin::JobKind::Decompress) sets.push_back(job);
+    return sets;
 }
 
 // The 34 opcodes the interpreter accepts.
@@ -52,18 +45,19 @@ const uint8_t kAcceptedOpcodes[] = {
 // loops for ever reaches it.
 constexpr int64_t kStepBound = 20'000'000;
 
-RoutineRun run_set(const PackedSet& set) {
-    return run_routine(set.offset, static_cast<size_t>(set.size), kStepBound, true);
+RoutineRun run_set(const ExtractJob& set) {
+    return run_routine(static_cast<int32_t>(set.offset), static_cast<size_t>(set.size), kStepBound,
+                       true);
 }
 
-class PackedSetTest : public ::testing::TestWithParam<PackedSet> {
+class PackedSetTest : public ::testing::TestWithParam<ExtractJob> {
    protected:
     static void SetUpTestSuite() { ASSERT_TRUE(rom_open(standin_path(kImageName).c_str())); }
     static void TearDownTestSuite() { rom_close(); }
 };
 
 TEST_P(PackedSetTest, RoutineUnpacksTheCompressedBytes) {
-    const PackedSet& set = GetParam();
+    const ExtractJob& set = GetParam();
     RoutineRun run = run_set(set);
     ASSERT_EQ(run.result, STEP_RETURNED) << "the routine did not return";
     std::vector<uint8_t> expected = read_bytes(expected_path(set.path));
@@ -78,21 +72,23 @@ TEST_P(PackedSetTest, RoutineUnpacksTheCompressedBytes) {
     EXPECT_EQ(run.bytes_stored, set.size);
 }
 
-std::string set_name(const ::testing::TestParamInfo<PackedSet>& info) {
+std::string set_name(const ::testing::TestParamInfo<ExtractJob>& info) {
     std::string name;
     for (const char* c = info.param.path + sizeof "GFX Files/Levels/" - 1; *c != '.'; c++)
         if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSets, PackedSetTest, ::testing::ValuesIn(kPackedSets), set_name);
+INSTANTIATE_TEST_SUITE_P(AllSets, PackedSetTest, ::testing::ValuesIn(packed_sets()), set_name);
 
 // The interpreter's 34 handlers are only all proven on the image if the
 // routine reaches each of them somewhere across the sets.
 TEST(StandinRoutine, ExecutesEveryAcceptedOpcodeAcrossTheSets) {
     ASSERT_TRUE(rom_open(standin_path(kImageName).c_str()));
     std::bitset<256> executed;
-    for (const PackedSet& set : kPackedSets) {
+    const std::vector<ExtractJob> sets = packed_sets();
+    ASSERT_EQ(sets.size(), 13u);
+    for (const ExtractJob& set : sets) {
         RoutineRun run = run_set(set);
         ASSERT_EQ(run.result, STEP_RETURNED) << set.path;
         executed |= run.executed;

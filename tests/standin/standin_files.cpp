@@ -1,4 +1,4 @@
-#include "standin/standin_files.h"
+#include "standin_files.h"
 
 std::string standin_path(const std::string& relative) {
     return std::string(GFXRIP_STANDIN_DIR) + "/" + relative;
