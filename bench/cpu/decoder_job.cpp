@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "cpu/rom_image.h"
+#include "cpu/routine.h"
 #include "cpu/state.h"
 #include "programs/rle.h"
 #include "support/routine_run.h"
 
 namespace {
-constexpr uint32_t kEntry = 0x389707;
 constexpr size_t kCartridgeSize = 0x400000;
 }  // namespace
 
@@ -25,7 +25,7 @@ bool load_decoder_job(const char* decoder_bin, const std::vector<uint8_t>& data,
     job->expected = data;
     ROM.bytes.assign(kCartridgeSize, 0);
     ROM.is_open = true;
-    std::copy(code.begin(), code.end(), ROM.bytes.begin() + kEntry);
+    std::copy(code.begin(), code.end(), ROM.bytes.begin() + kRoutineEntry);
     std::copy(stream.begin(), stream.end(), ROM.bytes.begin() + job->offset);
     return stream.size() <= 0x10000;
 }

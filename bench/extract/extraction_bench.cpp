@@ -4,7 +4,6 @@
 //                                    instructions (for strace -c -f)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,23 +12,13 @@
 #include <filesystem>
 #include <string>
 
+#include "app/startup.h"
 #include "cpu/rom_image.h"
 #include "extract/catalogue.h"
+#include "standin/catalogue.h"
 #include "support/routine_run.h"
 
 namespace {
-
-const char* const kFolders[] = {"GFX Files",
-                                "GFX Files/Levels",
-                                "GFX Files/Map",
-                                "GFX Files/Backgrounds",
-                                "GFX Files/Enemies",
-                                "PAL Files",
-                                "PAL Files/Levels",
-                                "PAL Files/Map Screen",
-                                "PAL Files/Service Stops",
-                                "PAL Files/Introduction Screens",
-                                "TIS Files"};
 
 // A scratch folder holding the output tree, with the image loaded in memory.
 void prepare() {
@@ -39,9 +28,8 @@ void prepare() {
     if (mkdtemp(tmpl) == nullptr || chdir(tmpl) != 0) std::abort();
     static const std::string scratch = tmpl;
     std::atexit([] { std::filesystem::remove_all(scratch); });
-    for (const char* folder : kFolders) mkdir(folder, 0777);
-    const std::string image =
-        std::string(GFXRIP_STANDIN_DIR) + "/Donkey Kong Country (U) (V1.0) [!].smc";
+    create_output_folders();
+    const std::string image = std::string(GFXRIP_STANDIN_DIR) + "/" + standin::kImageName;
     if (!rom_open(image.c_str())) std::abort();
     done = true;
 }
