@@ -3,10 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The block is chosen once, from the locale, when the first one is drawn:
+// the suite fixes the C locale before that, where the block is this byte.
+constexpr char kBlock[] = "\xDB";
+
+class CLocale : public ::testing::Environment {
+   public:
+    void SetUp() override { setenv("LC_ALL", "C", 1); }
+};
+::testing::Environment* const kCLocale = ::testing::AddGlobalTestEnvironment(new CLocale);
 
 struct BarCase {
     const char* name;
@@ -46,7 +57,7 @@ TEST_P(ProgressBar, DrawsBlocksByTheQuota) {
 
     EXPECT_EQ(seen, c.block_steps);
     std::string expected = "Label:          ";
-    for (size_t i = 0; i < c.block_steps.size(); i++) expected += progress_block_text();
+    for (size_t i = 0; i < c.block_steps.size(); i++) expected += kBlock;
     if (c.newline) expected += "\n";
     EXPECT_EQ(line, expected);
 }
