@@ -20,7 +20,7 @@ int main(int, char*[]) {
     rom_open(ROM_FILE_NAME);
     if (!LOAD_ROM_IMAGE()) return 1;
 
-    int failed = run_extraction_catalogue();
+    int failed = run_extraction_catalogue().failed_jobs;
     failed += run_tileset_catalogue();
     if (failed > 0) {
         std::printf("\n%d %s failed: see the messages above.\n", failed,

@@ -82,8 +82,8 @@ TEST(BadImage, UnemulatedOpcodeInTheRoutine) {
     EXPECT_EQ(run.output.substr(0, expected.size()), expected);
     EXPECT_TRUE(ends_with(run.output, failed_line(13) + kClosing));
     EXPECT_EQ(run.exit_status, 1);
-    // The job's file keeps its pre-sized zeros.
-    EXPECT_EQ(read_file(dir.path + "/GFX Files/Levels/Jungles.GFX"), std::string(27968, '\0'));
+    // A job that failed writes nothing.
+    EXPECT_FALSE(fs::exists(dir.path + "/GFX Files/Levels/Jungles.GFX"));
 }
 
 TEST(BadImage, OutputFolderBlockedByAPlainFile) {
