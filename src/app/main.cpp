@@ -20,8 +20,9 @@ int main(int, char*[]) {
     rom_open(ROM_FILE_NAME);
     if (!LOAD_ROM_IMAGE()) return 1;
 
-    int failed = run_extraction_catalogue().failed_jobs;
-    failed += run_tileset_catalogue();
+    const ExtractionReport extracted = run_extraction_catalogue();
+    int failed = extracted.failed_jobs;
+    failed += run_tileset_catalogue(extracted.not_written).failed;
     if (failed > 0) {
         std::printf("\n%d %s failed: see the messages above.\n", failed,
                     failed == 1 ? "job" : "jobs");
