@@ -173,6 +173,8 @@ ExtractionReport run_extraction_catalogue() {
                 break;
         }
         if (item.kind == JobKind::Heading) continue;
+        // An interrupted run still shows every job that finished.
+        std::fflush(stdout);
         if (ok) {
             count_written(item.path, report);
         } else {

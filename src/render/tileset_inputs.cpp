@@ -90,7 +90,9 @@ InputsLoad load_tileset_inputs(const TileSetPaths& paths, int images,
                               : i == 1 ? gfx_bytes_named(in.tis, images)
                                        : static_cast<size_t>(kPalBytes);
         const int error = read_file_prefix(order[i], needed, *files[i]);
-        if (error == ENOENT) {
+        // No such file: nothing by that name, or a plain file where a
+        // folder on its path should be.
+        if (error == ENOENT || error == ENOTDIR) {
             load.outcome = LoadOutcome::Skipped;
             load.problem = missing_line(order[i]);
             return load;

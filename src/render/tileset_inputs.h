@@ -47,7 +47,8 @@ void fit_tileset_inputs(const TileSetPaths& names, TileSetInputs& in,
 
 // Reads the inputs of a job that draws images level tiles. The job is
 // skipped when an input is listed in not_extracted (its extraction failed
-// in this run) or is missing, and fails when one exists but cannot be read.
+// in this run) or is missing, and fails when one exists but cannot be read
+// (a folder in its place, no permission, an I/O error).
 InputsLoad load_tileset_inputs(const TileSetPaths& paths, int images,
                                const std::vector<std::string>* not_extracted,
                                TileSetInputs& in);
