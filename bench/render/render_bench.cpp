@@ -85,7 +85,7 @@ std::string prepare() {
     write_inputs();
 
     int failed = 0;
-    quietly([&] { failed = run_tileset_catalogue(); });
+    quietly([&] { failed = run_tileset_catalogue().failed; });
     if (failed != 0) return problem = "a render job failed";
 
     _png_screen_gamma = 0.0;  // load the pixels exactly as stored
@@ -126,7 +126,7 @@ void BM_RenderingPhase(benchmark::State& state) {
         state.PauseTiming();
         empty_image_folders();
         state.ResumeTiming();
-        quietly([&] { failed += run_tileset_catalogue(); });
+        quietly([&] { failed += run_tileset_catalogue().failed; });
     }
     if (failed != 0) state.SkipWithError("a render job failed");
     state.counters["images"] = static_cast<double>(baseline_images.size());

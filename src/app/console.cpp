@@ -2,10 +2,14 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
+
+// Read by the interrupt handler, hence a plain flag.
+volatile std::sig_atomic_t colours_on = 0;
 
 bool colour_allowed() {
     const char* no_color = std::getenv("NO_COLOR");
@@ -27,9 +31,12 @@ void set_console_colour(ConsoleColour colour) {
         // The terminal outlives the program, so hand it back as we found it.
         std::atexit(restore_colours);
         restore_registered = true;
+        colours_on = 1;
     }
     std::fputs(colour == ConsoleColour::Green ? "\x1b[0;32;40m" : "\x1b[0;91;40m", stdout);
 }
+
+bool console_colours_on() { return colours_on != 0; }
 
 void wait_for_enter() {
     std::fflush(stdout);

@@ -1,31 +1,33 @@
-// The current job's output file, held in memory while the job runs and
-// written to disk when the job closes it. Reads and writes are positioned.
+// The current job's output file, held in memory while the job runs. Reads
+// and writes are positioned. Nothing reaches the disk until the job saves
+// it, and then only as a whole file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 struct OutputFile {
     std::string path;
     std::vector<uint8_t> bytes;
-    FILE* file = nullptr;
-    int error = 0;  // first errno met while creating or writing; 0 when all went well
+    int error = 0;  // errno of a save that failed; 0 when all went well
 };
 
 extern OutputFile GFX;
 // Path of the current job's output file; it keeps naming it after the job.
 extern const char* gfx_id;
 
-// Creates (or empties) the file at path and starts it as size zero bytes.
-// A file that cannot be created is remembered in GFX.error; stores still go
-// to memory so the job runs on.
+// Starts the job's file in memory as size zero bytes; the file on disk is
+// not touched.
 void gfx_create(const char* path, size_t size);
 // Copies up to count bytes at pos into dst; returns how many (0 past the end).
 size_t gfx_read(uint32_t pos, uint8_t* dst, size_t count);
 // Stores count bytes at pos, growing the file when pos runs past its end.
 void gfx_write(uint32_t pos, const uint8_t* src, size_t count);
-// Writes the bytes to disk and closes the file; false (GFX.error set) on failure.
-bool gfx_close();
+// Writes the bytes as a whole file at the path; false (GFX.error set) when
+// it could not, in which case the file on disk is as it was.
+bool gfx_save();
+// Drops the bytes of a job that did not finish: the file on disk keeps what
+// it held before the run (or stays absent).
+void gfx_discard();

@@ -1,6 +1,7 @@
 #include "extract/catalogue.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "extract/copy_job.h"
 #include "extract/decompress_job.h"
@@ -143,8 +144,24 @@ static_assert(labels_are_14_wide());
 
 }  // namespace
 
-int run_extraction_catalogue() {
-    int failed = 0;
+namespace {
+
+bool ends_with(const char* path, const char* extension) {
+    const size_t n = std::strlen(path), m = std::strlen(extension);
+    return n >= m && std::strcmp(path + n - m, extension) == 0;
+}
+
+void count_written(const char* path, ExtractionReport& report) {
+    report.written.emplace_back(path);
+    if (ends_with(path, ".GFX")) report.graphics_sets++;
+    if (ends_with(path, ".PAL")) report.palettes++;
+    if (ends_with(path, ".TIS")) report.tile_maps++;
+}
+
+}  // namespace
+
+ExtractionReport run_extraction_catalogue() {
+    ExtractionReport report;
     for (const CatalogueItem& item : kExtractionCatalogue) {
         bool ok = true;
         switch (item.kind) {
@@ -158,7 +175,15 @@ int run_extraction_catalogue() {
                 ok = EXTRACTGFXDIRECT(item.text, item.path, item.size, item.offset);
                 break;
         }
-        if (!ok) failed++;
+        if (item.kind == JobKind::Heading) continue;
+        // An interrupted run still shows every job that finished.
+        std::fflush(stdout);
+        if (ok) {
+            count_written(item.path, report);
+        } else {
+            report.failed_jobs++;
+            report.not_written.emplace_back(item.path);
+        }
     }
-    return failed;
+    return report;
 }

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 enum class JobKind { Heading, Decompress, Copy };
 
@@ -20,5 +22,16 @@ struct CatalogueItem {
 extern const CatalogueItem kExtractionCatalogue[];
 extern const size_t kExtractionCatalogueSize;
 
-// Runs every item in order; returns how many jobs failed.
-int run_extraction_catalogue();
+// What the extraction phase did: the closing lines count it, and the
+// renderer must not draw from a file that this run failed to write.
+struct ExtractionReport {
+    int failed_jobs = 0;
+    int graphics_sets = 0;  // GFX files written
+    int palettes = 0;       // PAL files written
+    int tile_maps = 0;      // TIS files written
+    std::vector<std::string> written;      // output paths, in run order
+    std::vector<std::string> not_written;  // output paths of the jobs that failed
+};
+
+// Runs every item in order.
+ExtractionReport run_extraction_catalogue();

@@ -13,8 +13,7 @@ bool EXTRACTGFXDIRECT(const char* gfx_name, const char* gfx__id, int32_t gfx_fil
     uint8_t transfer[2] = {0, 0};
     gfx_memblock = transfer;
 
-    // Created or emptied, then sized to gfx_filesize zero bytes; the copy
-    // adds the last byte.
+    // Sized to gfx_filesize zero bytes in memory; the copy adds the last byte.
     gfx_create(gfx_id, gfx_filesize > 0 ? static_cast<size_t>(gfx_filesize) : 0);
     progress_start(gfx_name);
 
@@ -32,7 +31,7 @@ bool EXTRACTGFXDIRECT(const char* gfx_name, const char* gfx__id, int32_t gfx_fil
     }
     progress_end();
 
-    const bool written = close_output_and_report();
+    const bool written = finish_output_and_report(!image_ended);
     gfx_memblock = nullptr;
-    return written && !image_ended;
+    return written;
 }

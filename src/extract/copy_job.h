@@ -4,7 +4,8 @@
 #include <cstdint>
 
 // Copies gfx_filesize + 1 bytes from ext_offset into gfx__id, drawing the
-// progress line. Returns false when the file could not be written or the
-// image ended first.
+// progress line, and writes the file whole when every byte was copied.
+// Returns false when the image ended first (the file is then left as it
+// was) or the file could not be written.
 bool EXTRACTGFXDIRECT(const char* gfx_name, const char* gfx__id, int32_t gfx_filesize,
                       int32_t ext_offset);

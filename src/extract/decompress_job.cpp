@@ -65,9 +65,9 @@ bool EXTRACT_GRAPHICS(const char* gfx_name, const char* gfx__id, int32_t gfx_fil
     }
     progress_end();
 
-    const bool written = close_output_and_report();
+    const bool written = finish_output_and_report(returned);
     opcodememblock = nullptr;
     romld_memblock = nullptr;
     gfx_memblock = nullptr;
-    return written && returned;
+    return written;
 }

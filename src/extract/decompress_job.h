@@ -8,7 +8,8 @@
 constexpr int64_t kMaxRoutineSteps = 50'000'000;
 
 // Decompresses the set at ext_offset into gfx__id, pre-sized to gfx_filesize
-// bytes. Returns false when the routine did not return (unemulated opcode,
-// image ended, step bound) or the file could not be written.
+// bytes, and writes the file whole when the routine returns. Returns false
+// when the routine did not return (unemulated opcode, image ended, step
+// bound; the file is then left as it was) or the file could not be written.
 bool EXTRACT_GRAPHICS(const char* gfx_name, const char* gfx__id, int32_t gfx_filesize,
                       int32_t ext_offset);

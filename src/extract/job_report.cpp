@@ -9,8 +9,14 @@ void report_image_ended(uint32_t offset) {
     std::printf("\nThe image ends before offset $%X. The operation failed!\n", offset);
 }
 
-bool close_output_and_report() {
-    if (gfx_close()) return true;
+bool finish_output_and_report(bool job_finished) {
+    // Half-decoded or zero-filled bytes would pass for a good file and feed
+    // the renderer, so a failed job writes nothing.
+    if (!job_finished) {
+        gfx_discard();
+        return false;
+    }
+    if (gfx_save()) return true;
     std::printf("Could not write \"%s\": %s\n", GFX.path.c_str(), std::strerror(GFX.error));
     return false;
 }

@@ -1,23 +1,35 @@
 #include "render/input_file.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-int read_whole_file(const char* path, std::vector<uint8_t>& bytes) {
+#include <algorithm>
+#include <cerrno>
+
+int read_file_prefix(const char* path, size_t limit, std::vector<uint8_t>& bytes) {
     bytes.clear();
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return errno != 0 ? errno : ENOENT;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
     int error = 0;
-    uint8_t chunk[1 << 15];
-    for (;;) {
-        const size_t got = std::fread(chunk, 1, sizeof chunk, file);
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (got < sizeof chunk) {
-            if (std::ferror(file)) error = errno != 0 ? errno : EIO;
-            break;
-        }
+    struct stat info{};
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+    } else if (S_ISDIR(info.st_mode)) {
+        error = EISDIR;  // even when no byte is asked for
     }
-    std::fclose(file);
+    uint8_t chunk[1 << 15];
+    while (error == 0 && bytes.size() < limit) {
+        const size_t want = std::min(sizeof chunk, limit - bytes.size());
+        const ssize_t got = ::read(fd, chunk, want);
+        if (got < 0) {
+            if (errno != EINTR) error = errno;
+            continue;
+        }
+        if (got == 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    ::close(fd);
     if (error != 0) bytes.clear();
     return error;
 }

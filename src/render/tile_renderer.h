@@ -3,13 +3,26 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+enum class TileSetOutcome { Rendered, Skipped, Failed };
+
+struct TileSetResult {
+    TileSetOutcome outcome = TileSetOutcome::Rendered;
+    int images_written = 0;
+};
 
 // Prints sz_coutstr, then renders level tiles 0 to tileset_numtiles into
-// sz_imagefolder (which must exist and end in "/"). Returns the number of
-// images that could not be written; a job skipped for a missing input file
-// writes none and returns 0. gfx_filesize is accepted for the catalogue's
-// sake and not used: the GFX file's real length is what counts.
-// Allegro must have been started (system driver installed) before the call.
-int GENERATE_TILES(const char* sz_coutstr, const char* sz_imagefolder,
-                   const char* sz_tileset_filename, const char* sz_graphics_filename,
-                   const char* sz_pallete_filename, int32_t gfx_filesize, int32_t tileset_numtiles);
+// sz_imagefolder (which must exist and end in "/"), each image written whole.
+// On success the line ends with the number of images; a job that is skipped
+// (an input missing, or listed in not_extracted as failed in this run) or
+// fails (an input unreadable, an image not written: the job stops there)
+// says why on the line below. gfx_filesize is accepted for the catalogue's
+// sake and not used: the GFX file's real length is what counts. Allegro must
+// have been started (system driver installed) before the call.
+TileSetResult GENERATE_TILES(const char* sz_coutstr, const char* sz_imagefolder,
+                             const char* sz_tileset_filename, const char* sz_graphics_filename,
+                             const char* sz_pallete_filename, int32_t gfx_filesize,
+                             int32_t tileset_numtiles,
+                             const std::vector<std::string>* not_extracted = nullptr);

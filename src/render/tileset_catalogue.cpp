@@ -13,15 +13,26 @@ static_assert(sizeof kRule - 1 == 80);
 
 }  // namespace
 
-int run_tileset_catalogue() {
+RenderReport run_tileset_catalogue(const std::vector<std::string>& not_extracted) {
     std::fputs("\nGenerating 32x32 level tiles (sorry, there are no progress bars):\n", stdout);
     std::fputs(kRule, stdout);
-    int failed = 0;
+    RenderReport report;
     for (const RenderJob& job : TILESET_CATALOGUE) {
-        const int not_written = GENERATE_TILES(
+        const TileSetResult result = GENERATE_TILES(
             job.sz_coutstr, job.sz_imagefolder, job.sz_tileset_filename, job.sz_graphics_filename,
-            job.sz_pallete_filename, job.gfx_filesize, job.tileset_numtiles);
-        if (not_written > 0) ++failed;
+            job.sz_pallete_filename, job.gfx_filesize, job.tileset_numtiles, &not_extracted);
+        report.images_written += result.images_written;
+        switch (result.outcome) {
+            case TileSetOutcome::Rendered:
+                ++report.rendered;
+                break;
+            case TileSetOutcome::Skipped:
+                ++report.skipped;
+                break;
+            case TileSetOutcome::Failed:
+                ++report.failed;
+                break;
+        }
     }
-    return failed;
+    return report;
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The seven arguments of one GENERATE_TILES call.
 struct RenderJob {
@@ -71,6 +73,15 @@ inline constexpr RenderJob TILESET_CATALOGUE[TILESET_JOB_COUNT] = {
      "GFX Files/Levels/Boss Lairs.GFX", "PAL Files/Levels/Boss Lairs.PAL", 22624, 121},
 };
 
-// Prints the heading and runs every render job in order; returns how many
-// jobs could not write all their images.
-int run_tileset_catalogue();
+// What the rendering phase did, for the closing lines.
+struct RenderReport {
+    int rendered = 0;
+    int skipped = 0;
+    int failed = 0;
+    long images_written = 0;
+};
+
+// Prints the heading and runs every render job in order. not_extracted
+// lists the files whose extraction failed in this run: no job draws from
+// them.
+RenderReport run_tileset_catalogue(const std::vector<std::string>& not_extracted = {});

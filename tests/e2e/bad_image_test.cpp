@@ -16,11 +16,11 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kStandinImage = std::string(GFXRIP_STANDIN_DIR) + "/" + kImageName;
-const std::string kClosing = "\nAll resources have been extracted! Press ENTER to quit . . .\n";
+const std::string kClosing = "\nNot everything could be extracted. Press ENTER to quit . . .\n";
 
 std::string failed_line(int jobs) {
     return "\n" + std::to_string(jobs) + (jobs == 1 ? " job" : " jobs") +
-           " failed: see the messages above.\n";
+           " failed: see the messages above.";
 }
 
 bool ends_with(const std::string& text, const std::string& tail) {
@@ -50,7 +50,11 @@ TEST(BadImage, CutToOneMebibyte) {
         }
     }
     EXPECT_NE(run.output.find("The image ends before offset $399A14."), std::string::npos);
-    EXPECT_TRUE(ends_with(run.output, failed_line(failed) + kClosing));
+    EXPECT_EQ(failed, 65);
+    EXPECT_TRUE(ends_with(run.output,
+                          "\nWrote 3 graphics sets, 0 palettes, 4 tile maps and 0 images; 21 tile "
+                          "sets skipped." +
+                              failed_line(failed) + kClosing));
     // What lay inside the cut was still copied.
     const std::string map = read_file(dir.path + "/TIS Files/Tree Towns.TIS");
     EXPECT_EQ(map, read_file(kStandinImage).substr(0x35200, 4129));
@@ -66,7 +70,7 @@ TEST(BadImage, FourMebibytesOfNoise) {
 
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_NE(run.output.find("The operation failed!"), std::string::npos);
-    EXPECT_NE(run.output.find(" failed: see the messages above.\n" + kClosing), std::string::npos);
+    EXPECT_NE(run.output.find(" failed: see the messages above." + kClosing), std::string::npos);
     EXPECT_TRUE(ends_with(run.output, kClosing));
 }
 
@@ -82,10 +86,13 @@ TEST(BadImage, UnemulatedOpcodeInTheRoutine) {
     const std::string expected =
         expected_startup_text() + expected_extraction_text("\xE2\x96\x88", &refused);
     EXPECT_EQ(run.output.substr(0, expected.size()), expected);
-    EXPECT_TRUE(ends_with(run.output, failed_line(13) + kClosing));
+    EXPECT_TRUE(ends_with(run.output,
+                          "\nWrote 5 graphics sets, 41 palettes, 13 tile maps and 125 images; 20 "
+                          "tile sets skipped." +
+                              failed_line(13) + kClosing));
     EXPECT_EQ(run.exit_status, 1);
-    // The job's file keeps its pre-sized zeros.
-    EXPECT_EQ(read_file(dir.path + "/GFX Files/Levels/Jungles.GFX"), std::string(27968, '\0'));
+    // A job that failed writes nothing.
+    EXPECT_FALSE(fs::exists(dir.path + "/GFX Files/Levels/Jungles.GFX"));
 }
 
 TEST(BadImage, OutputFolderBlockedByAPlainFile) {
@@ -98,7 +105,10 @@ TEST(BadImage, OutputFolderBlockedByAPlainFile) {
     const std::string line = "Jungles:        " + std::string(64, '\xDB') +
                              "Could not write \"TIS Files/Jungles.TIS\": Not a directory\n";
     EXPECT_NE(run.output.find(line), std::string::npos);
-    EXPECT_TRUE(ends_with(run.output, failed_line(13) + kClosing));
+    EXPECT_TRUE(ends_with(run.output,
+                          "\nWrote 18 graphics sets, 41 palettes, 0 tile maps and 0 images; 21 "
+                          "tile sets skipped." +
+                              failed_line(13) + kClosing));
     EXPECT_EQ(read_file(dir.path + "/TIS Files"), "in the way");
 }
 

@@ -1,6 +1,8 @@
 // The two kinds of extraction job, in process, on small made-up images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,16 @@ JobRun copy(const std::string& path, int32_t size, int32_t offset) {
     return {ok, ::testing::internal::GetCapturedStdout()};
 }
 
+// Names of the entries of a folder, sorted.
+std::vector<std::string> files_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class Jobs : public ::testing::Test {
    protected:
     void TearDown() override { rom_close(); }
@@ -68,13 +80,17 @@ void PrintTo(const RoutineCase& c, std::ostream* os) {
 
 class RoutineEnd : public Jobs, public ::testing::WithParamInterface<RoutineCase> {};
 
-TEST_P(RoutineEnd, EndsTheLineAndKeepsThePreSizedFile) {
+// Whatever way the routine ends, the line is finished; only a routine that
+// returned replaces the previous run's file, and no temporary file is left.
+TEST_P(RoutineEnd, EndsTheLineAndWritesOnlyAFinishedFile) {
     const RoutineCase& c = GetParam();
     load_image(c.image_size, c.routine);
+    write_file(out, "previous run");
     const JobRun run = decompress(out, 640, c.data_offset);
     EXPECT_EQ(run.ok, c.ok);
     EXPECT_EQ(run.printed, "Jungles:        " + c.message);
-    EXPECT_EQ(read_file(out), std::string(640, '\0'));
+    EXPECT_EQ(read_file(out), c.ok ? std::string(640, '\0') : "previous run");
+    EXPECT_EQ(files_in(dir.path), std::vector<std::string>{"out.GFX"});
 }
 
 // clang-format off
@@ -136,14 +152,14 @@ TEST_F(Jobs, CopyTakesOneByteMoreThanItsSizeFigure) {
     EXPECT_EQ(read_file(out), std::string(ROM.bytes.begin() + 0x180, ROM.bytes.begin() + 0x18A));
 }
 
-TEST_F(Jobs, CopyPastTheEndOfTheImageKeepsWhatItGot) {
+TEST_F(Jobs, CopyPastTheEndOfTheImageWritesNothing) {
     load_image(0x110);
     for (size_t i = 0x100; i < 0x110; i++) ROM.bytes[i] = 0xAB;
     const JobRun run = copy(out, 31, 0x100);
     EXPECT_FALSE(run.ok);
     EXPECT_EQ(run.printed, "Ice Caves:      " + blocks(16) +
                                "\nThe image ends before offset $110. The operation failed!\n\n");
-    EXPECT_EQ(read_file(out), std::string(16, '\xAB') + std::string(15, '\0'));
+    EXPECT_EQ(files_in(dir.path), std::vector<std::string>{});
 }
 
 TEST_F(Jobs, FileThatCannotBeCreatedIsNamedAfterTheBar) {
@@ -157,7 +173,9 @@ TEST_F(Jobs, FileThatCannotBeCreatedIsNamedAfterTheBar) {
     load_image(4u << 20, {0x60});
     const JobRun routine = decompress(blocked, 640);
     EXPECT_FALSE(routine.ok);
-    EXPECT_NE(routine.printed.find("Could not write"), std::string::npos);
+    EXPECT_EQ(routine.printed,
+              "Jungles:        \nCould not write \"" + blocked + "\": No such file or directory\n");
+    EXPECT_EQ(files_in(dir.path), std::vector<std::string>{});
 }
 
 }  // namespace

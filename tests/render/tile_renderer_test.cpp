@@ -26,11 +26,11 @@ class TileRendererTest : public testing::Test {
     void TearDown() override { std::filesystem::remove_all(folder); }
 
     // Renders level tiles 0 to last; returns what was printed.
-    std::string render(int last, int* not_written = nullptr) {
+    std::string render(int last, TileSetResult* result = nullptr) {
         return capture_stdout([&] {
-            const int result = GENERATE_TILES("Fixture . . .", out.c_str(), files.tis.c_str(),
-                                              files.gfx.c_str(), files.pal.c_str(), 32768, last);
-            if (not_written != nullptr) *not_written = result;
+            const TileSetResult r = GENERATE_TILES("Fixture . . .", out.c_str(), files.tis.c_str(),
+                                                   files.gfx.c_str(), files.pal.c_str(), 32768, last);
+            if (result != nullptr) *result = r;
         });
     }
 
@@ -43,9 +43,11 @@ class TileRendererTest : public testing::Test {
 };
 
 TEST_F(TileRendererTest, EveryPixelComesFromTheIndexedPictures) {
-    int not_written = -1;
-    EXPECT_EQ(render(2, &not_written), "Fixture . . .\n");
-    EXPECT_EQ(not_written, 0);
+    TileSetResult result;
+    result.images_written = -1;
+    EXPECT_EQ(render(2, &result), "Fixture . . . 3 images\n");
+    EXPECT_EQ(result.outcome, TileSetOutcome::Rendered);
+    EXPECT_EQ(result.images_written, 3);
     // Level tile 3 lies in the TIS file but past the last index: not rendered.
     EXPECT_EQ(list_folder(out), (std::vector<std::string>{"0000.PNG", "0001.PNG", "0002.PNG"}));
     for (int t = 0; t < 3; ++t) {
@@ -122,10 +124,11 @@ TEST_F(TileRendererTest, SecondRunReplacesImagesWithIdenticalOnes) {
     render(2);
     EXPECT_EQ(read_bytes(form_png_name(out.c_str(), 2)), first);
     EXPECT_EQ(first_difference(image(1), expected_image(set, 1)), "");
+    EXPECT_EQ(list_folder(out), (std::vector<std::string>{"0000.PNG", "0001.PNG", "0002.PNG"}));
 }
 
 TEST_F(TileRendererTest, LastIndexZeroGivesOneImage) {
-    render(0);
+    EXPECT_EQ(render(0), "Fixture . . . 1 image\n");
     EXPECT_EQ(list_folder(out), std::vector<std::string>{"0000.PNG"});
 }
 

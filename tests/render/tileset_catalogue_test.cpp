@@ -20,31 +20,32 @@ struct ExpectedJob {
     const char* line;
     const char* folder;
     int images;
+    const char* tis;
 };
 
-// Printed line, folder and image count of each job, in run order.
+// Printed label, folder, image count and map file of each job, in run order.
 const ExpectedJob kExpected[] = {
-    {"Jungles . . .", "Jungles", 586},
-    {"Caves, Brown . . .", "Caves - Brown", 436},
-    {"Caves, Purple . . .", "Caves - Purple", 436},
-    {"Caves, Green . . .", "Caves - Green", 436},
-    {"Mine Shafts . . .", "Mine Shafts", 253},
-    {"Mines, Normal . . .", "Mines - Normal", 349},
-    {"Mines, Misty . . .", "Mines - Misty", 349},
-    {"Mine Carts . . .", "Mine Carts", 231},
-    {"Factories . . .", "Factories", 214},
-    {"Water Corals, Normal . . .", "Water Corals - Normal", 572},
-    {"Water Corals, Blue . . .", "Water Corals - Blue", 572},
-    {"Water Corals, Red . . .", "Water Corals - Red", 572},
-    {"Water Corals, Foggy . . .", "Water Corals - Foggy", 572},
-    {"Temples . . .", "Temples", 292},
-    {"Snow Glaciers . . .", "Snow Glaciers", 387},
-    {"Ice Caves . . .", "Ice Caves", 393},
-    {"Tree Towns, Brown . . .", "Tree Towns - Brown", 129},
-    {"Tree Towns, Purple . . .", "Tree Towns - Purple", 129},
-    {"Forests . . .", "Forests", 390},
-    {"Ship Deck . . .", "Ship Deck", 125},
-    {"Boss Lairs . . .", "Boss Lairs", 122},
+    {"Jungles . . .", "Jungles", 586, "TIS Files/Jungles.TIS"},
+    {"Caves, Brown . . .", "Caves - Brown", 436, "TIS Files/Caves.TIS"},
+    {"Caves, Purple . . .", "Caves - Purple", 436, "TIS Files/Caves.TIS"},
+    {"Caves, Green . . .", "Caves - Green", 436, "TIS Files/Caves.TIS"},
+    {"Mine Shafts . . .", "Mine Shafts", 253, "TIS Files/Mine Shafts.TIS"},
+    {"Mines, Normal . . .", "Mines - Normal", 349, "TIS Files/Mines.TIS"},
+    {"Mines, Misty . . .", "Mines - Misty", 349, "TIS Files/Mines.TIS"},
+    {"Mine Carts . . .", "Mine Carts", 231, "TIS Files/Mine Carts.TIS"},
+    {"Factories . . .", "Factories", 214, "TIS Files/Factories.TIS"},
+    {"Water Corals, Normal . . .", "Water Corals - Normal", 572, "TIS Files/Water Corals.TIS"},
+    {"Water Corals, Blue . . .", "Water Corals - Blue", 572, "TIS Files/Water Corals.TIS"},
+    {"Water Corals, Red . . .", "Water Corals - Red", 572, "TIS Files/Water Corals.TIS"},
+    {"Water Corals, Foggy . . .", "Water Corals - Foggy", 572, "TIS Files/Water Corals.TIS"},
+    {"Temples . . .", "Temples", 292, "TIS Files/Temples.TIS"},
+    {"Snow Glaciers . . .", "Snow Glaciers", 387, "TIS Files/Snow Glaciers.TIS"},
+    {"Ice Caves . . .", "Ice Caves", 393, "TIS Files/Ice Caves.TIS"},
+    {"Tree Towns, Brown . . .", "Tree Towns - Brown", 129, "TIS Files/Tree Towns.TIS"},
+    {"Tree Towns, Purple . . .", "Tree Towns - Purple", 129, "TIS Files/Tree Towns.TIS"},
+    {"Forests . . .", "Forests", 390, "TIS Files/Forests.TIS"},
+    {"Ship Deck . . .", "Ship Deck", 125, "TIS Files/Ship Deck.TIS"},
+    {"Boss Lairs . . .", "Boss Lairs", 122, "TIS Files/Boss Lairs.TIS"},
 };
 static_assert(sizeof kExpected / sizeof kExpected[0] == TILESET_JOB_COUNT);
 
@@ -69,23 +70,32 @@ class TilesetCatalogueTest : public testing::Test {
     fs::path scratch;
 };
 
-bool is_variant_skipped_by_extraction(int job) {
-    return job == 7 || (job >= 9 && job <= 12);
+std::string missing(const std::string& path) {
+    return "  Skipped: \"" + path + "\" is missing, no images written.";
+}
+
+std::string rendered(const ExpectedJob& job) {
+    return std::string(job.line) + " " + std::to_string(job.images) + " images";
+}
+
+// The lines after the heading and its rule.
+std::vector<std::string> job_lines(const std::string& printed) {
+    EXPECT_EQ(printed.rfind(kHeading + kRule, 0), 0u) << printed;
+    return split_lines(printed.substr(std::string(kHeading).size() + kRule.size()));
 }
 
 TEST_F(TilesetCatalogueTest, WithoutInputsEveryJobSaysItWasSkipped) {
-    int failed = -1;
-    const std::string printed = capture_stdout([&] { failed = run_tileset_catalogue(); });
-    EXPECT_EQ(failed, 0);
-    ASSERT_EQ(printed.rfind(kHeading + kRule + "Jungles . . .\n", 0), 0u) << printed;
+    RenderReport report;
+    const std::string printed = capture_stdout([&] { report = run_tileset_catalogue(); });
+    EXPECT_EQ(report.skipped, TILESET_JOB_COUNT);
+    EXPECT_EQ(report.rendered + report.failed + report.images_written, 0);
 
-    const std::vector<std::string> lines =
-        split_lines(printed.substr(std::string(kHeading).size() + kRule.size()));
-    ASSERT_EQ(lines.size(), 2u * TILESET_JOB_COUNT) << printed;
-    for (int j = 0; j < TILESET_JOB_COUNT; ++j) {
-        EXPECT_EQ(lines[2 * j], kExpected[j].line);
-        EXPECT_NE(lines[2 * j + 1].find("Skipped"), std::string::npos) << lines[2 * j + 1];
+    std::vector<std::string> want;
+    for (const ExpectedJob& job : kExpected) {
+        want.push_back(job.line);
+        want.push_back(missing(job.tis));
     }
+    EXPECT_EQ(job_lines(printed), want);
 }
 
 TEST_F(TilesetCatalogueTest, RendersEveryJobWhoseFilesExist) {
@@ -96,35 +106,36 @@ TEST_F(TilesetCatalogueTest, RendersEveryJobWhoseFilesExist) {
             fs::create_directories(std::string("Resources/Tilesets/") + job.folder);
         }
     }
-    int failed = -1;
-    const std::string printed = capture_stdout([&] { failed = run_tileset_catalogue(); });
-    EXPECT_EQ(failed, 1) << printed;
+    RenderReport report;
+    const std::string printed = capture_stdout([&] { report = run_tileset_catalogue(); });
+    EXPECT_EQ(report.rendered, 15);
+    EXPECT_EQ(report.skipped, 5);
+    EXPECT_EQ(report.failed, 1);
 
-    std::vector<std::string> lines =
-        split_lines(printed.substr(std::string(kHeading).size() + kRule.size()));
-    size_t at = 0;
+    std::vector<std::string> want;
+    long images = 0;
     for (int j = 0; j < TILESET_JOB_COUNT; ++j) {
-        SCOPED_TRACE(kExpected[j].line);
-        ASSERT_LT(at, lines.size());
-        EXPECT_EQ(lines[at++], kExpected[j].line);
-        const std::string folder = std::string("Resources/Tilesets/") + kExpected[j].folder + "/";
-        const bool has_own_line = is_variant_skipped_by_extraction(j) || j == 19;
-        if (has_own_line) {
-            ASSERT_LT(at, lines.size());
-            const std::string& report = lines[at++];
-            if (j == 19) {
-                EXPECT_NE(report.find(folder), std::string::npos) << report;
-            } else {
-                EXPECT_NE(report.find("Skipped"), std::string::npos) << report;
-            }
-            EXPECT_TRUE(list_folder(folder).empty());
-            continue;
-        }
+        const ExpectedJob& job = kExpected[j];
+        const std::string folder = std::string("Resources/Tilesets/") + job.folder + "/";
         std::vector<std::string> names;
-        for (int n = 0; n < kExpected[j].images; ++n) names.push_back(form_png_name("", n));
-        EXPECT_EQ(list_folder(folder), names);
+        if (j == 7) {
+            want.insert(want.end(), {job.line, missing("PAL Files/Levels/Mine Carts.PAL")});
+        } else if (j >= 9 && j <= 12) {
+            want.insert(want.end(), {job.line, missing(job.tis)});
+        } else if (j == 19) {
+            want.insert(want.end(),
+                        {job.line, "  Failed: \"" + folder +
+                                       "0000.PNG\" could not be written (No such file or "
+                                       "directory); 0 of 125 images written."});
+        } else {
+            want.push_back(rendered(job));
+            for (int n = 0; n < job.images; ++n) names.push_back(form_png_name("", n));
+            images += job.images;
+        }
+        EXPECT_EQ(list_folder(folder), names) << job.folder;
     }
-    EXPECT_EQ(at, lines.size()) << printed;
+    EXPECT_EQ(job_lines(printed), want);
+    EXPECT_EQ(report.images_written, images);
 
     // Palette variants: same indices, hence the same transparent pixels, in
     // other colours.
@@ -139,6 +150,46 @@ TEST_F(TilesetCatalogueTest, RendersEveryJobWhoseFilesExist) {
             brown[i] != purple[i] || brown[i + 1] != purple[i + 1] || brown[i + 2] != purple[i + 2];
     }
     EXPECT_TRUE(colours_differ);
+}
+
+// Inputs whose extraction failed in this run are not drawn from, even when
+// an older file of that name is there; other jobs render as usual.
+TEST_F(TilesetCatalogueTest, JobsOnAnInputNotExtractedInThisRunAreSkipped) {
+    write_render_inputs(1, true);
+    for (const ExpectedJob& job : kExpected) {
+        fs::create_directories(std::string("Resources/Tilesets/") + job.folder);
+    }
+    RenderReport report;
+    const std::string printed = capture_stdout([&] {
+        report = run_tileset_catalogue({"GFX Files/Levels/Caves.GFX", "TIS Files/Forests.TIS"});
+    });
+    EXPECT_EQ(report.rendered, 12);
+    EXPECT_EQ(report.skipped, 9);
+    EXPECT_EQ(report.failed, 0);
+
+    const std::string not_extracted = "\" was not extracted in this run, no images written.";
+    std::vector<std::string> want;
+    for (int j = 0; j < TILESET_JOB_COUNT; ++j) {
+        const ExpectedJob& job = kExpected[j];
+        std::vector<std::string> lines;
+        if (j >= 1 && j <= 3) {
+            lines = {job.line, "  Skipped: \"GFX Files/Levels/Caves.GFX" + not_extracted};
+        } else if (j == 18) {
+            lines = {job.line, "  Skipped: \"TIS Files/Forests.TIS" + not_extracted};
+        } else if (j == 7) {
+            lines = {job.line, missing("PAL Files/Levels/Mine Carts.PAL")};
+        } else if (j >= 9 && j <= 12) {
+            lines = {job.line, missing(job.tis)};
+        } else {
+            lines = {rendered(job)};
+        }
+        want.insert(want.end(), lines.begin(), lines.end());
+        if (lines.size() == 2) {
+            EXPECT_TRUE(list_folder(std::string("Resources/Tilesets/") + job.folder).empty())
+                << job.folder;
+        }
+    }
+    EXPECT_EQ(job_lines(printed), want);
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#include "app/run_summary.h"
+
+#include <cstdio>
+
+std::string with_thousands(long number) {
+    std::string digits = std::to_string(number < 0 ? -number : number);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return number < 0 ? "-" + digits : digits;
+}
+
+namespace {
+
+std::string count(long number, const char* one, const char* many) {
+    return with_thousands(number) + " " + (number == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string summary_line(const ExtractionReport& extracted, const RenderReport& rendered) {
+    return "Wrote " + count(extracted.graphics_sets, "graphics set", "graphics sets") + ", " +
+           count(extracted.palettes, "palette", "palettes") + ", " +
+           count(extracted.tile_maps, "tile map", "tile maps") + " and " +
+           count(rendered.images_written, "image", "images") + "; " +
+           count(rendered.skipped, "tile set", "tile sets") + " skipped.";
+}
+
+int print_closing_lines(const ExtractionReport& extracted, const RenderReport& rendered) {
+    const int failed = extracted.failed_jobs + rendered.failed;
+    std::printf("\n%s", summary_line(extracted, rendered).c_str());
+    if (failed == 0) {
+        std::fputs("\nAll resources have been extracted! Press ENTER to quit . . .\n", stdout);
+        return 0;
+    }
+    std::printf("\n%d %s failed: see the messages above.", failed, failed == 1 ? "job" : "jobs");
+    std::fputs("\nNot everything could be extracted. Press ENTER to quit . . .\n", stdout);
+    return failed;
+}

@@ -1,0 +1,79 @@
+#include "base/whole_file.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr char kSuffix[] = ".part";
+
+// The temporary path as a plain buffer and a flag, so that a signal handler
+// can read it at any moment: the path is complete before the flag is raised,
+// and the flag drops only after the rename or unlink.
+char partial_path[PATH_MAX];
+volatile std::sig_atomic_t partial_pending = 0;
+
+void set_pending(std::sig_atomic_t pending) {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    partial_pending = pending;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+// A leftover from a run that was killed outright may hold the name; it is
+// ours, so it goes. O_EXCL keeps a planted link from being written through.
+int create_partial() {
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+    int fd = ::open(partial_path, flags, 0666);
+    if (fd < 0 && errno == EEXIST && ::unlink(partial_path) == 0) {
+        fd = ::open(partial_path, flags, 0666);
+    }
+    return fd;
+}
+
+int write_all(int fd, const unsigned char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int write_whole_file(const char* path, const void* data, size_t size) {
+    const size_t length = std::strlen(path);
+    if (length + sizeof kSuffix > sizeof partial_path) return ENAMETOOLONG;
+    std::memcpy(partial_path, path, length);
+    std::memcpy(partial_path + length, kSuffix, sizeof kSuffix);
+    set_pending(1);
+
+    const int fd = create_partial();
+    if (fd < 0) {
+        const int error = errno;
+        set_pending(0);
+        return error;
+    }
+    int error = write_all(fd, static_cast<const unsigned char*>(data), size);
+    // A full disk or a failed device may show only here.
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && std::rename(partial_path, path) != 0) error = errno;
+    if (error != 0) ::unlink(partial_path);
+    set_pending(0);
+    return error;
+}
+
+void remove_partial_file() {
+    if (partial_pending) ::unlink(partial_path);
+}

@@ -1,0 +1,14 @@
+// Files written whole or not at all: the bytes go to "<path>.part" in the
+// same folder, which is renamed over path only once every byte is on it.
+#pragma once
+
+#include <cstddef>
+
+// Writes size bytes of data as the file at path. Returns 0, or the errno of
+// the step that failed; then path is as it was before the call and no
+// "<path>.part" is left.
+int write_whole_file(const char* path, const void* data, size_t size);
+
+// Removes the temporary file being written at this moment, if any. Safe to
+// call from a signal handler: it only reads a fixed buffer and calls unlink().
+void remove_partial_file();

@@ -1,0 +1,86 @@
+#include "render/png_encoder.h"
+
+#include <png.h>
+
+#include <csetjmp>
+
+// loadpng offers save_png to a path only, and ignores the result of closing
+// that file, so a full disk goes unseen. These are the libpng calls it makes,
+// with the bytes kept in memory instead.
+
+namespace {
+
+struct Sink {
+    std::vector<uint8_t>* png;
+    bool failed;
+};
+
+void append(png_structp writer, png_bytep data, png_size_t length) {
+    Sink* sink = static_cast<Sink*>(png_get_io_ptr(writer));
+    if (sink->failed) return;
+    // No exception may cross libpng's C frames.
+    try {
+        sink->png->insert(sink->png->end(), data, data + length);
+    } catch (...) {
+        sink->failed = true;
+    }
+}
+
+void no_flush(png_structp) {}
+
+// libpng reports to standard error by default; the job's own line says what
+// failed.
+void quiet_error(png_structp writer, png_const_charp) { png_longjmp(writer, 1); }
+void quiet_warning(png_structp, png_const_charp) {}
+
+// Every local here is plain, so libpng's longjmp back to setjmp skips no
+// destructor. row holds 4 bytes per pixel of one row.
+bool write_png(BITMAP* bitmap, Sink* sink, png_bytep row) {
+    png_structp writer =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
+    if (writer == nullptr) return false;
+    png_infop info = png_create_info_struct(writer);
+    if (info == nullptr) {
+        png_destroy_write_struct(&writer, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(writer))) {
+        png_destroy_write_struct(&writer, &info);
+        return false;
+    }
+    png_set_write_fn(writer, sink, append, no_flush);
+    png_set_compression_level(writer, kPngCompressionLevel);
+    png_set_IHDR(writer, info, static_cast<png_uint_32>(bitmap->w),
+                 static_cast<png_uint_32>(bitmap->h), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(writer, info);
+    for (int y = 0; y < bitmap->h; ++y) {
+        const uint32_t* pixels = reinterpret_cast<const uint32_t*>(bitmap->line[y]);
+        png_bytep out = row;
+        for (int x = 0; x < bitmap->w; ++x) {
+            const int c = static_cast<int>(pixels[x]);
+            *out++ = static_cast<png_byte>(getr32(c));
+            *out++ = static_cast<png_byte>(getg32(c));
+            *out++ = static_cast<png_byte>(getb32(c));
+            *out++ = static_cast<png_byte>(geta32(c));
+        }
+        png_write_row(writer, row);
+    }
+    png_write_end(writer, info);
+    png_destroy_write_struct(&writer, &info);
+    return true;
+}
+
+}  // namespace
+
+bool encode_png(BITMAP* bitmap, std::vector<uint8_t>& png) {
+    png.clear();
+    std::vector<png_byte> row(static_cast<size_t>(bitmap->w) * 4);
+    Sink sink{&png, false};
+    const bool written = write_png(bitmap, &sink, row.data());
+    if (!written || sink.failed) {
+        png.clear();
+        return false;
+    }
+    return true;
+}

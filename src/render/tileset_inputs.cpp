@@ -1,0 +1,108 @@
+#include "render/tileset_inputs.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "render/formats.h"
+#include "render/input_file.h"
+
+size_t tis_bytes_needed(int images) {
+    return images > 0 ? static_cast<size_t>(images) * kLevelTileBytes : 0;
+}
+
+size_t gfx_bytes_named(const std::vector<uint8_t>& tis, int images) {
+    size_t needed = 0;
+    const size_t words = tis_bytes_needed(images) / 2;
+    for (size_t w = 0; w < words; ++w) {
+        const MapWord cell = decode_map_word(read_word(&tis[2 * w]));
+        needed = std::max(needed, static_cast<size_t>(cell.tilenumber + 1) * kTileBytes);
+    }
+    return needed;
+}
+
+void fit_input(const char* name, std::vector<uint8_t>& bytes, size_t needed,
+               std::vector<std::string>& notes) {
+    if (bytes.size() < needed) {
+        char note[600];
+        std::snprintf(note, sizeof note, "\"%s\" is short (%zu of %zu bytes); the rest reads as zeros.",
+                      name, bytes.size(), needed);
+        notes.emplace_back(note);
+    }
+    bytes.resize(needed, 0);
+}
+
+void fit_tileset_inputs(const TileSetPaths& names, TileSetInputs& in,
+                        std::vector<std::string>& notes) {
+    fit_input(names.tis, in.tis, tis_bytes_needed(in.images), notes);
+    fit_input(names.gfx, in.gfx, gfx_bytes_named(in.tis, in.images), notes);
+    fit_input(names.pal, in.pal, kPalBytes, notes);
+}
+
+namespace {
+
+std::string not_extracted_line(const char* path) {
+    char line[600];
+    std::snprintf(line, sizeof line,
+                  "Skipped: \"%s\" was not extracted in this run, no images written.", path);
+    return line;
+}
+
+std::string missing_line(const char* path) {
+    char line[600];
+    std::snprintf(line, sizeof line, "Skipped: \"%s\" is missing, no images written.", path);
+    return line;
+}
+
+std::string unreadable_line(const char* path, int error) {
+    char line[700];
+    std::snprintf(line, sizeof line, "Failed: \"%s\" cannot be read (%s), no images written.", path,
+                  std::strerror(error));
+    return line;
+}
+
+bool listed(const std::vector<std::string>* paths, const char* path) {
+    return paths != nullptr && std::find(paths->begin(), paths->end(), path) != paths->end();
+}
+
+}  // namespace
+
+InputsLoad load_tileset_inputs(const TileSetPaths& paths, int images,
+                               const std::vector<std::string>* not_extracted,
+                               TileSetInputs& in) {
+    InputsLoad load;
+    const char* const order[] = {paths.tis, paths.gfx, paths.pal};
+    // A file this run failed to write may be an older run's: drawing from it
+    // would pass stale images off as new ones.
+    for (const char* path : order) {
+        if (listed(not_extracted, path)) {
+            load.outcome = LoadOutcome::Skipped;
+            load.problem = not_extracted_line(path);
+            return load;
+        }
+    }
+    in.images = images;
+    std::vector<uint8_t>* const files[] = {&in.tis, &in.gfx, &in.pal};
+    for (int i = 0; i < 3; ++i) {
+        // The GFX bytes needed are known only once the map words are in.
+        const size_t needed = i == 0   ? tis_bytes_needed(images)
+                              : i == 1 ? gfx_bytes_named(in.tis, images)
+                                       : static_cast<size_t>(kPalBytes);
+        const int error = read_file_prefix(order[i], needed, *files[i]);
+        // No such file: nothing by that name, or a plain file where a
+        // folder on its path should be.
+        if (error == ENOENT || error == ENOTDIR) {
+            load.outcome = LoadOutcome::Skipped;
+            load.problem = missing_line(order[i]);
+            return load;
+        }
+        if (error != 0) {
+            load.outcome = LoadOutcome::Failed;
+            load.problem = unreadable_line(order[i], error);
+            return load;
+        }
+        fit_input(order[i], *files[i], needed, load.notes);
+    }
+    return load;
+}

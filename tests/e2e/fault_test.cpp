@@ -1,0 +1,530 @@
+// The real binary on the stand-in image when things go wrong: a disk that
+// fills up, a job that fails on a second run, inputs that are folders or
+// devices, interrupts, and a console that cannot be written. In every case
+// each file left is whole, no temporary file is left, and the last line
+// agrees with the exit status.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/png_file.h"
+#include "support/run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kStandin = GFXRIP_STANDIN_DIR;
+const std::string kExpected = kStandin + "/expected";
+const std::string kImage = kStandin + "/" + kImageName;
+constexpr auto kRunLimit = std::chrono::seconds(500);
+
+const std::string kAllExtracted = "All resources have been extracted! Press ENTER to quit . . .";
+const std::string kNotEverything = "Not everything could be extracted. Press ENTER to quit . . .";
+const std::string kInterrupted =
+    ": the files written before it are complete; no partial file is left.";
+
+// Where the program's standard output goes.
+enum class Console { File, Full, Closed, Terminal };
+
+struct Interrupt {
+    const char* after = nullptr;  // sent once the output holds this text
+    int signo = 0;                // SIGINT on a terminal is typed as Ctrl-C
+};
+
+struct FaultRun {
+    int exit_status = -1;  // -1 when it did not exit by itself
+    std::string output;    // standard output, as the terminal showed it for Console::Terminal
+    std::string errors;
+    long max_rss_kib = 0;
+};
+
+std::vector<std::string> child_environment(bool terminal) {
+    std::vector<std::string> vars = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
+    if (terminal) vars.push_back("TERM=xterm");
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) vars.push_back(std::string(name) + "=" + value);
+    }
+    return vars;
+}
+
+[[noreturn]] void exec_gfxrip(const std::string& dir, std::vector<std::string> vars) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    std::vector<char*> envp;
+    for (std::string& v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(GFXRIP_BINARY), nullptr};
+    execve(GFXRIP_BINARY, argv, envp.data());
+    _exit(127);
+}
+
+// Waits for the child, killing it once the time is up.
+void wait_for(pid_t pid, std::chrono::steady_clock::time_point deadline, FaultRun& run) {
+    int status = 0;
+    rusage usage{};
+    for (;;) {
+        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the run did not end in time";
+            kill(pid, SIGKILL);
+        }
+        usleep(20'000);
+    }
+    if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
+    run.max_rss_kib = usage.ru_maxrss;
+}
+
+// On a pseudo-terminal: colours on, ENTER answered once the banner asks
+// (unless the interrupt comes at the banner), and the interrupt typed or sent.
+FaultRun run_on_terminal(const std::string& dir, const Interrupt& interrupt, bool answer_banner) {
+    FaultRun run;
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) exec_gfxrip(dir, child_environment(true));
+    if (pid < 0) {
+        ADD_FAILURE() << "forkpty failed";
+        return run;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+    bool answered = !answer_banner, interrupted = interrupt.after == nullptr;
+    char buf[4096];
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            const ssize_t n = read(master, buf, sizeof buf);
+            if (n <= 0) break;  // the child has gone and the terminal is closed
+            run.output.append(buf, static_cast<size_t>(n));
+        }
+        if (!answered && run.output.find("Press ENTER to begin") != std::string::npos) {
+            (void)!write(master, "\n", 1);
+            answered = true;
+        }
+        if (!interrupted && run.output.find(interrupt.after) != std::string::npos) {
+            if (interrupt.signo == SIGINT) {
+                (void)!write(master, "\x03", 1);
+            } else {
+                kill(pid, interrupt.signo);
+            }
+            interrupted = true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) break;
+    }
+    wait_for(pid, deadline, run);
+    close(master);
+    return run;
+}
+
+FaultRun run_in(const std::string& dir, Console console, const Interrupt& interrupt = {},
+           bool answer_banner = true) {
+    if (console == Console::Terminal) return run_on_terminal(dir, interrupt, answer_banner);
+    FaultRun run;
+    TempFolder io;
+    const std::string out_path = io.path + "/out", err_path = io.path + "/err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out = console == Console::File ? open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                        : console == Console::Full ? open("/dev/full", O_WRONLY)
+                                                   : -2;
+        if (in < 0 || err < 0 || out == -1) _exit(126);
+        dup2(in, 0);
+        dup2(err, 2);
+        if (out >= 0) {
+            dup2(out, 1);
+        } else {
+            close(1);
+        }
+        exec_gfxrip(dir, child_environment(false));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+    if (interrupt.after != nullptr) {
+        while (read_file(out_path).find(interrupt.after) == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline && waitpid(pid, nullptr, WNOHANG) == 0) {
+            usleep(10'000);
+        }
+        kill(pid, interrupt.signo);
+    }
+    wait_for(pid, deadline, run);
+    run.output = read_file(out_path);
+    run.errors = read_file(err_path);
+    return run;
+}
+
+// A tmpfs of the given size mounted on a new folder; unmounted with the object.
+struct SmallDisk {
+    SmallDisk(const std::string& where, const char* size) : path(where) {
+        fs::create_directory(path);
+        const std::string options = std::string("size=") + size;
+        if (mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+            refused = std::strerror(errno);
+        }
+    }
+    ~SmallDisk() {
+        if (refused.empty() && umount2(path.c_str(), 0) != 0) umount2(path.c_str(), MNT_DETACH);
+    }
+    std::string path;
+    std::string refused;  // why mounting failed; empty when mounted
+};
+
+// Every regular file below root by its relative path, with its bytes.
+std::map<std::string, std::string> files_below(const std::string& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), root).string()] = read_file(entry.path().string());
+        }
+    }
+    return files;
+}
+
+// The checks every case makes: no temporary or empty file, every PNG whole.
+void expect_only_whole_files(const std::string& root) {
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0)
+            << "temporary file left: " << entry.path();
+        if (!entry.is_regular_file()) continue;
+        EXPECT_GT(entry.file_size(), 0u) << "empty file: " << entry.path();
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".PNG") == 0) {
+            EXPECT_EQ(read_png_rgba(entry.path().string()).size(), 32u * 32 * 4)
+                << "not a whole PNG: " << entry.path();
+        }
+    }
+}
+
+// The last line, with a terminal's carriage returns dropped.
+std::string last_line(std::string output) {
+    output.erase(std::remove(output.begin(), output.end(), '\r'), output.end());
+    if (!output.empty() && output.back() == '\n') output.pop_back();
+    const size_t start = output.rfind('\n');
+    return start == std::string::npos ? output : output.substr(start + 1);
+}
+
+bool ends_with(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+void expect_last_line_agrees(const FaultRun& run) {
+    const std::string last = last_line(run.output);
+    switch (run.exit_status) {
+        case 0:
+            EXPECT_EQ(last, kAllExtracted);
+            break;
+        case 1:
+            EXPECT_EQ(last, kNotEverything);
+            break;
+        case 128 + SIGINT:
+            EXPECT_EQ(last, "Interrupted by SIGINT" + kInterrupted);
+            break;
+        case 128 + SIGTERM:
+            EXPECT_EQ(last, "Interrupted by SIGTERM" + kInterrupted);
+            break;
+        default:
+            ADD_FAILURE() << "exit status " << run.exit_status << ", last line: " << last;
+    }
+}
+
+// The lines of the rendering phase when every decompressed set failed in
+// this run: only Ship Deck, a copied set, is drawn.
+std::string rendering_without_decompressed_sets() {
+    const struct {
+        const char* label;
+        const char* gfx;
+    } jobs[] = {
+        {"Jungles", "Jungles"},           {"Caves, Brown", "Caves"},
+        {"Caves, Purple", "Caves"},       {"Caves, Green", "Caves"},
+        {"Mine Shafts", "Mine Shafts"},   {"Mines, Normal", "Mines"},
+        {"Mines, Misty", "Mines"},        {"Mine Carts", "Mine Carts"},
+        {"Factories", "Factories"},       {"Water Corals, Normal", "Water Corals"},
+        {"Water Corals, Blue", "Water Corals"}, {"Water Corals, Red", "Water Corals"},
+        {"Water Corals, Foggy", "Water Corals"}, {"Temples", "Temples"},
+        {"Snow Glaciers", "Snow Glaciers"}, {"Ice Caves", "Ice Caves"},
+        {"Tree Towns, Brown", "Tree Towns"}, {"Tree Towns, Purple", "Tree Towns"},
+        {"Forests", "Forests"},           {"Ship Deck", nullptr},
+        {"Boss Lairs", "Boss Lairs"},
+    };
+    std::string text =
+        "\nGenerating 32x32 level tiles (sorry, there are no progress bars):\n" + std::string(80, '_');
+    for (const auto& job : jobs) {
+        text += std::string(job.label) + " . . .";
+        if (job.gfx == nullptr) {
+            text += " 125 images\n";
+        } else {
+            text += std::string("\n  Skipped: \"GFX Files/Levels/") + job.gfx +
+                    ".GFX\" was not extracted in this run, no images written.\n";
+        }
+    }
+    return text;
+}
+
+const char* const kDecompressedSets[] = {
+    "Jungles",   "Caves",     "Mine Shafts",   "Mines",     "Factories",  "Water Corals", "Temples",
+    "Snow Glaciers", "Ice Caves", "Mine Carts", "Tree Towns", "Forests", "Boss Lairs"};
+
+ino_t inode_of(const std::string& path) {
+    struct stat info{};
+    return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// One case: what is put in place, how the program runs, what it must show.
+struct FaultCase {
+    const char* name;
+    const char* disk_size;  // a tmpfs of this size holds the run; nullptr: no tmpfs
+    std::function<void(const std::string& dir)> arrange;
+    Console console;
+    Interrupt interrupt;
+    bool answer_banner;
+    int exit_status;
+    std::function<void(const std::string& dir, const FaultRun& run)> check;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+// The image, linked so that it takes no room on a small disk.
+void link_image(const std::string& dir) { fs::create_symlink(kImage, dir + "/" + kImageName); }
+
+void same_extracted_files_as_expected(const std::string& dir) {
+    for (const char* folder : {"GFX Files", "PAL Files", "TIS Files"}) {
+        const auto expected = files_below(kExpected + "/" + folder);
+        const auto written = files_below(dir + "/" + folder);
+        EXPECT_EQ(written.size(), expected.size()) << folder;
+        for (const auto& [name, bytes] : expected) {
+            const auto found = written.find(name);
+            EXPECT_TRUE(found != written.end() && found->second == bytes)
+                << folder << "/" << name << " missing or different";
+        }
+    }
+}
+
+// The first line that names a file a full disk refused.
+std::smatch first_full_disk_line(const std::string& output, const std::regex& pattern) {
+    std::smatch match;
+    EXPECT_TRUE(std::regex_search(output, match, pattern)) << output;
+    return match;
+}
+
+const std::vector<FaultCase>& fault_cases() {
+    static const std::vector<FaultCase> cases = {
+        {"CleanRun", nullptr, link_image, Console::File, {}, true, 0,
+         [](const std::string& dir, const FaultRun& run) {
+             EXPECT_TRUE(ends_with(run.output,
+                                   "Boss Lairs . . . 122 images\n\nWrote 18 graphics sets, 41 "
+                                   "palettes, 13 tile maps and 5,026 images; 5 tile sets "
+                                   "skipped.\n" +
+                                       kAllExtracted + "\n"))
+                 << run.output;
+             same_extracted_files_as_expected(dir);
+             EXPECT_EQ(run.errors, "");
+         }},
+        {"DiskFillsDuringRendering", "2m", link_image, Console::File, {}, true, 1,
+         [](const std::string& dir, const FaultRun& run) {
+             EXPECT_EQ(run.output.find("Could not write"), std::string::npos);
+             const std::regex refused(
+                 "\n  Failed: \"(Resources/Tilesets/[^\"]+/)([0-9]{4})\\.PNG\" could not be "
+                 "written \\(No space left on device\\); ([0-9]+) of ([0-9]+) images written\\.\n");
+             const std::smatch line = first_full_disk_line(run.output, refused);
+             if (line.empty()) return;
+             const std::string folder = dir + "/" + line[1].str();
+             EXPECT_EQ(std::stoi(line[2].str()), std::stoi(line[3].str()));
+             EXPECT_FALSE(fs::exists(folder + line[2].str() + ".PNG"));
+             EXPECT_EQ(files_below(folder).size(), std::stoul(line[3].str()));
+         }},
+        {"DiskFillsDuringExtraction", "256k", link_image, Console::File, {}, true, 1,
+         [](const std::string& dir, const FaultRun& run) {
+             const std::regex refused("Could not write \"([^\"]+)\": No space left on device\n");
+             const std::smatch line = first_full_disk_line(run.output, refused);
+             if (line.empty()) return;
+             EXPECT_LT(static_cast<size_t>(line.position()), run.output.find("Generating 32x32"))
+                 << "the disk should fill before rendering";
+             EXPECT_FALSE(fs::exists(dir + "/" + line[1].str()));
+         }},
+        {"UnemulatedOpcodeOnASecondRun", nullptr,
+         [](const std::string& dir) {
+             fs::copy_file(kImage, dir + "/" + kImageName);
+             const FaultRun first = run_in(dir, Console::File);
+             ASSERT_EQ(first.exit_status, 0) << first.output;
+             // CLC where the routine's main loop begins: every set stops there.
+             std::string image = read_file(dir + "/" + kImageName);
+             image[0x38970E] = '\x18';
+             write_file(dir + "/" + kImageName, image);
+             // Marks the images of the first run, to see them left alone.
+             write_file(dir + "/first-run-inode",
+                        std::to_string(inode_of(dir + "/Resources/Tilesets/Jungles/0585.PNG")));
+         },
+         Console::File, {}, true, 1,
+         [](const std::string& dir, const FaultRun& run) {
+             for (const char* set : kDecompressedSets) {
+                 const std::string path = std::string("/GFX Files/Levels/") + set + ".GFX";
+                 EXPECT_TRUE(read_file(dir + path) == read_file(kExpected + path)) << path;
+             }
+             EXPECT_TRUE(ends_with(run.output, rendering_without_decompressed_sets() +
+                                                   "\nWrote 5 graphics sets, 41 palettes, 13 "
+                                                   "tile maps and 125 images; 20 tile sets "
+                                                   "skipped.\n13 jobs failed: see the messages "
+                                                   "above.\n" +
+                                                   kNotEverything + "\n"))
+                 << run.output;
+             EXPECT_EQ(std::to_string(inode_of(dir + "/Resources/Tilesets/Jungles/0585.PNG")),
+                       read_file(dir + "/first-run-inode"));
+             EXPECT_EQ(files_below(dir + "/Resources/Tilesets/Jungles").size(), 586u);
+         }},
+        {"FoldersInPlaceOfPalettes", nullptr,
+         [](const std::string& dir) {
+             link_image(dir);
+             fs::create_directories(dir + "/PAL Files/Levels/Jungles.PAL");
+             fs::create_directories(dir + "/PAL Files/Levels/Mine Carts.PAL");
+         },
+         Console::File, {}, true, 1,
+         [](const std::string& dir, const FaultRun& run) {
+             EXPECT_NE(run.output.find("Jungles:        " + std::string(64, '\xDB') +
+                                       "Could not write \"PAL Files/Levels/Jungles.PAL\": Is a "
+                                       "directory\n"),
+                       std::string::npos);
+             EXPECT_NE(run.output.find("_Jungles . . .\n  Skipped: \"PAL Files/Levels/"
+                                       "Jungles.PAL\" was not extracted in this run, no images "
+                                       "written.\n"),
+                       std::string::npos);
+             EXPECT_NE(run.output.find("\nMine Carts . . .\n  Failed: \"PAL Files/Levels/Mine "
+                                       "Carts.PAL\" cannot be read (Is a directory), no images "
+                                       "written.\n"),
+                       std::string::npos);
+             EXPECT_TRUE(ends_with(run.output,
+                                   "\nWrote 18 graphics sets, 40 palettes, 13 tile maps and "
+                                   "4,440 images; 5 tile sets skipped.\n2 jobs failed: see the "
+                                   "messages above.\n" +
+                                       kNotEverything + "\n"));
+             EXPECT_TRUE(fs::is_directory(dir + "/PAL Files/Levels/Jungles.PAL"));
+         }},
+        {"EndlessDeviceAsAPalette", nullptr,
+         [](const std::string& dir) {
+             link_image(dir);
+             fs::create_directories(dir + "/PAL Files/Levels");
+             fs::create_symlink("/dev/zero", dir + "/PAL Files/Levels/Mine Carts.PAL");
+         },
+         Console::File, {}, true, 0,
+         [](const std::string& dir, const FaultRun& run) {
+             EXPECT_NE(run.output.find("\nMine Carts . . . 231 images\nFactories . . ."),
+                       std::string::npos);
+             EXPECT_TRUE(ends_with(run.output,
+                                   "\nWrote 18 graphics sets, 41 palettes, 13 tile maps and "
+                                   "5,257 images; 4 tile sets skipped.\n" +
+                                       kAllExtracted + "\n"));
+             // Every colour word is 0: black, and transparent for colour 0.
+             for (int n = 0; n < 231; n += 23) {
+                 char name[64];
+                 std::snprintf(name, sizeof name, "/Resources/Tilesets/Mine Carts/%04d.PNG", n);
+                 const std::vector<uint8_t> rgba = read_png_rgba(dir + name);
+                 ASSERT_EQ(rgba.size(), 32u * 32 * 4) << name;
+                 for (size_t i = 0; i < rgba.size(); i += 4) {
+                     ASSERT_EQ(rgba[i] | rgba[i + 1] | rgba[i + 2], 0) << name;
+                     ASSERT_TRUE(rgba[i + 3] == 0 || rgba[i + 3] == 255) << name;
+                 }
+             }
+#if defined(__SANITIZE_ADDRESS__)
+             const long bound_kib = 1L << 20;  // the sanitizer's own shadow memory
+#else
+             const long bound_kib = 64L << 10;  // a whole run needs about 14 MiB
+#endif
+             EXPECT_LT(run.max_rss_kib, bound_kib);
+         }},
+        {"SigintAtTheBanner", nullptr, link_image, Console::Terminal,
+         {"Press ENTER to begin extracting . . .", SIGINT}, false, 130,
+         [](const std::string& dir, const FaultRun& run) {
+             EXPECT_TRUE(ends_with(run.output, "\x1b[0m\r\nInterrupted by SIGINT" + kInterrupted +
+                                                   "\r\n"));
+             EXPECT_EQ(files_below(dir).size(), 1u) << "only the image";
+         }},
+        {"SigintDuringExtraction", nullptr, link_image, Console::Terminal,
+         {"Caves:        ", SIGINT}, true, 130,
+         [](const std::string& dir, const FaultRun& run) {
+             EXPECT_EQ(run.output.rfind("\x1b["), run.output.rfind("\x1b[0m"));
+             EXPECT_NE(run.output.rfind("\x1b[0m"), std::string::npos);
+             EXPECT_EQ(run.output.find("Generating"), std::string::npos);
+             const std::string jungles = "/GFX Files/Levels/Jungles.GFX";
+             EXPECT_TRUE(read_file(dir + jungles) == read_file(kExpected + jungles));
+         }},
+        {"SigintDuringRendering", nullptr, link_image, Console::Terminal,
+         {"Caves, Brown . . .", SIGINT}, true, 130,
+         [](const std::string& dir, const FaultRun& run) {
+             EXPECT_EQ(run.output.rfind("\x1b["), run.output.rfind("\x1b[0m"));
+             EXPECT_NE(run.output.rfind("\x1b[0m"), std::string::npos);
+             EXPECT_EQ(files_below(dir + "/Resources/Tilesets/Jungles").size(), 586u);
+             EXPECT_LT(files_below(dir + "/Resources/Tilesets/Caves - Brown").size(), 436u);
+         }},
+        {"SigtermDuringRenderingIntoAFile", nullptr, link_image, Console::File,
+         {"Caves, Brown . . .", SIGTERM}, true, 143,
+         [](const std::string&, const FaultRun& run) {
+             EXPECT_TRUE(ends_with(run.output, "Caves, Brown . . .\nInterrupted by SIGTERM" +
+                                                   kInterrupted + "\n"))
+                 << run.output.substr(run.output.size() - std::min<size_t>(run.output.size(), 300));
+             EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+         }},
+        {"ConsoleFull", nullptr, link_image, Console::Full, {}, true, 1,
+         [](const std::string& dir, const FaultRun& run) {
+             EXPECT_EQ(run.errors, "gfxrip: some of the console text could not be written.\n");
+             same_extracted_files_as_expected(dir);
+         }},
+        {"ConsoleClosed", nullptr, link_image, Console::Closed, {}, true, 1,
+         [](const std::string& dir, const FaultRun& run) {
+             EXPECT_EQ(run.errors,
+                       "gfxrip: the console text could not be written (Bad file descriptor).\n");
+             // No console text landed in an output file.
+             same_extracted_files_as_expected(dir);
+         }},
+    };
+    return cases;
+}
+
+class Fault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(Fault, EveryFileWholeAndTheLastLineTrue) {
+    const FaultCase& c = GetParam();
+    TempFolder dir;
+    std::string run_dir = dir.path;
+    std::unique_ptr<SmallDisk> disk;
+    if (c.disk_size != nullptr) {
+        if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+        disk = std::make_unique<SmallDisk>(dir.path + "/disk", c.disk_size);
+        if (!disk->refused.empty()) {
+            const std::string why = disk->refused;
+            disk.reset();
+            GTEST_SKIP() << "mounting a small tmpfs was refused: " << why;
+        }
+        run_dir = disk->path;
+    }
+    ASSERT_NO_FATAL_FAILURE(c.arrange(run_dir));
+    const FaultRun run = run_in(run_dir, c.console, c.interrupt, c.answer_banner);
+
+    EXPECT_EQ(run.exit_status, c.exit_status) << run.output;
+    if (c.console == Console::File || c.console == Console::Terminal) {
+        expect_last_line_agrees(run);
+    }
+    expect_only_whole_files(run_dir);
+    c.check(run_dir, run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Fault, ::testing::ValuesIn(fault_cases()),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The in-memory pieces of a tile-set job: fitting inputs, drawing a level
+// tile, and encoding it to the bytes save_png would have written.
+#include "render/png_encoder.h"
+
+#include <gtest/gtest.h>
+#include <loadpng.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "render/level_tile.h"
+#include "render/render_test_support.h"
+#include "render/tile_fixture.h"
+#include "render/tileset_inputs.h"
+#include "support/render_inputs.h"
+
+namespace {
+
+class InMemory : public testing::Test {
+   protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(start_allegro());
+        folder = make_temp_folder(testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    // What save_png writes for the bitmap, at the level the renderer uses.
+    std::vector<uint8_t> saved_by_loadpng(BITMAP* bitmap) {
+        const std::string path = folder + "reference.png";
+        _png_compression_level = 9;
+        EXPECT_EQ(save_png(path.c_str(), bitmap, nullptr), 0);
+        return read_bytes(path);
+    }
+
+    std::string folder;
+};
+
+struct Size {
+    int width;
+    int height;
+};
+
+// Noise in every channel, alpha included, at the level tile's size, a
+// single pixel, an odd shape and a row of level tiles.
+TEST_F(InMemory, EncodesTheBytesSavePngWrites) {
+    const Size sizes[] = {{32, 32}, {1, 1}, {5, 3}, {256, 32}};
+    uint32_t seed = 1;
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        const BitmapPtr bitmap = make_bitmap32(size.width, size.height);
+        ASSERT_TRUE(bitmap);
+        const std::vector<uint8_t> noise =
+            scrambled_bytes(static_cast<size_t>(size.width) * size.height * 4, seed++);
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+                const uint8_t* p = &noise[(static_cast<size_t>(y) * size.width + x) * 4];
+                _putpixel32(bitmap.get(), x, y, makeacol32(p[0], p[1], p[2], p[3]));
+            }
+        }
+        std::vector<uint8_t> png = {1, 2, 3};
+        ASSERT_TRUE(encode_png(bitmap.get(), png));
+        EXPECT_TRUE(png == saved_by_loadpng(bitmap.get())) << png.size() << " bytes differ";
+
+        write_bytes(folder + "ours.png", png);
+        EXPECT_EQ(read_png_rgba(folder + "ours.png"), noise);
+    }
+}
+
+// A whole job with no file: the fixture's bytes fitted, each level tile
+// drawn, encoded and decoded again.
+TEST_F(InMemory, DrawsTheFixtureFromBytesAlone) {
+    const TileSet set = make_tile_set();
+    const TileSetFiles files = write_tile_set(set, folder);
+    TileSetInputs in;
+    in.tis = read_bytes(files.tis);  // four level tiles: one more than drawn
+    in.gfx = read_bytes(files.gfx);
+    in.pal = read_bytes(files.pal);
+    in.pal.resize(200);
+    in.images = 3;
+    std::vector<std::string> notes;
+    fit_tileset_inputs({"set.TIS", "set.GFX", "set.PAL"}, in, notes);
+    EXPECT_EQ(notes, std::vector<std::string>{
+                         "\"set.PAL\" is short (200 of 256 bytes); the rest reads as zeros."});
+    EXPECT_EQ(in.tis.size(), 96u);
+    EXPECT_EQ(in.gfx.size(), 32768u);  // tile 1023 is named
+
+    TileSet model = set;
+    for (int k = 100; k < 128; ++k) model.colours[k] = Rgb5{0, 0, 0};
+    int levelpallete[256];
+    build_levelpallete(in.pal, levelpallete);
+    const BitmapPtr tile32bmp = make_bitmap32(32, 32);
+    const BitmapPtr tile_8bmp = make_bitmap32(8, 8);
+    std::vector<uint8_t> png;
+    for (int t = 0; t < in.images; ++t) {
+        SCOPED_TRACE("level tile " + std::to_string(t));
+        draw_level_tile(in, levelpallete, t, tile32bmp.get(), tile_8bmp.get());
+        ASSERT_TRUE(encode_png(tile32bmp.get(), png));
+        write_bytes(folder + "tile.png", png);
+        EXPECT_EQ(first_difference(read_png_rgba(folder + "tile.png"), expected_image(model, t)), "");
+    }
+}
+
+}  // namespace
