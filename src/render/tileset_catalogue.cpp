@@ -60,7 +60,8 @@ const RenderJob TILESET_CATALOGUE[TILESET_JOB_COUNT] = {
 
 namespace {
 
-// Fills the 80-column console and relies on its wrap: no line break.
+// Fills the 80 columns; the line break after it keeps the first job line a
+// row of its own on a wider terminal and in a log.
 constexpr char kRule[] =
     "________________________________________________________________________________";
 static_assert(sizeof kRule - 1 == 80);
@@ -70,6 +71,7 @@ static_assert(sizeof kRule - 1 == 80);
 int run_tileset_catalogue() {
     std::fputs("\nGenerating 32x32 level tiles (sorry, there are no progress bars):\n", stdout);
     std::fputs(kRule, stdout);
+    std::fputs("\n", stdout);
     int failed = 0;
     for (const RenderJob& job : TILESET_CATALOGUE) {
         const int not_written = GENERATE_TILES(

@@ -77,10 +77,10 @@ TEST_F(TilesetCatalogueTest, WithoutInputsEveryJobSaysItWasSkipped) {
     int failed = -1;
     const std::string printed = capture_stdout([&] { failed = run_tileset_catalogue(); });
     EXPECT_EQ(failed, 0);
-    ASSERT_EQ(printed.rfind(kHeading + kRule + "Jungles . . .\n", 0), 0u) << printed;
+    ASSERT_EQ(printed.rfind(kHeading + kRule + "\nJungles . . .\n", 0), 0u) << printed;
 
     const std::vector<std::string> lines =
-        split_lines(printed.substr(std::string(kHeading).size() + kRule.size()));
+        split_lines(printed.substr(std::string(kHeading).size() + kRule.size() + 1));
     ASSERT_EQ(lines.size(), 2u * TILESET_JOB_COUNT) << printed;
     for (int j = 0; j < TILESET_JOB_COUNT; ++j) {
         EXPECT_EQ(lines[2 * j], kExpected[j].line);
@@ -101,7 +101,7 @@ TEST_F(TilesetCatalogueTest, RendersEveryJobWhoseFilesExist) {
     EXPECT_EQ(failed, 1) << printed;
 
     std::vector<std::string> lines =
-        split_lines(printed.substr(std::string(kHeading).size() + kRule.size()));
+        split_lines(printed.substr(std::string(kHeading).size() + kRule.size() + 1));
     size_t at = 0;
     for (int j = 0; j < TILESET_JOB_COUNT; ++j) {
         SCOPED_TRACE(kExpected[j].line);
