@@ -1,14 +1,16 @@
 #include "extract/catalogue.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "extract/copy_job.h"
 #include "extract/decompress_job.h"
+#include "extract/progress_bar.h"
 
 namespace {
 
-// Each rule fills the 80-column console and relies on its wrap, so it has no
-// line break of its own.
+// Each rule fills the 80 columns; whatever follows it ends its row (see
+// run_extraction_catalogue).
 constexpr char kUnderscoreRule[] =
     "________________________________________________________________________________";
 constexpr char kDashRule[] =
@@ -142,11 +144,17 @@ static_assert(labels_are_14_wide());
 
 int run_extraction_catalogue() {
     int failed = 0;
+    // A rule or a full bar fills its row with no line break of its own, as on
+    // an 80-column console; the next text ends the row unless it starts with
+    // a line break itself, so a wider terminal or a log reads the same.
+    bool row_full = false;
     for (const CatalogueItem& item : kExtractionCatalogue) {
+        if (row_full && item.text[0] != '\n') std::fputs("\n", stdout);
         bool ok = true;
         switch (item.kind) {
             case JobKind::Heading:
                 std::fputs(item.text, stdout);
+                row_full = std::strlen(item.text) == 80;
                 break;
             case JobKind::Decompress:
                 ok = EXTRACT_GRAPHICS(item.text, item.path, item.size, item.offset);
@@ -155,6 +163,8 @@ int run_extraction_catalogue() {
                 ok = EXTRACTGFXDIRECT(item.text, item.path, item.size, item.offset);
                 break;
         }
+        // A job that failed has ended its row with its report.
+        if (item.kind != JobKind::Heading) row_full = ok && progress_bars == 64;
         if (!ok) failed++;
     }
     return failed;

@@ -20,5 +20,6 @@ struct CatalogueItem {
 extern const CatalogueItem kExtractionCatalogue[];
 extern const size_t kExtractionCatalogueSize;
 
-// Runs every item in order; returns how many jobs failed.
+// Runs every item in order; returns how many jobs failed. The last bar may
+// leave its row full: the text after the catalogue starts with a line break.
 int run_extraction_catalogue();
