@@ -20,7 +20,9 @@ void restore_colours() {
     std::fflush(stdout);
 }
 
-bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool continuation_byte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 }  // namespace
 
@@ -35,7 +37,9 @@ void set_console_colour(ConsoleColour colour) {
     std::fputs(colour == ConsoleColour::Green ? "\x1b[0;32m" : "\x1b[0;91m", stdout);
 }
 
-void skip_waits(bool skip) { waits_skipped = skip || isatty(STDIN_FILENO) != 1; }
+void skip_waits(bool skip) {
+    waits_skipped = skip || isatty(STDIN_FILENO) != 1;
+}
 
 void wait_for_enter() {
     if (waits_skipped) {
