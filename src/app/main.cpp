@@ -2,6 +2,7 @@
 #include <allegro.h>
 
 #include <cstdio>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/console.h"
@@ -20,7 +21,10 @@ int main(int argc, char* argv[]) {
             std::puts(gfxrip::version_text().c_str());
             return 0;
         case gfxrip::Action::UsageError:
-            std::fprintf(stderr, "gfxrip: %s\nTry 'gfxrip --help'.\n", options.problem.c_str());
+            for (const std::string& row : wrap_to_columns("gfxrip: " + options.problem)) {
+                std::fprintf(stderr, "%s\n", row.c_str());
+            }
+            std::fputs("Try 'gfxrip --help'.\n", stderr);
             return 2;
         case gfxrip::Action::Run:
             break;
