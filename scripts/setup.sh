@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   liballegro4-dev libloadpng4-dev libpng-dev zlib1g-dev
   cc65
-  strace
+  strace tmux
 )
 
 missing=()

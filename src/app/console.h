@@ -1,7 +1,15 @@
-// Console conventions: colours, ENTER waits, full-width lines.
+// Console conventions: colours, ENTER waits, lines that fit 80 columns.
 #pragma once
 
-// The two colour settings of the run: "02" green on black, "0C" light red on black.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Widest row the program ever prints.
+constexpr size_t kConsoleColumns = 80;
+
+// Green for the normal text, bright red for errors; foreground only, so the
+// terminal's own background stays.
 enum class ConsoleColour { Green, LightRed };
 
 // Sets the colour on a terminal (not when NO_COLOR is set, and never into a
@@ -10,7 +18,17 @@ void set_console_colour(ConsoleColour colour);
 
 // True once a colour has been set on the terminal. Safe in a signal handler.
 bool console_colours_on();
+// With skip set, or when standard input is not a terminal, waits return at
+// once after printing the line break the user's ENTER would have echoed.
+void skip_waits(bool skip);
 
 // Flushes standard output and takes one character from standard input.
-// Returns at once at end of input, so a run with no input goes through.
+// Returns at once at end of input.
 void wait_for_enter();
+
+// Rows of at most width columns (a column per UTF-8 character), broken at
+// the last blank that fits and, for a word wider than a row, inside it.
+std::vector<std::string> wrap_to_columns(const std::string& text, size_t width = kConsoleColumns);
+
+// Prints text as wrapped rows, each ended by a line break.
+void print_wrapped(const std::string& text);

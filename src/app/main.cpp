@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
+#include "app/command_line.h"
 #include "app/console.h"
 #include "app/interrupt.h"
 #include "app/run_summary.h"
@@ -16,17 +18,19 @@
 
 namespace {
 
-int run() {
+int run(const gfxrip::Options& options) {
+    skip_waits(options.yes);
     if (!start_graphics_library()) {
         std::puts("gfxrip: the Allegro library could not start, so nothing was extracted.");
         return 1;
     }
     install_interrupt_handlers();
     SHOW_DISCLAIMER_TEXT();
+    // Nothing is created until the image has passed its checks.
+    if (!LOAD_ROM_IMAGE(options.image_path)) return 1;
+    if (!enter_output_folder(options.output_dir)) return 1;
     std::fputs("Creating sub-folders for storing extracted data . . .\n", stdout);
     create_output_folders();
-    rom_open(ROM_FILE_NAME);
-    if (!LOAD_ROM_IMAGE()) return 1;
 
     const ExtractionReport extracted = run_extraction_catalogue();
     const RenderReport rendered = run_tileset_catalogue(extracted.not_written);
@@ -44,11 +48,28 @@ void report_unexpected(const char* what) {
 
 }  // namespace
 
-int main(int, char*[]) {
+int main(int argc, char* argv[]) {
     hold_standard_descriptors();
+    const gfxrip::Options options = gfxrip::parse_command_line(argc, argv);
+    switch (options.action) {
+        case gfxrip::Action::Help:
+            std::fputs(gfxrip::help_text().c_str(), stdout);
+            return standard_output_complete() ? 0 : 1;
+        case gfxrip::Action::Version:
+            std::puts(gfxrip::version_text().c_str());
+            return standard_output_complete() ? 0 : 1;
+        case gfxrip::Action::UsageError:
+            for (const std::string& row : wrap_to_columns("gfxrip: " + options.problem)) {
+                std::fprintf(stderr, "%s\n", row.c_str());
+            }
+            std::fputs("Try 'gfxrip --help'.\n", stderr);
+            return 2;
+        case gfxrip::Action::Run:
+            break;
+    }
     int status = 1;
     try {
-        status = run();
+        status = run(options);
     } catch (const std::exception& e) {
         report_unexpected(e.what());
     } catch (...) {

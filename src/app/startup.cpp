@@ -2,21 +2,27 @@
 
 #include <allegro.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/console.h"
 #include "app/output_folders.h"
+#include "app/image_check.h"
+#include "app/image_file.h"
 #include "cpu/rom_image.h"
 
 const char ROM_FILE_NAME[] = "Donkey Kong Country (U) (V1.0) [!].smc";
 
 namespace {
 
-// Each banner line fills the 80-column console exactly and relies on its wrap.
+// Each banner line fills the 80 columns exactly; the line break after it keeps
+// it a row of its own on a wider terminal and in a log.
 constexpr char kTitle[] =
     "gfxrip: pulls the level graphics, palettes and tile maps out of a SNES cartridge";
 constexpr char kRule[] =
@@ -57,10 +63,10 @@ bool start_graphics_library() {
 
 void SHOW_DISCLAIMER_TEXT() {
     set_console_colour(ConsoleColour::Green);
-    std::fputs(kTitle, stdout);
-    std::fputs(kRule, stdout);
-    std::fputs(kInstruction, stdout);
-    std::fputs(kRule, stdout);
+    for (const char* line : {kTitle, kRule, kInstruction, kRule}) {
+        std::fputs(line, stdout);
+        std::fputs("\n", stdout);
+    }
     std::fputs("Press ENTER to begin extracting . . .", stdout);
     wait_for_enter();
 }
@@ -69,13 +75,51 @@ void create_output_folders() {
     for (const char* folder : kOutputFolders) make_folder_with_parents(folder);
 }
 
-bool LOAD_ROM_IMAGE() {
-    if (ROM.is_open) return true;
+void report_failure(const std::string& line) {
     set_console_colour(ConsoleColour::LightRed);
-    std::fputs(" unable to open ROM file.\n\n\n", stdout);
-    std::fputs("To operate this program you must have a ROM image named\n\n", stdout);
-    std::fputs("\"Donkey Kong Country (U) (V1.0) [!].smc\"\n\n", stdout);
-    std::fputs("in the current folder. Press ENTER to quit . . .", stdout);
+    print_wrapped(line);
+    std::fputs("Press ENTER to quit . . .", stdout);
     wait_for_enter();
-    return false;
+}
+
+bool LOAD_ROM_IMAGE(const std::string& path) {
+    gfxrip::ImageFile file = gfxrip::read_image_file(path);
+    if (file.error != 0) {
+        report_failure("Cannot open \"" + path + "\": " + std::strerror(file.error));
+        return false;
+    }
+    if (file.bytes.size() != file.size) {
+        report_failure(gfxrip::wrong_size_line(file.size));
+        return false;
+    }
+    const gfxrip::ImageCheck check = gfxrip::check_image(file.bytes.data(), file.bytes.size());
+    if (!check.error.empty()) {
+        report_failure(check.error);
+        return false;
+    }
+    if (!check.note.empty()) print_wrapped(check.note);
+    if (!check.warning.empty()) {
+        set_console_colour(ConsoleColour::LightRed);
+        print_wrapped(check.warning);
+        set_console_colour(ConsoleColour::Green);
+    }
+    // Every offset the jobs use counts from the byte after a copier header.
+    if (check.copier_header) {
+        file.bytes.erase(file.bytes.begin(),
+                         file.bytes.begin() + static_cast<long>(gfxrip::kCopierHeaderBytes));
+    }
+    rom_load(std::move(file.bytes));
+    return true;
+}
+
+bool enter_output_folder(const std::string& dir) {
+    if (dir.empty()) return true;
+    std::error_code made;
+    std::filesystem::create_directories(dir, made);
+    if (::chdir(dir.c_str()) != 0) {
+        const int reason = made ? made.value() : errno;
+        report_failure("Cannot use the output folder \"" + dir + "\": " + std::strerror(reason));
+        return false;
+    }
+    return true;
 }

@@ -1,6 +1,8 @@
-// Start-up steps of a run: the graphics library, the banner, the folder
-// tree and the image check.
+// Start-up steps of a run: the graphics library, the banner, the image
+// check, the output folder and the folder tree.
 #pragma once
+
+#include <string>
 
 // File name of the cartridge image, looked up in the current folder.
 extern const char ROM_FILE_NAME[];
@@ -15,6 +17,14 @@ void SHOW_DISCLAIMER_TEXT();
 // exist already are left as they are.
 void create_output_folders();
 
-// True when the image is open; otherwise shows the failure text in light
-// red, waits for ENTER and returns false.
-bool LOAD_ROM_IMAGE();
+// Prints line in the error colour, then the closing prompt, and waits.
+void report_failure(const std::string& line);
+
+// Reads the image at path into ROM and checks it: true when the run can go
+// on (after a note about a copier header, or a warning about the internal
+// header); otherwise the failure line has been shown and nothing was created.
+bool LOAD_ROM_IMAGE(const std::string& path);
+
+// Creates dir with its parents and makes it the current folder, so that
+// every output path lands below it. An empty dir is the current folder.
+bool enter_output_folder(const std::string& dir);

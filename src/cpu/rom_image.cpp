@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 RomImage ROM;
 
@@ -32,4 +33,9 @@ void rom_close() {
     ROM.bytes.clear();
     ROM.bytes.shrink_to_fit();
     ROM.is_open = false;
+}
+
+void rom_load(std::vector<uint8_t> bytes) {
+    ROM.bytes = std::move(bytes);
+    ROM.is_open = true;
 }

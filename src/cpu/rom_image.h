@@ -27,3 +27,6 @@ inline size_t rom_read(uint64_t offset, uint8_t* dst, size_t count) {
     std::memcpy(dst, ROM.bytes.data() + offset, n);
     return n;
 }
+
+// Takes bytes as the whole image, already in memory.
+void rom_load(std::vector<uint8_t> bytes);

@@ -5,11 +5,12 @@
 
 #include "extract/copy_job.h"
 #include "extract/decompress_job.h"
+#include "extract/progress_bar.h"
 
 namespace {
 
-// Each rule fills the 80-column console and relies on its wrap, so it has no
-// line break of its own.
+// Each rule fills the 80 columns; whatever follows it ends its row (see
+// run_extraction_catalogue).
 constexpr char kUnderscoreRule[] =
     "________________________________________________________________________________";
 constexpr char kDashRule[] =
@@ -162,11 +163,17 @@ void count_written(const char* path, ExtractionReport& report) {
 
 ExtractionReport run_extraction_catalogue() {
     ExtractionReport report;
+    // A rule or a full bar fills its row with no line break of its own, as on
+    // an 80-column console; the next text ends the row unless it starts with
+    // a line break itself, so a wider terminal or a log reads the same.
+    bool row_full = false;
     for (const CatalogueItem& item : kExtractionCatalogue) {
+        if (row_full && item.text[0] != '\n') std::fputs("\n", stdout);
         bool ok = true;
         switch (item.kind) {
             case JobKind::Heading:
                 std::fputs(item.text, stdout);
+                row_full = std::strlen(item.text) == 80;
                 break;
             case JobKind::Decompress:
                 ok = EXTRACT_GRAPHICS(item.text, item.path, item.size, item.offset);
@@ -175,6 +182,8 @@ ExtractionReport run_extraction_catalogue() {
                 ok = EXTRACTGFXDIRECT(item.text, item.path, item.size, item.offset);
                 break;
         }
+        // A job that failed has ended its row with its report.
+        if (item.kind != JobKind::Heading) row_full = ok && progress_bars == 64;
         if (item.kind == JobKind::Heading) continue;
         // An interrupted run still shows every job that finished.
         std::fflush(stdout);

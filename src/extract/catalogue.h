@@ -33,5 +33,6 @@ struct ExtractionReport {
     std::vector<std::string> not_written;  // output paths of the jobs that failed
 };
 
-// Runs every item in order.
+// Runs every item in order. The last bar may leave its row full: the text
+// after the catalogue starts with a line break.
 ExtractionReport run_extraction_catalogue();

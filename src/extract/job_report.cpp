@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cpu/output_file.h"
+#include "extract/progress_bar.h"
 
 void report_image_ended(uint32_t offset) {
     std::printf("\nThe image ends before offset $%X. The operation failed!\n", offset);
@@ -17,6 +18,7 @@ bool finish_output_and_report(bool job_finished) {
         return false;
     }
     if (gfx_save()) return true;
+    if (progress_bars == 64) std::fputs("\n", stdout);  // a full bar left its row open
     std::printf("Could not write \"%s\": %s\n", GFX.path.c_str(), std::strerror(GFX.error));
     return false;
 }

@@ -21,7 +21,7 @@ bool stdout_is_terminal() {
 const char* progress_block_text() {
     static const char* block = [] {
         std::setlocale(LC_CTYPE, "");
-        return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? "\xE2\x96\x88" : "\xDB";
+        return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? "\xE2\x96\x88" : "#";
     }();
     return block;
 }

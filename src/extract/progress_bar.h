@@ -30,9 +30,11 @@ inline void progress_step(int32_t bytes_writen_per_bar) {
     progress_print_block();
 }
 
-// Ends the line unless a full bar already filled all 80 columns.
+// Ends the line unless a full bar already filled all 80 columns; such a row
+// is ended by whatever is printed next (see run_extraction_catalogue).
 void progress_end();
 
-// The full-block character: U+2588 in UTF-8 under a UTF-8 locale, else the
-// code page 437 byte 0xDB. Either takes one cell.
+// The full-block character U+2588 in UTF-8 under a UTF-8 locale, else "#"
+// (the code page 437 block, 0xDB, shows on no Linux terminal). Either takes
+// one cell.
 const char* progress_block_text();

@@ -6,7 +6,8 @@
 
 namespace {
 
-// Fills the 80-column console and relies on its wrap: no line break.
+// Fills the 80 columns; the line break after it keeps the first job line a
+// row of its own on a wider terminal and in a log.
 constexpr char kRule[] =
     "________________________________________________________________________________";
 static_assert(sizeof kRule - 1 == 80);
@@ -16,6 +17,7 @@ static_assert(sizeof kRule - 1 == 80);
 RenderReport run_tileset_catalogue(const std::vector<std::string>& not_extracted) {
     std::fputs("\nGenerating 32x32 level tiles (sorry, there are no progress bars):\n", stdout);
     std::fputs(kRule, stdout);
+    std::fputs("\n", stdout);
     RenderReport report;
     for (const RenderJob& job : TILESET_CATALOGUE) {
         const TileSetResult result = GENERATE_TILES(

@@ -1,13 +1,18 @@
-// The start-up path of the real program: banner, folder tree, image check.
+// The start-up of the real program around its waits and colours: with and
+// without a terminal, with and without --yes. No image is given, so each run
+// ends at the image check.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/run_program.h"
 
@@ -15,184 +20,157 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kBanner =
-    "gfxrip: pulls the level graphics, palettes and tile maps out of a SNES cartridge" +
-    std::string(80, '-') +
-    "Please put \"Donkey Kong Country (U) (V1.0) [!].smc\" in the current folder first." +
-    std::string(80, '-') + "Press ENTER to begin extracting . . .";
-
-const std::string kFolderMessage = "Creating sub-folders for storing extracted data . . .\n";
+const std::string kBannerText =
+    "gfxrip: pulls the level graphics, palettes and tile maps out of a SNES cartridge\n"
+    "--------------------------------------------------------------------------------\n"
+    "Please put \"Donkey Kong Country (U) (V1.0) [!].smc\" in the current folder first.\n"
+    "--------------------------------------------------------------------------------\n"
+    "Press ENTER to begin extracting . . .";
 
 const std::string kMissingImage =
-    " unable to open ROM file.\n\n\n"
-    "To operate this program you must have a ROM image named\n\n"
-    "\"Donkey Kong Country (U) (V1.0) [!].smc\"\n\n"
-    "in the current folder. Press ENTER to quit . . .";
+    "Cannot open \"Donkey Kong Country (U) (V1.0) [!].smc\": No such file or directory\n"
+    "Press ENTER to quit . . .";
 
-const char* const kFolders[] = {
-    "GFX Files",
-    "GFX Files/Levels",
-    "GFX Files/Map",
-    "GFX Files/Backgrounds",
-    "GFX Files/Enemies",
-    "PAL Files",
-    "PAL Files/Levels",
-    "PAL Files/Map Screen",
-    "PAL Files/Service Stops",
-    "PAL Files/Introduction Screens",
-    "PAL Files/Objects",
-    "TIS Files",
-    "Resources",
-    "Resources/Tilesets",
-    "Resources/Tilesets/Jungles",
-    "Resources/Tilesets/Caves - Brown",
-    "Resources/Tilesets/Caves - Green",
-    "Resources/Tilesets/Caves - Purple",
-    "Resources/Tilesets/Mine Shafts",
-    "Resources/Tilesets/Water Corals - Normal",
-    "Resources/Tilesets/Water Corals - Blue",
-    "Resources/Tilesets/Water Corals - Red",
-    "Resources/Tilesets/Water Corals - Foggy",
-    "Resources/Tilesets/Temples",
-    "Resources/Tilesets/Snow Glaciers",
-    "Resources/Tilesets/Ice Caves",
-    "Resources/Tilesets/Mine Carts",
-    "Resources/Tilesets/Mines - Normal",
-    "Resources/Tilesets/Mines - Misty",
-    "Resources/Tilesets/Factories",
-    "Resources/Tilesets/Tree Towns - Brown",
-    "Resources/Tilesets/Tree Towns - Purple",
-    "Resources/Tilesets/Forests",
-    "Resources/Tilesets/Ship Deck",
-    "Resources/Tilesets/Boss Lairs",
-};
-
-// Every folder the tree should hold, and nothing else below the run folder
-// except what the case put there itself.
-void expect_folder_tree(const std::string& root) {
-    size_t folders = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_directory()) folders++;
-    }
-    EXPECT_EQ(folders, std::size(kFolders));
-    for (const char* folder : kFolders) {
-        EXPECT_TRUE(fs::is_directory(root + "/" + folder)) << folder;
-    }
+bool folder_is_empty(const std::string& dir) {
+    return fs::is_empty(dir);
 }
 
-struct StartupCase {
+struct PipeCase {
     const char* name;
-    std::string input;  // standard input of each run
-    int runs;           // runs in the same folder
+    std::string input;
+    std::vector<std::string> args;
 };
 
-void PrintTo(const StartupCase& c, std::ostream* os) {
+void PrintTo(const PipeCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class MissingImage : public ::testing::TestWithParam<StartupCase> {};
+class WithoutATerminal : public ::testing::TestWithParam<PipeCase> {};
 
-TEST_P(MissingImage, ShowsBannerFailureTextAndLeavesTheTree) {
-    const StartupCase& c = GetParam();
+// Standard input that is not a terminal is never read: each wait prints the
+// line break ENTER would have echoed, whatever the input holds.
+TEST_P(WithoutATerminal, WaitsAreSkippedWithTheirLineBreak) {
+    const PipeCase& c = GetParam();
     TempFolder dir;
-    for (int run = 0; run < c.runs; run++) {
-        ProgramRun result = run_gfxrip(dir.path, c.input);
-        EXPECT_EQ(result.output, kBanner + kFolderMessage + kMissingImage) << "run " << run;
-        EXPECT_EQ(result.errors, "");
-        EXPECT_EQ(result.exit_status, 1);
-        expect_folder_tree(dir.path);
-    }
+    const ProgramRun run = run_gfxrip(RunRequest{dir.path, c.args, c.input, {}, false});
+    EXPECT_EQ(run.output, kBannerText + "\n" + kMissingImage + "\n");
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_TRUE(folder_is_empty(dir.path));
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, MissingImage,
-                         ::testing::Values(StartupCase{"NoInput", "", 1},
-                                           StartupCase{"EnterTwice", "\n\n", 1},
-                                           StartupCase{"SeveralCharactersBeforeEnter", "yes\n", 1},
-                                           StartupCase{"SecondRunOverExistingTree", "", 2}),
-                         [](const auto& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Inputs, WithoutATerminal,
+                         ::testing::Values(PipeCase{"NoInput", "", {}},
+                                           PipeCase{"EnterTwice", "\n\n", {}},
+                                           PipeCase{"CharactersTypedAhead", "yes\n", {}},
+                                           PipeCase{"Yes", "", {"--yes"}}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
-TEST(Startup, LeavesFilesInAnExistingTreeAlone) {
-    TempFolder dir;
-    fs::create_directories(dir.path + "/GFX Files/Levels");
-    write_file(dir.path + "/GFX Files/Levels/keep.txt", "mine");
-    ProgramRun result = run_gfxrip(dir.path, "");
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(read_file(dir.path + "/GFX Files/Levels/keep.txt"), "mine");
-}
-
-// Each wait takes one character, not a line: two characters typed ahead
-// answer both waits while the input stays open.
-TEST(Startup, EachWaitTakesOneCharacter) {
-    TempFolder dir;
-    int input[2];
-    ASSERT_EQ(pipe(input), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.path.c_str()) != 0) _exit(126);
-        dup2(input[0], 0);
-        close(input[1]);
-        int null_out = open("/dev/null", O_WRONLY);
-        dup2(null_out, 1);
-        char* envp[] = {const_cast<char*>("LC_ALL=C"), nullptr};
-        char* argv[] = {const_cast<char*>(GFXRIP_BINARY), nullptr};
-        execve(GFXRIP_BINARY, argv, envp);
-        _exit(127);
-    }
-    close(input[0]);
-    ASSERT_EQ(write(input[1], "xy", 2), 2);
-    int status = 0;
+struct TerminalRun {
     bool exited = false;
-    for (int tries = 0; tries < 200 && !exited; tries++) {
-        exited = waitpid(pid, &status, WNOHANG) == pid;
-        if (!exited) usleep(50'000);
-    }
-    if (!exited) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    close(input[1]);
-    ASSERT_TRUE(exited) << "a wait asked for more than one character";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
-}
+    int status = -1;
+    std::string seen;  // everything the terminal showed, echo included
+};
 
-// On a terminal the run is coloured and hands the terminal's colours back.
-std::string run_on_terminal(const std::string& dir, const char* no_color) {
+// Runs the program on a fresh terminal, types input at once, and reads the
+// screen until it exits or seconds pass (then it is killed).
+TerminalRun run_on_terminal(const std::string& dir, const std::vector<std::string>& args,
+                            const std::string& input, const char* no_color, int seconds) {
+    std::string color = std::string("NO_COLOR=") + no_color;
+    std::vector<std::string> all_args = {GFXRIP_BINARY};
+    all_args.insert(all_args.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all_args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    char* envp[] = {const_cast<char*>("LC_ALL=C"), color.data(), nullptr};
+
+    TerminalRun result;
     int master = -1;
-    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(126);
-        std::string color = std::string("NO_COLOR=") + no_color;
-        char* envp[] = {const_cast<char*>("LC_ALL=C"), color.data(), nullptr};
-        char* argv[] = {const_cast<char*>(GFXRIP_BINARY), nullptr};
-        execve(GFXRIP_BINARY, argv, envp);
+        execve(GFXRIP_BINARY, argv.data(), envp);
         _exit(127);
     }
-    // Two ENTERs for the two waits; the terminal echoes them.
-    (void)!write(master, "\n\n", 2);
-    std::string seen;
+    if (!input.empty()) (void)!write(master, input.data(), input.size());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     char buf[4096];
-    ssize_t n;
-    while ((n = read(master, buf, sizeof buf)) > 0) seen.append(buf, static_cast<size_t>(n));
-    int status = 0;
-    waitpid(pid, &status, 0);
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            const ssize_t n = read(master, buf, sizeof buf);
+            if (n <= 0) {
+                // The program has closed the terminal: it is ending.
+                result.exited = waitpid(pid, &result.status, 0) == pid;
+                break;
+            }
+            result.seen.append(buf, static_cast<size_t>(n));
+        }
+        if (waitpid(pid, &result.status, WNOHANG) == pid) {
+            result.exited = true;
+            while ((poll(&p, 1, 100) > 0) && read(master, buf, sizeof buf) > 0) {
+            }
+            break;
+        }
+    }
+    if (!result.exited) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &result.status, 0);
+    }
     close(master);
-    return seen;
+    return result;
 }
 
-TEST(Startup, ColoursOnlyATerminalAndRestoresItAtTheEnd) {
+// On a terminal each wait takes one character, not a line: one line typed
+// ahead, "xy" and ENTER, answers both waits.
+TEST(OnATerminal, EachWaitTakesOneCharacter) {
     TempFolder dir;
-    const std::string coloured = run_on_terminal(dir.path, "");
-    const size_t green = coloured.find("\x1b[0;32;40m");
-    const size_t red = coloured.find("\x1b[0;91;40m");
+    const TerminalRun run = run_on_terminal(dir.path, {}, "xy\n", "1", 20);
+    ASSERT_TRUE(run.exited) << "a wait asked for more than one character:\n" << run.seen;
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1);
+    EXPECT_TRUE(folder_is_empty(dir.path));
+}
+
+TEST(OnATerminal, WaitsForEnterUntilItComes) {
+    TempFolder dir;
+    const TerminalRun run = run_on_terminal(dir.path, {}, "", "1", 2);
+    EXPECT_FALSE(run.exited) << "the program went on without ENTER";
+    EXPECT_EQ(run.seen.find("Cannot open"), std::string::npos);
+}
+
+// --yes goes through on a terminal with nothing typed, and the skipped waits
+// still end their rows (the terminal shows a line break as CR LF).
+TEST(OnATerminal, YesSkipsTheWaits) {
+    TempFolder dir;
+    const TerminalRun run = run_on_terminal(dir.path, {"--yes"}, "", "1", 20);
+    ASSERT_TRUE(run.exited);
+    EXPECT_NE(run.seen.find("Press ENTER to begin extracting . . .\r\nCannot open"),
+              std::string::npos)
+        << run.seen;
+    EXPECT_NE(run.seen.find("Press ENTER to quit . . .\r\n"), std::string::npos);
+}
+
+// Colours go to a terminal only, foreground only (no background code), and
+// the terminal's own colours come back at the end.
+TEST(OnATerminal, ColoursTheForegroundAndRestoresIt) {
+    TempFolder dir;
+    const TerminalRun coloured = run_on_terminal(dir.path, {"-y"}, "", "", 20);
+    ASSERT_TRUE(coloured.exited);
+    const std::string& seen = coloured.seen;
+    const size_t green = seen.find("\x1b[0;32m");
+    const size_t red = seen.find("\x1b[0;91m");
     ASSERT_NE(green, std::string::npos);
     ASSERT_NE(red, std::string::npos);
-    EXPECT_LT(green, coloured.find("gfxrip: pulls"));
-    EXPECT_LT(red, coloured.find(" unable to open ROM file."));
-    EXPECT_EQ(coloured.rfind("\x1b[0m"), coloured.size() - 4);
+    EXPECT_LT(green, seen.find("gfxrip: pulls"));
+    EXPECT_LT(red, seen.find("Cannot open"));
+    EXPECT_GT(red, seen.find("Press ENTER to begin extracting"));
+    EXPECT_EQ(seen.find(";40m"), std::string::npos) << "a background colour was set";
+    EXPECT_EQ(seen.rfind("\x1b[0m"), seen.size() - 4);
 
-    const std::string plain = run_on_terminal(dir.path, "1");
-    EXPECT_EQ(plain.find('\x1b'), std::string::npos);
-    EXPECT_NE(plain.find(" unable to open ROM file."), std::string::npos);
+    const TerminalRun plain = run_on_terminal(dir.path, {"-y"}, "", "1", 20);
+    ASSERT_TRUE(plain.exited);
+    EXPECT_EQ(plain.seen.find('\x1b'), std::string::npos);
+    EXPECT_NE(plain.seen.find("Cannot open"), std::string::npos);
 }
 
 }  // namespace

@@ -1,24 +1,22 @@
-// A whole run on the stand-in image, checked against what the image was
-// built from: the extracted files by their bytes, the tiles by their pixels,
-// the console text against the catalogue's rules.
+// Whole runs on the stand-in image, checked against what the image was built
+// from: the extracted files by their bytes, the tiles by their pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "e2e/expected_transcript.h"
-#include "extract/catalogue.h"
+#include "e2e/scenarios.h"
+#include "e2e/transcript_lines.h"
 #include "support/png_file.h"
-#include "support/run_program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kStandin = GFXRIP_STANDIN_DIR;
-const std::string kExpected = kStandin + "/expected";
+const std::string kExpected = std::string(GFXRIP_STANDIN_DIR) + "/expected";
 constexpr size_t kImageBytes = 32 * 32 * 4;
 
 // Every regular file below root, by its path relative to root, with its bytes.
@@ -33,85 +31,58 @@ std::map<std::string, std::string> files_below(const std::string& root) {
     return files;
 }
 
-class FullRun : public ::testing::Test {
-   protected:
-    static void SetUpTestSuite() {
-        dir_ = new TempFolder;
-        fs::copy_file(kStandin + "/" + kImageName, dir_->path + "/" + kImageName);
-        run_ = new ProgramRun(run_gfxrip(dir_->path, ""));
-    }
-    static void TearDownTestSuite() {
-        delete run_;
-        delete dir_;
-    }
-    static TempFolder* dir_;
-    static ProgramRun* run_;
-};
+// The clean run wrote under out/, as -o asked.
+const std::string kCleanRoot = scenario_folder("clean_c") + "/out";
 
-TempFolder* FullRun::dir_ = nullptr;
-ProgramRun* FullRun::run_ = nullptr;
-
-TEST_F(FullRun, EndsWellWithTheClosingPrompt) {
-    EXPECT_EQ(run_->exit_status, 0);
-    EXPECT_EQ(run_->errors, "");
-    const std::string closing = "\nAll resources have been extracted! Press ENTER to quit . . .\n";
-    ASSERT_GE(run_->output.size(), closing.size());
-    EXPECT_EQ(run_->output.substr(run_->output.size() - closing.size()), closing);
-    EXPECT_EQ(run_->output.find("failed"), std::string::npos);
-}
-
-TEST_F(FullRun, PrintsTheExtractionPhaseByTheCatalogueRules) {
-    const std::string expected = expected_startup_text() + expected_extraction_text("\xDB");
-    ASSERT_GE(run_->output.size(), expected.size());
-    EXPECT_EQ(run_->output.substr(0, expected.size()), expected);
-    const std::string rendering = "\nGenerating 32x32 level tiles";
-    EXPECT_EQ(run_->output.compare(expected.size(), rendering.size(), rendering), 0);
-}
-
-TEST_F(FullRun, PrintsTheCatalogueHeadingsInOrder) {
-    const std::string dash(80, '-'), under(80, '_');
-    // clang-format off
-    const std::vector<std::string> headings = {
-        "\nDecompressing and extracting graphics. Progress:\n", under, "\n\nLevels\n", dash,
-        "\nExtracting palletes. Progress:\n", under, "\n", "\nIntroduction Screens\n", dash,
-        "\nLevels\n", dash, "\nService Stops\n", dash, "\nMap Screen\n", dash,
-        "\nExtracting Tile Set Data. Progress:\n", under, "\n", "\nLevels\n", dash};
-    // clang-format on
-    std::vector<std::string> seen;
-    size_t jobs = 0;
-    for (size_t i = 0; i < kExtractionCatalogueSize; i++) {
-        if (kExtractionCatalogue[i].kind == JobKind::Heading) {
-            seen.push_back(kExtractionCatalogue[i].text);
-        } else {
-            jobs++;
-        }
-    }
-    EXPECT_EQ(seen, headings);
-    EXPECT_EQ(jobs, 72u);
-}
-
-TEST_F(FullRun, WritesEveryExtractedFileByteForByte) {
+// planted: a file of the user's, relative to root, that the run must leave.
+void expect_extracted_files(const std::string& root, const std::string& planted = "") {
     for (const char* folder : {"GFX Files", "PAL Files", "TIS Files"}) {
         const auto expected = files_below(kExpected + "/" + folder);
-        const auto written = files_below(dir_->path + "/" + folder);
+        auto written = files_below(root + "/" + folder);
+        if (!planted.empty()) written.erase(fs::relative(planted, folder).string());
         ASSERT_FALSE(expected.empty()) << folder;
         EXPECT_EQ(written.size(), expected.size()) << folder;
         for (const auto& [name, bytes] : expected) {
             auto found = written.find(name);
-            ASSERT_NE(found, written.end()) << folder << "/" << name;
-            EXPECT_TRUE(found->second == bytes) << folder << "/" << name << " differs";
+            ASSERT_NE(found, written.end()) << root << "/" << folder << "/" << name;
+            EXPECT_TRUE(found->second == bytes)
+                << root << "/" << folder << "/" << name << " differs";
         }
     }
 }
 
-TEST_F(FullRun, RendersEveryTileWithTheExpectedPixels) {
+TEST(FullRun, EndsWellWithTheClosingPrompt) {
+    const ScenarioRun s = load_scenario("clean_c");
+    EXPECT_EQ(s.run.exit_status, 0);
+    EXPECT_EQ(s.run.errors, "");
+    const auto lines = lines_of(s.run.output);
+    // The skipped wait prints the line break ENTER would have echoed.
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+              (std::vector<std::string>{
+                  "", "All resources have been extracted! Press ENTER to quit . . .", ""}));
+}
+
+TEST(FullRun, WritesOnlyUnderTheOutputFolder) {
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(scenario_folder("clean_c"))) {
+        entries.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(entries, std::vector<std::string>{"out"});
+}
+
+TEST(FullRun, WritesEveryExtractedFileByteForByte) {
+    expect_extracted_files(kCleanRoot);
+}
+
+TEST(FullRun, RendersEveryTileWithTheExpectedPixels) {
     size_t images = 0;
     for (const auto& entry : fs::directory_iterator(kExpected + "/Resources/Tilesets")) {
         const std::string folder = entry.path().stem().string();
         const std::string pixels = read_file(entry.path().string());
         ASSERT_EQ(pixels.size() % kImageBytes, 0u) << folder;
         const size_t count = pixels.size() / kImageBytes;
-        const std::string out = dir_->path + "/Resources/Tilesets/" + folder;
+        const std::string out = kCleanRoot + "/Resources/Tilesets/" + folder;
         EXPECT_EQ(files_below(out).size(), count) << folder;
         for (size_t n = 0; n < count; n++) {
             char name[32];
@@ -130,26 +101,45 @@ TEST_F(FullRun, RendersEveryTileWithTheExpectedPixels) {
     EXPECT_GT(images, 0u);
 }
 
-TEST_F(FullRun, SkipsTheJobsWhoseInputsNoJobWrites) {
+TEST(FullRun, SkipsTheJobsWhoseInputsNoJobWrites) {
     for (const char* folder : {"Mine Carts", "Water Corals - Normal", "Water Corals - Blue",
                                "Water Corals - Red", "Water Corals - Foggy"}) {
-        EXPECT_TRUE(files_below(dir_->path + "/Resources/Tilesets/" + folder).empty()) << folder;
+        EXPECT_TRUE(files_below(kCleanRoot + "/Resources/Tilesets/" + folder).empty()) << folder;
     }
-    EXPECT_NE(run_->output.find("Mine Carts.PAL"), std::string::npos);
-    EXPECT_NE(run_->output.find("Water Corals.TIS"), std::string::npos);
+    const auto lines = lines_of(load_scenario("clean_c").run.output);
+    for (const char* line :
+         {"  Skipped: \"PAL Files/Levels/Mine Carts.PAL\" is missing, no images written.",
+          "  Skipped: \"TIS Files/Water Corals.TIS\" is missing, no images written."}) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    }
 }
 
-TEST_F(FullRun, SecondRunLeavesIdenticalFiles) {
-    const auto first = files_below(dir_->path);
-    ProgramRun again = run_gfxrip(dir_->path, "");
-    EXPECT_EQ(again.exit_status, 0);
-    EXPECT_EQ(again.output, run_->output);
-    const auto second = files_below(dir_->path);
-    ASSERT_EQ(second.size(), first.size());
-    for (const auto& [name, bytes] : first) {
-        auto found = second.find(name);
-        ASSERT_NE(found, second.end()) << name;
-        EXPECT_TRUE(found->second == bytes) << name << " changed";
+// A second run over the tree of the first, with a file of the user's in it:
+// the same console text, the same files, the user's file untouched.
+TEST(FullRun, SecondRunOverTheTreeWritesTheSame) {
+    const ScenarioRun first = load_scenario("clean_utf8");
+    const ScenarioRun second = load_scenario("clean_utf8_again");
+    EXPECT_EQ(second.run.exit_status, 0);
+    EXPECT_EQ(second.run.output, first.run.output);
+    const std::string root = scenario_folder("clean_utf8");
+    expect_extracted_files(root, "GFX Files/Levels/keep.txt");
+    EXPECT_TRUE(files_below(root + "/Resources") == files_below(kCleanRoot + "/Resources"))
+        << "the second run rendered other tiles";
+    EXPECT_EQ(read_file(root + "/GFX Files/Levels/keep.txt"), "mine");
+}
+
+// Behind a copier header the same image gives the same files, every one.
+TEST(FullRun, HeaderedImageWritesWhatThePlainImageWrites) {
+    EXPECT_EQ(load_scenario("headered").run.exit_status, 0);
+    auto headered = files_below(scenario_folder("headered"));
+    ASSERT_EQ(headered.erase(kImageName), 1u);
+    const auto plain = files_below(kCleanRoot);
+    ASSERT_FALSE(plain.empty());
+    ASSERT_EQ(headered.size(), plain.size());
+    for (const auto& [name, bytes] : plain) {
+        auto found = headered.find(name);
+        ASSERT_NE(found, headered.end()) << name;
+        EXPECT_TRUE(found->second == bytes) << name << " differs behind a copier header";
     }
 }
 

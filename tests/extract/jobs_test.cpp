@@ -167,7 +167,8 @@ TEST_F(Jobs, FileThatCannotBeCreatedIsNamedAfterTheBar) {
     const std::string blocked = dir.path + "/missing folder/out.PAL";
     const JobRun run = copy(blocked, 255, 0);
     EXPECT_FALSE(run.ok);
-    EXPECT_EQ(run.printed, "Ice Caves:      " + blocks(64) + "Could not write \"" + blocked +
+    // The full bar's row ends before the message.
+    EXPECT_EQ(run.printed, "Ice Caves:      " + blocks(64) + "\nCould not write \"" + blocked +
                                "\": No such file or directory\n");
 
     load_image(4u << 20, {0x60});

@@ -78,10 +78,10 @@ std::string rendered(const ExpectedJob& job) {
     return std::string(job.line) + " " + std::to_string(job.images) + " images";
 }
 
-// The lines after the heading and its rule.
+// The lines after the heading and its rule, which ends its own row.
 std::vector<std::string> job_lines(const std::string& printed) {
-    EXPECT_EQ(printed.rfind(kHeading + kRule, 0), 0u) << printed;
-    return split_lines(printed.substr(std::string(kHeading).size() + kRule.size()));
+    EXPECT_EQ(printed.rfind(kHeading + kRule + "\n", 0), 0u) << printed;
+    return split_lines(printed.substr(std::string(kHeading).size() + kRule.size() + 1));
 }
 
 TEST_F(TilesetCatalogueTest, WithoutInputsEveryJobSaysItWasSkipped) {

@@ -38,6 +38,24 @@ TEST(StandinImage, IsFourMebibytes) {
     EXPECT_EQ(fs::file_size(standin_path(kImageName)), 4u * 1024 * 1024);
 }
 
+// What a good dump of version 1.0 carries at 0xFFC0 (HiROM): a title, the
+// version byte 0, and a checksum that is the sum of every byte, with its
+// complement beside it.
+TEST(StandinImage, CarriesAnInternalHeaderThatHolds) {
+    const std::vector<uint8_t> image = read_bytes(standin_path(kImageName));
+    ASSERT_EQ(image.size(), 4u * 1024 * 1024);
+    EXPECT_EQ(std::string(image.begin() + 0xFFC0, image.begin() + 0xFFC0 + 21),
+              "GFXRIP STAND-IN      ");
+    EXPECT_EQ(image[0xFFD5], 0x31);  // HiROM
+    EXPECT_EQ(image[0xFFDB], 0x00);
+    const unsigned complement = image[0xFFDC] | image[0xFFDD] << 8;
+    const unsigned checksum = image[0xFFDE] | image[0xFFDF] << 8;
+    unsigned sum = 0;
+    for (uint8_t b : image) sum += b;
+    EXPECT_EQ(checksum + complement, 0xFFFFu);
+    EXPECT_EQ(checksum, sum & 0xFFFF);
+}
+
 TEST(StandinImage, RebuildGivesTheSameFiles) {
     fs::path again = run_make_standin("rebuild", "");
     auto built = read_tree(GFXRIP_STANDIN_DIR);

@@ -1,12 +1,15 @@
 #include "support/run_program.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+
 
 TempFolder::TempFolder() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "gfxrip-test-XXXXXX").string();
@@ -21,14 +24,44 @@ TempFolder::~TempFolder() {
 
 ProgramRun run_gfxrip(const std::string& dir, const std::string& input,
                       const std::vector<std::string>& env) {
+    return run_gfxrip(RunRequest{dir, {}, input, env, false});
+}
+
+long nobody_uid() {
+    const passwd* user = getpwnam("nobody");
+    return user != nullptr ? static_cast<long>(user->pw_uid) : -1;
+}
+
+ProgramRun run_gfxrip(const RunRequest& request) {
     TempFolder io;
     const std::string in_path = io.path + "/in", out_path = io.path + "/out",
                       err_path = io.path + "/err";
-    write_file(in_path, input);
+    write_file(in_path, request.input);
+
+    // Built before the fork: the child only calls what is safe there.
+    std::vector<std::string> vars = {"PATH=/usr/bin:/bin"};
+    bool locale_given = false;
+    for (const std::string& v : request.env) locale_given |= v.rfind("LC_ALL=", 0) == 0;
+    if (!locale_given) vars.push_back("LC_ALL=C");
+    // Sanitizer settings of the test run reach the program too.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) vars.push_back(std::string(name) + "=" + value);
+    }
+    vars.insert(vars.end(), request.env.begin(), request.env.end());
+    std::vector<char*> envp;
+    for (std::string& v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = request.args;
+    std::vector<char*> argv = {const_cast<char*>(GFXRIP_BINARY)};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const passwd* nobody = request.as_nobody ? getpwnam("nobody") : nullptr;
+    const uid_t uid = nobody != nullptr ? nobody->pw_uid : 0;
+    const gid_t gid = nobody != nullptr ? nobody->pw_gid : 0;
 
     pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(126);
+        if (chdir(request.dir.c_str()) != 0) _exit(126);
         int in = open(in_path.c_str(), O_RDONLY);
         int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -36,21 +69,15 @@ ProgramRun run_gfxrip(const std::string& dir, const std::string& input,
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        std::vector<std::string> vars = {"PATH=/usr/bin:/bin"};
-        bool locale_given = false;
-        for (const std::string& v : env) locale_given |= v.rfind("LC_ALL=", 0) == 0;
-        if (!locale_given) vars.push_back("LC_ALL=C");
-        // Sanitizer settings of the test run reach the program too.
-        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-            if (const char* value = std::getenv(name))
-                vars.push_back(std::string(name) + "=" + value);
+        if (request.as_nobody) {
+            // Streams are open already; from here on the program has the
+            // rights of nobody alone.
+            if (nobody == nullptr || setgroups(0, nullptr) != 0 || setgid(gid) != 0 ||
+                setuid(uid) != 0) {
+                _exit(125);
+            }
         }
-        vars.insert(vars.end(), env.begin(), env.end());
-        std::vector<char*> envp;
-        for (std::string& v : vars) envp.push_back(v.data());
-        envp.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(GFXRIP_BINARY), nullptr};
-        execve(GFXRIP_BINARY, argv, envp.data());
+        execve(GFXRIP_BINARY, argv.data(), envp.data());
         _exit(127);
     }
     ProgramRun run;

@@ -30,3 +30,16 @@ ProgramRun run_gfxrip(const std::string& dir, const std::string& input,
 
 // The stand-in image's file name, which the program looks up by default.
 using standin::kImageName;
+
+// A run with arguments, and as another user when asked.
+struct RunRequest {
+    std::string dir;                // current folder of the run
+    std::vector<std::string> args;  // after the program name
+    std::string input;              // whole standard input
+    std::vector<std::string> env;   // added as in run_gfxrip
+    bool as_nobody = false;         // drop to user and group nobody (needs root)
+};
+ProgramRun run_gfxrip(const RunRequest& request);
+
+// The user id of "nobody", or -1 when the system has none.
+long nobody_uid();

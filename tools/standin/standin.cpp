@@ -5,6 +5,7 @@
 #include "catalogue.h"
 #include "compress.h"
 #include "image_layout.h"
+#include "internal_header.h"
 #include "palettes.h"
 #include "pictures.h"
 #include "render_expected.h"
@@ -169,6 +170,7 @@ std::string build_standin(const std::vector<uint8_t>& routine, Standin& out) {
     Build b;
     b.out = &out;
     b.regions.push_back({"decompression routine", kRoutineOffset, routine});
+    b.regions.push_back({"internal header", kHeaderOffset, header_bytes()});
     std::string problem = build_graphics(b);
     if (problem.empty()) problem = build_palettes(b);
     if (problem.empty()) problem = build_maps(b);
@@ -181,5 +183,7 @@ std::string build_standin(const std::vector<uint8_t>& routine, Standin& out) {
     out.image.resize(kImageSize);
     for (auto& byte : out.image) byte = next_byte(noise);
     place_regions(out.image, b.regions);
+    // Last, once every other byte is in place.
+    seal_checksum(out.image);
     return "";
 }

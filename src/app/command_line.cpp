@@ -1,0 +1,158 @@
+#include "app/command_line.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "app/startup.h"
+
+namespace gfxrip {
+
+namespace {
+
+// clang-format off
+const option kLongOptions[] = {
+    {"output",  required_argument, nullptr, 'o'},
+    {"yes",     no_argument,       nullptr, 'y'},
+    {"jobs",    required_argument, nullptr, 'j'},
+    {"help",    no_argument,       nullptr, 'h'},
+    {"version", no_argument,       nullptr, 'V'},
+    {nullptr,   0,                 nullptr, 0},
+};
+// clang-format on
+
+// The leading ':' makes a missing value come back as ':' rather than '?'.
+constexpr char kShortOptions[] = ":o:yj:hV";
+
+// How the user spelt an option: its long name when getopt matched one, else
+// its letter.
+std::string spelling(int short_name, int long_index) {
+    if (long_index >= 0) return std::string("--") + kLongOptions[long_index].name;
+    return std::string("-") + static_cast<char>(short_name);
+}
+
+// The element getopt has just stepped past; "--name" or "--name=value" when
+// it was a long option.
+std::string long_spelling_of(const char* element) {
+    std::string text = element != nullptr ? element : "";
+    if (text.rfind("--", 0) != 0) return "";
+    return text.substr(0, text.find('='));
+}
+
+bool parse_worker_count(const char* text, int& jobs) {
+    if (text == nullptr || *text < '0' || *text > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value < 1 || value > INT_MAX) return false;
+    jobs = static_cast<int>(value);
+    return true;
+}
+
+Options usage_error(std::string problem) {
+    Options options;
+    options.action = Action::UsageError;
+    options.problem = std::move(problem);
+    return options;
+}
+
+}  // namespace
+
+Options parse_command_line(int argc, char* const argv[]) {
+    Options options;
+    options.image_path = ROM_FILE_NAME;
+    bool help = false, version = false;
+    // getopt keeps its place in globals: start over on every call.
+    optind = 0;
+    opterr = 0;
+    for (;;) {
+        int long_index = -1;
+        const int option = getopt_long(argc, argv, kShortOptions, kLongOptions, &long_index);
+        if (option == -1) break;
+        const char* stepped_past = optind >= 1 && optind <= argc ? argv[optind - 1] : nullptr;
+        switch (option) {
+            case 'o':
+                if (optarg[0] == '\0') {
+                    return usage_error("option '" + spelling('o', long_index) +
+                                       "' needs a folder name");
+                }
+                options.output_dir = optarg;
+                break;
+            case 'y':
+                options.yes = true;
+                break;
+            case 'j':
+                if (!parse_worker_count(optarg, options.jobs)) {
+                    return usage_error("option '" + spelling('j', long_index) +
+                                       "' needs a whole number of 1 or more, not '" + optarg + "'");
+                }
+                break;
+            case 'h':
+                help = true;
+                break;
+            case 'V':
+                version = true;
+                break;
+            case ':': {
+                std::string name = long_spelling_of(stepped_past);
+                if (name.empty()) name = spelling(optopt, -1);
+                return usage_error("option '" + name + "' needs a value");
+            }
+            default:
+                // A known letter here means its long form was given "=value".
+                if (optopt == 'y' || optopt == 'h' || optopt == 'V') {
+                    return usage_error("option '" + long_spelling_of(stepped_past) +
+                                       "' takes no value");
+                }
+                if (optopt != 0)
+                    return usage_error("unknown option '" + spelling(optopt, -1) + "'");
+                return usage_error("unknown option '" + long_spelling_of(stepped_past) + "'");
+        }
+    }
+    if (help) {
+        options.action = Action::Help;
+        return options;
+    }
+    if (version) {
+        options.action = Action::Version;
+        return options;
+    }
+    if (argc - optind > 1) {
+        return usage_error("one IMAGE at most, but two were given: '" + std::string(argv[optind]) +
+                           "' and '" + argv[optind + 1] + "'");
+    }
+    if (argc - optind == 1) {
+        if (argv[optind][0] == '\0') return usage_error("the IMAGE name is empty");
+        options.image_path = argv[optind];
+    }
+    return options;
+}
+
+std::string help_text() {
+    return "Usage: gfxrip [OPTIONS] [IMAGE]\n"
+           "Pulls the level graphics, palettes and tile maps out of a SNES cartridge image\n"
+           "of Donkey Kong Country (U) (V1.0), and renders every 32x32 level tile to PNG.\n"
+           "\n"
+           "  IMAGE              cartridge image to read (default: \"Donkey Kong Country\n"
+           "                     (U) (V1.0) [!].smc\" in the current folder)\n"
+           "  -o, --output DIR   write the folder tree and all files under DIR (created if\n"
+           "                     missing; default: the current folder)\n"
+           "  -y, --yes          do not wait for ENTER (the waits are also skipped when\n"
+           "                     standard input is not a terminal)\n"
+           "  -j, --jobs N       render with N workers (default: one per online core)\n"
+           "  -h, --help         print this help and exit\n"
+           "  -V, --version      print \"gfxrip " GFXRIP_VERSION
+           "\" and exit\n"
+           "\n"
+           "The image must be 4,194,304 bytes, or 512 more with a copier header (skipped).\n"
+           "Exit status: 0 when every job did all it should, 1 when the image cannot be\n"
+           "used or a job failed, 2 for a command-line error.\n";
+}
+
+std::string version_text() {
+    return "gfxrip " GFXRIP_VERSION;
+}
+
+}  // namespace gfxrip

@@ -1,0 +1,28 @@
+// What the user asked for on the command line.
+#pragma once
+
+#include <string>
+
+namespace gfxrip {
+
+enum class Action { Run, Help, Version, UsageError };
+
+struct Options {
+    Action action = Action::Run;
+    std::string image_path;  // as given, or the default file name
+    std::string output_dir;  // empty: the current folder
+    bool yes = false;        // never wait for ENTER
+    int jobs = 0;            // render workers; 0 means one per online core
+    std::string problem;     // for a usage error: what was wrong, one line
+};
+
+// Reads argv with getopt_long. Prints nothing and touches nothing.
+Options parse_command_line(int argc, char* const argv[]);
+
+// The --help text, every line at most 80 columns.
+std::string help_text();
+
+// "gfxrip X.Y.Z"
+std::string version_text();
+
+}  // namespace gfxrip

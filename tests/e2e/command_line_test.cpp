@@ -1,0 +1,112 @@
+// The command line on the real binary: exit status, which stream, and that
+// nothing is created where nothing should be.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/golden.h"
+#include "e2e/transcript_lines.h"
+#include "support/run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kTry = "Try 'gfxrip --help'.\n";
+const std::string kVersion = std::string("gfxrip ") + GFXRIP_PROJECT_VERSION + "\n";
+
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string output;  // standard output; "help.txt" stands for the golden help text
+    std::string errors;  // standard error
+    int exit_status;
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<std::string> entries_below(const std::string& root) {
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        entries.push_back(fs::relative(entry.path(), root).string());
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+const std::string kNotAnImage = std::string(kBanner) +
+                                "The image has 3 bytes; expected 4,194,304 (+512 for a copier "
+                                "header).\nPress ENTER to quit . . .\n";
+const std::string kNoImage = std::string(kBanner) +
+                             "Cannot open \"Donkey Kong Country (U) (V1.0) [!].smc\": No such "
+                             "file or directory\nPress ENTER to quit . . .\n";
+
+const CommandLineCase kCases[] = {
+    {"Help", {"--help"}, "help.txt", "", 0},
+    {"HelpShort", {"-h"}, "help.txt", "", 0},
+    {"HelpBeforeAnythingElse", {"-o", "out", "--help", "a.smc"}, "help.txt", "", 0},
+    {"Version", {"--version"}, kVersion, "", 0},
+    {"VersionShort", {"-V"}, kVersion, "", 0},
+    {"UnknownOption", {"--frobnicate"}, "", "gfxrip: unknown option '--frobnicate'\n" + kTry, 2},
+    {"UnknownLetter", {"-x"}, "", "gfxrip: unknown option '-x'\n" + kTry, 2},
+    {"OutputWithoutFolder", {"-o"}, "", "gfxrip: option '-o' needs a value\n" + kTry, 2},
+    {"JobsNotANumber",
+     {"--jobs", "many"},
+     "",
+     "gfxrip: option '--jobs' needs a whole number of 1 or more, not 'many'\n" + kTry,
+     2},
+    {"JobsZero",
+     {"-j0"},
+     "",
+     "gfxrip: option '-j' needs a whole number of 1 or more, not '0'\n" + kTry,
+     2},
+    {"TwoImages",
+     {"a.smc", "b.smc"},
+     "",
+     "gfxrip: one IMAGE at most, but two were given: 'a.smc' and 'b.smc'\n" + kTry,
+     2},
+    // The image named is the one read; the output folder is made only once
+    // the image has passed, which a 3-byte file never does.
+    {"ImagePath", {"sub/three.smc"}, kNotAnImage, "", 1},
+    {"OutputFolderAfterABadImage", {"-o", "out/deeper", "sub/three.smc"}, kNotAnImage, "", 1},
+    {"OutputFolderWithoutImage", {"--output=out", "--yes"}, kNoImage, "", 1},
+};
+
+class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLine, AnswersOnTheRightStreamAndCreatesNothing) {
+    const CommandLineCase& c = GetParam();
+    TempFolder dir;
+    write_file(dir.path + "/sub/three.smc", "abc");
+    const std::vector<std::string> before = entries_below(dir.path);
+
+    const ProgramRun run = run_gfxrip(RunRequest{dir.path, c.args, "", {}, false});
+
+    if (c.output == "help.txt") {
+        expect_golden("help.txt", run.output);
+    } else {
+        EXPECT_EQ(run.output, c.output);
+    }
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(run.exit_status, c.exit_status);
+    EXPECT_EQ(entries_below(dir.path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, ::testing::ValuesIn(kCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// The help text keeps to 80 columns like everything else the program prints.
+TEST(CommandLine, HelpFitsEightyColumns) {
+    const std::string help = golden_text("help.txt");
+    ASSERT_FALSE(help.empty());
+    for (const std::string& line : lines_of(help)) EXPECT_LE(columns_of(line), 80u) << line;
+    EXPECT_NE(help.find(std::string("\"gfxrip ") + GFXRIP_PROJECT_VERSION + "\""),
+              std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "e2e/scenarios.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+std::string scenario_folder(const std::string& name) {
+    return std::string(GFXRIP_E2E_RUNS_DIR) + "/" + name + "/run";
+}
+
+std::string scenario_record(const std::string& name, const std::string& part) {
+    return std::string(GFXRIP_E2E_RUNS_DIR) + "/" + name + "/" + part;
+}
+
+ScenarioRun load_scenario(const std::string& name) {
+    ScenarioRun loaded;
+    loaded.skip_reason = read_file(scenario_record(name, "skipped"));
+    loaded.run.output = read_file(scenario_record(name, "stdout"));
+    loaded.run.errors = read_file(scenario_record(name, "stderr"));
+    const std::string status = read_file(scenario_record(name, "status"));
+    loaded.run.exit_status = status.empty() ? -2 : std::atoi(status.c_str());
+    return loaded;
+}
+
+std::string standin_image() {
+    return read_file(std::string(GFXRIP_STANDIN_DIR) + "/" + kImageName);
+}
+
+void reseal_checksum(std::string& image) {
+    // The pair's four bytes add up to 0x1FE whenever it holds, so the sum can
+    // be taken with any pair that holds in place.
+    image[0xFFDC] = '\xFF';
+    image[0xFFDD] = '\xFF';
+    image[0xFFDE] = '\0';
+    image[0xFFDF] = '\0';
+    uint32_t sum = 0;
+    for (char c : image) sum += static_cast<uint8_t>(c);
+    const uint16_t checksum = static_cast<uint16_t>(sum);
+    const uint16_t complement = static_cast<uint16_t>(~checksum);
+    image[0xFFDC] = static_cast<char>(complement & 0xFF);
+    image[0xFFDD] = static_cast<char>(complement >> 8);
+    image[0xFFDE] = static_cast<char>(checksum & 0xFF);
+    image[0xFFDF] = static_cast<char>(checksum >> 8);
+}

@@ -1,0 +1,137 @@
+// A run on a real terminal: tmux at 80 and at 132 columns, ENTER typed at
+// both waits, the screen read back with capture-pane. Every row must start
+// where the text means it to, so the screen is the golden UTF-8 transcript
+// row for row: nothing runs into the row after it on the wide terminal, and
+// nothing leaves a blank row on the narrow one.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/golden.h"
+#include "e2e/scenarios.h"
+#include "e2e/transcript_lines.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One tmux server of our own, on a socket in a folder of our own; it is
+// ended by that socket and no other.
+class Tmux {
+   public:
+    explicit Tmux(const std::string& folder) : socket_(folder + "/tmux.sock") {}
+    ~Tmux() { (void)run({"kill-server"}); }
+
+    // Runs one tmux command and returns what it printed; ok says whether it
+    // exited with status 0.
+    std::string run(const std::vector<std::string>& args, bool* ok = nullptr) const {
+        std::vector<std::string> all = {"tmux", "-u", "-f", "/dev/null", "-S", socket_};
+        all.insert(all.end(), args.begin(), args.end());
+        int out[2];
+        if (pipe(out) != 0) return "";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            close(out[1]);
+            std::vector<char*> argv;
+            for (std::string& a : all) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execvp("tmux", argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        std::string text;
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+        close(out[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (ok != nullptr) *ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return text;
+    }
+
+    // The whole pane, scrolled-off rows included, with the blank rows below
+    // the text dropped.
+    std::vector<std::string> screen() const {
+        std::vector<std::string> rows = lines_of(run({"capture-pane", "-p", "-S", "-", "-t", "t"}));
+        while (!rows.empty() && rows.back().empty()) rows.pop_back();
+        return rows;
+    }
+
+    // Waits until some row of the pane is exactly row; false after timeout.
+    bool wait_for_row(const std::string& row, int seconds) const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            for (const std::string& r : screen()) {
+                if (r == row) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+   private:
+    std::string socket_;
+};
+
+std::string shell_quoted(const std::string& text) {
+    std::string q = "'";
+    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class Terminal : public ::testing::TestWithParam<int> {};
+
+TEST_P(Terminal, EveryRowStartsWhereTheTextMeansItTo) {
+    const int columns = GetParam();
+    TempFolder dir;
+    write_file(dir.path + "/" + kImageName, standin_image());
+
+    std::string command =
+        "cd " + shell_quoted(dir.path) + " && env -i PATH=/usr/bin:/bin LC_ALL=C.UTF-8 TERM=screen";
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name))
+            command += " " + shell_quoted(std::string(name) + "=" + value);
+    }
+    command += " " + shell_quoted(GFXRIP_BINARY) + "; echo \"[exit $?]\"; sleep 600";
+
+    Tmux tmux(dir.path);
+    bool started = false;
+    tmux.run({"new-session", "-d", "-s", "t", "-x", std::to_string(columns), "-y", "50", command},
+             &started);
+    ASSERT_TRUE(started) << "tmux could not start a session (is tmux installed?)";
+
+    ASSERT_TRUE(tmux.wait_for_row("Press ENTER to begin extracting . . .", 60));
+    tmux.run({"send-keys", "-t", "t", "Enter"});
+    ASSERT_TRUE(
+        tmux.wait_for_row("All resources have been extracted! Press ENTER to quit . . .", 600));
+    tmux.run({"send-keys", "-t", "t", "Enter"});
+    ASSERT_TRUE(tmux.wait_for_row("[exit 0]", 60));
+
+    std::vector<std::string> rows = tmux.screen();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back(), "[exit 0]");
+    rows.pop_back();
+    const std::vector<std::string> expected = lines_of(golden_text("clean_utf8.txt"));
+    ASSERT_FALSE(expected.empty());
+    for (size_t i = 0; i < std::max(rows.size(), expected.size()); i++) {
+        const std::string got = i < rows.size() ? rows[i] : "(none)";
+        const std::string want = i < expected.size() ? expected[i] : "(none)";
+        ASSERT_EQ(got, want) << "row " << i + 1 << " at " << columns << " columns";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, Terminal, ::testing::Values(80, 132),
+                         [](const auto& row) { return std::to_string(row.param) + "Columns"; });
+
+}  // namespace

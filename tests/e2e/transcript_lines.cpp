@@ -1,0 +1,29 @@
+#include "e2e/transcript_lines.h"
+
+const char kBanner[] =
+    "gfxrip: pulls the level graphics, palettes and tile maps out of a SNES cartridge\n"
+    "--------------------------------------------------------------------------------\n"
+    "Please put \"Donkey Kong Country (U) (V1.0) [!].smc\" in the current folder first.\n"
+    "--------------------------------------------------------------------------------\n"
+    "Press ENTER to begin extracting . . .\n";
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+size_t columns_of(const std::string& line) {
+    size_t columns = 0;
+    for (char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return columns;
+}
