@@ -212,10 +212,11 @@ void expect_only_whole_files(const std::string& root) {
     }
 }
 
-// The last line, with a terminal's carriage returns dropped.
+// The last line that holds text (a skipped wait ends the run with the line
+// break ENTER would have echoed), with a terminal's carriage returns dropped.
 std::string last_line(std::string output) {
     output.erase(std::remove(output.begin(), output.end(), '\r'), output.end());
-    if (!output.empty() && output.back() == '\n') output.pop_back();
+    while (!output.empty() && output.back() == '\n') output.pop_back();
     const size_t start = output.rfind('\n');
     return start == std::string::npos ? output : output.substr(start + 1);
 }
@@ -265,7 +266,8 @@ std::string rendering_without_decompressed_sets() {
         {"Boss Lairs", "Boss Lairs"},
     };
     std::string text =
-        "\nGenerating 32x32 level tiles (sorry, there are no progress bars):\n" + std::string(80, '_');
+        "\nGenerating 32x32 level tiles (sorry, there are no progress bars):\n" + std::string(80, '_') +
+        "\n";
     for (const auto& job : jobs) {
         text += std::string(job.label) + " . . .";
         if (job.gfx == nullptr) {
@@ -332,7 +334,7 @@ const std::vector<FaultCase>& fault_cases() {
                                    "Boss Lairs . . . 122 images\n\nWrote 18 graphics sets, 41 "
                                    "palettes, 13 tile maps and 5,026 images; 5 tile sets "
                                    "skipped.\n" +
-                                       kAllExtracted + "\n"))
+                                       kAllExtracted + "\n\n"))
                  << run.output;
              same_extracted_files_as_expected(dir);
              EXPECT_EQ(run.errors, "");
@@ -383,7 +385,7 @@ const std::vector<FaultCase>& fault_cases() {
                                                    "tile maps and 125 images; 20 tile sets "
                                                    "skipped.\n13 jobs failed: see the messages "
                                                    "above.\n" +
-                                                   kNotEverything + "\n"))
+                                                   kNotEverything + "\n\n"))
                  << run.output;
              EXPECT_EQ(std::to_string(inode_of(dir + "/Resources/Tilesets/Jungles/0585.PNG")),
                        read_file(dir + "/first-run-inode"));
@@ -397,11 +399,11 @@ const std::vector<FaultCase>& fault_cases() {
          },
          Console::File, {}, true, 1,
          [](const std::string& dir, const FaultRun& run) {
-             EXPECT_NE(run.output.find("Jungles:        " + std::string(64, '\xDB') +
-                                       "Could not write \"PAL Files/Levels/Jungles.PAL\": Is a "
+             EXPECT_NE(run.output.find("Jungles:        " + std::string(64, '#') +
+                                       "\nCould not write \"PAL Files/Levels/Jungles.PAL\": Is a "
                                        "directory\n"),
                        std::string::npos);
-             EXPECT_NE(run.output.find("_Jungles . . .\n  Skipped: \"PAL Files/Levels/"
+             EXPECT_NE(run.output.find("_\nJungles . . .\n  Skipped: \"PAL Files/Levels/"
                                        "Jungles.PAL\" was not extracted in this run, no images "
                                        "written.\n"),
                        std::string::npos);
@@ -413,7 +415,7 @@ const std::vector<FaultCase>& fault_cases() {
                                    "\nWrote 18 graphics sets, 40 palettes, 13 tile maps and "
                                    "4,440 images; 5 tile sets skipped.\n2 jobs failed: see the "
                                    "messages above.\n" +
-                                       kNotEverything + "\n"));
+                                       kNotEverything + "\n\n"));
              EXPECT_TRUE(fs::is_directory(dir + "/PAL Files/Levels/Jungles.PAL"));
          }},
         {"EndlessDeviceAsAPalette", nullptr,
@@ -429,7 +431,7 @@ const std::vector<FaultCase>& fault_cases() {
              EXPECT_TRUE(ends_with(run.output,
                                    "\nWrote 18 graphics sets, 41 palettes, 13 tile maps and "
                                    "5,257 images; 4 tile sets skipped.\n" +
-                                       kAllExtracted + "\n"));
+                                       kAllExtracted + "\n\n"));
              // Every colour word is 0: black, and transparent for colour 0.
              for (int n = 0; n < 231; n += 23) {
                  char name[64];

@@ -11,7 +11,7 @@ namespace {
 
 // The block is chosen once, from the locale, when the first one is drawn:
 // the suite fixes the C locale before that, where the block is this byte.
-constexpr char kBlock[] = "\xDB";
+constexpr char kBlock[] = "#";
 
 class CLocale : public ::testing::Environment {
    public:
