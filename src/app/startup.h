@@ -4,7 +4,8 @@
 
 #include <string>
 
-// File name of the cartridge image, looked up in the current folder.
+// File name of the cartridge image read when the command line names none,
+// looked up in the current folder.
 extern const char ROM_FILE_NAME[];
 
 // Starts Allegro without a display; false when it cannot start at all.
