@@ -1,12 +1,7 @@
 // Console conventions: colours, ENTER waits, lines that fit 80 columns.
 #pragma once
 
-#include <cstddef>
-#include <string>
-#include <vector>
-
-// Widest row the program ever prints.
-constexpr size_t kConsoleColumns = 80;
+#include "base/console_rows.h"
 
 // Green for the normal text, bright red for errors; foreground only, so the
 // terminal's own background stays.
@@ -25,10 +20,3 @@ void skip_waits(bool skip);
 // Flushes standard output and takes one character from standard input.
 // Returns at once at end of input.
 void wait_for_enter();
-
-// Rows of at most width columns (a column per UTF-8 character), broken at
-// the last blank that fits and, for a word wider than a row, inside it.
-std::vector<std::string> wrap_to_columns(const std::string& text, size_t width = kConsoleColumns);
-
-// Prints text as wrapped rows, each ended by a line break.
-void print_wrapped(const std::string& text);

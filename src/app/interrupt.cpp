@@ -16,7 +16,8 @@ constexpr char kColourReset[] = "\x1b[0m";
 constexpr char kSigint[] =
     "\nInterrupted by SIGINT: the files written before it are complete; no partial file is left.\n";
 constexpr char kSigterm[] =
-    "\nInterrupted by SIGTERM: the files written before it are complete; no partial file is left.\n";
+    "\nInterrupted by SIGTERM: the files written before it are complete; no partial file is "
+    "left.\n";
 constexpr char kSighup[] =
     "\nInterrupted by SIGHUP: the files written before it are complete; no partial file is left.\n";
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/console_rows.h"
+
 std::string with_thousands(long number) {
     std::string digits = std::to_string(number < 0 ? -number : number);
     for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
@@ -26,12 +28,13 @@ std::string summary_line(const ExtractionReport& extracted, const RenderReport& 
 
 int print_closing_lines(const ExtractionReport& extracted, const RenderReport& rendered) {
     const int failed = extracted.failed_jobs + rendered.failed;
-    std::printf("\n%s", summary_line(extracted, rendered).c_str());
+    std::fputs("\n", stdout);
+    print_wrapped(summary_line(extracted, rendered));
     if (failed == 0) {
-        std::fputs("\nAll resources have been extracted! Press ENTER to quit . . .\n", stdout);
+        std::fputs("All resources have been extracted! Press ENTER to quit . . .\n", stdout);
         return 0;
     }
-    std::printf("\n%d %s failed: see the messages above.", failed, failed == 1 ? "job" : "jobs");
-    std::fputs("\nNot everything could be extracted. Press ENTER to quit . . .\n", stdout);
+    std::printf("%d %s failed: see the messages above.\n", failed, failed == 1 ? "job" : "jobs");
+    std::fputs("Not everything could be extracted. Press ENTER to quit . . .\n", stdout);
     return failed;
 }

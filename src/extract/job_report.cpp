@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/console_rows.h"
 #include "cpu/output_file.h"
 #include "extract/progress_bar.h"
 
@@ -19,6 +20,6 @@ bool finish_output_and_report(bool job_finished) {
     }
     if (gfx_save()) return true;
     if (progress_bars == 64) std::fputs("\n", stdout);  // a full bar left its row open
-    std::printf("Could not write \"%s\": %s\n", GFX.path.c_str(), std::strerror(GFX.error));
+    print_wrapped("Could not write \"" + GFX.path + "\": " + std::strerror(GFX.error));
     return false;
 }

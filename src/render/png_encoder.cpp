@@ -30,7 +30,9 @@ void no_flush(png_structp) {}
 
 // libpng reports to standard error by default; the job's own line says what
 // failed.
-void quiet_error(png_structp writer, png_const_charp) { png_longjmp(writer, 1); }
+void quiet_error(png_structp writer, png_const_charp) {
+    png_longjmp(writer, 1);
+}
 void quiet_warning(png_structp, png_const_charp) {}
 
 // Every local here is plain, so libpng's longjmp back to setjmp skips no

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/console_rows.h"
 #include "base/whole_file.h"
 #include "render/image_name.h"
 #include "render/level_tile.h"
@@ -65,9 +66,9 @@ TileSetResult GENERATE_TILES(const char* sz_coutstr, const char* sz_imagefolder,
     TileSetResult result;
     const int images = tileset_numtiles < 0 ? 0 : tileset_numtiles + 1;
     TileSetInputs in;
-    const InputsLoad load = load_tileset_inputs(
-        {sz_tileset_filename, sz_graphics_filename, sz_pallete_filename}, images, not_extracted,
-        in);
+    const InputsLoad load =
+        load_tileset_inputs({sz_tileset_filename, sz_graphics_filename, sz_pallete_filename},
+                            images, not_extracted, in);
     std::string problem = load.problem;
     if (load.outcome == LoadOutcome::Loaded) {
         result.images_written = write_level_tiles(in, sz_imagefolder, problem);
@@ -82,8 +83,9 @@ TileSetResult GENERATE_TILES(const char* sz_coutstr, const char* sz_imagefolder,
     if (result.outcome == TileSetOutcome::Rendered) {
         std::printf(" %d %s\n", images, images == 1 ? "image" : "images");
     } else {
-        std::printf("\n  %s\n", problem.c_str());
+        std::fputs("\n", stdout);
+        print_wrapped("  " + problem, "  ");
     }
-    for (const std::string& note : load.notes) std::printf("  %s\n", note.c_str());
+    for (const std::string& note : load.notes) print_wrapped("  " + note, "  ");
     return result;
 }

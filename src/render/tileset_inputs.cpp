@@ -26,8 +26,9 @@ void fit_input(const char* name, std::vector<uint8_t>& bytes, size_t needed,
                std::vector<std::string>& notes) {
     if (bytes.size() < needed) {
         char note[600];
-        std::snprintf(note, sizeof note, "\"%s\" is short (%zu of %zu bytes); the rest reads as zeros.",
-                      name, bytes.size(), needed);
+        std::snprintf(note, sizeof note,
+                      "\"%s\" is short (%zu of %zu bytes); the rest reads as zeros.", name,
+                      bytes.size(), needed);
         notes.emplace_back(note);
     }
     bytes.resize(needed, 0);
@@ -69,8 +70,7 @@ bool listed(const std::vector<std::string>* paths, const char* path) {
 }  // namespace
 
 InputsLoad load_tileset_inputs(const TileSetPaths& paths, int images,
-                               const std::vector<std::string>* not_extracted,
-                               TileSetInputs& in) {
+                               const std::vector<std::string>* not_extracted, TileSetInputs& in) {
     InputsLoad load;
     const char* const order[] = {paths.tis, paths.gfx, paths.pal};
     // A file this run failed to write may be an older run's: drawing from it

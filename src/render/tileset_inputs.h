@@ -50,5 +50,4 @@ void fit_tileset_inputs(const TileSetPaths& names, TileSetInputs& in,
 // in this run) or is missing, and fails when one exists but cannot be read
 // (a folder in its place, no permission, an I/O error).
 InputsLoad load_tileset_inputs(const TileSetPaths& paths, int images,
-                               const std::vector<std::string>* not_extracted,
-                               TileSetInputs& in);
+                               const std::vector<std::string>* not_extracted, TileSetInputs& in);

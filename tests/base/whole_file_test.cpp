@@ -67,7 +67,9 @@ struct FailureCase {
     std::string listing;  // the folder afterwards
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WholeFileFailure : public WholeFile, public ::testing::WithParamInterface<FailureCase> {};
 

@@ -3,8 +3,8 @@
 // devices, interrupts, and a console that cannot be written. In every case
 // each file left is whole, no temporary file is left, and the last line
 // agrees with the exit status.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -134,7 +134,7 @@ FaultRun run_on_terminal(const std::string& dir, const Interrupt& interrupt, boo
 }
 
 FaultRun run_in(const std::string& dir, Console console, const Interrupt& interrupt = {},
-           bool answer_banner = true) {
+                bool answer_banner = true) {
     if (console == Console::Terminal) return run_on_terminal(dir, interrupt, answer_banner);
     FaultRun run;
     TempFolder io;
@@ -143,7 +143,8 @@ FaultRun run_in(const std::string& dir, Console console, const Interrupt& interr
     if (pid == 0) {
         const int in = open("/dev/null", O_RDONLY);
         const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int out = console == Console::File ? open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+        const int out = console == Console::File
+                            ? open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
                         : console == Console::Full ? open("/dev/full", O_WRONLY)
                                                    : -2;
         if (in < 0 || err < 0 || out == -1) _exit(126);
@@ -253,21 +254,30 @@ std::string rendering_without_decompressed_sets() {
         const char* label;
         const char* gfx;
     } jobs[] = {
-        {"Jungles", "Jungles"},           {"Caves, Brown", "Caves"},
-        {"Caves, Purple", "Caves"},       {"Caves, Green", "Caves"},
-        {"Mine Shafts", "Mine Shafts"},   {"Mines, Normal", "Mines"},
-        {"Mines, Misty", "Mines"},        {"Mine Carts", "Mine Carts"},
-        {"Factories", "Factories"},       {"Water Corals, Normal", "Water Corals"},
-        {"Water Corals, Blue", "Water Corals"}, {"Water Corals, Red", "Water Corals"},
-        {"Water Corals, Foggy", "Water Corals"}, {"Temples", "Temples"},
-        {"Snow Glaciers", "Snow Glaciers"}, {"Ice Caves", "Ice Caves"},
-        {"Tree Towns, Brown", "Tree Towns"}, {"Tree Towns, Purple", "Tree Towns"},
-        {"Forests", "Forests"},           {"Ship Deck", nullptr},
+        {"Jungles", "Jungles"},
+        {"Caves, Brown", "Caves"},
+        {"Caves, Purple", "Caves"},
+        {"Caves, Green", "Caves"},
+        {"Mine Shafts", "Mine Shafts"},
+        {"Mines, Normal", "Mines"},
+        {"Mines, Misty", "Mines"},
+        {"Mine Carts", "Mine Carts"},
+        {"Factories", "Factories"},
+        {"Water Corals, Normal", "Water Corals"},
+        {"Water Corals, Blue", "Water Corals"},
+        {"Water Corals, Red", "Water Corals"},
+        {"Water Corals, Foggy", "Water Corals"},
+        {"Temples", "Temples"},
+        {"Snow Glaciers", "Snow Glaciers"},
+        {"Ice Caves", "Ice Caves"},
+        {"Tree Towns, Brown", "Tree Towns"},
+        {"Tree Towns, Purple", "Tree Towns"},
+        {"Forests", "Forests"},
+        {"Ship Deck", nullptr},
         {"Boss Lairs", "Boss Lairs"},
     };
-    std::string text =
-        "\nGenerating 32x32 level tiles (sorry, there are no progress bars):\n" + std::string(80, '_') +
-        "\n";
+    std::string text = "\nGenerating 32x32 level tiles (sorry, there are no progress bars):\n" +
+                       std::string(80, '_') + "\n";
     for (const auto& job : jobs) {
         text += std::string(job.label) + " . . .";
         if (job.gfx == nullptr) {
@@ -281,11 +291,12 @@ std::string rendering_without_decompressed_sets() {
 }
 
 const char* const kDecompressedSets[] = {
-    "Jungles",   "Caves",     "Mine Shafts",   "Mines",     "Factories",  "Water Corals", "Temples",
-    "Snow Glaciers", "Ice Caves", "Mine Carts", "Tree Towns", "Forests", "Boss Lairs"};
+    "Jungles",      "Caves",   "Mine Shafts",   "Mines",     "Factories",
+    "Water Corals", "Temples", "Snow Glaciers", "Ice Caves", "Mine Carts",
+    "Tree Towns",   "Forests", "Boss Lairs"};
 
 ino_t inode_of(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
@@ -301,10 +312,14 @@ struct FaultCase {
     std::function<void(const std::string& dir, const FaultRun& run)> check;
 };
 
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The image, linked so that it takes no room on a small disk.
-void link_image(const std::string& dir) { fs::create_symlink(kImage, dir + "/" + kImageName); }
+void link_image(const std::string& dir) {
+    fs::create_symlink(kImage, dir + "/" + kImageName);
+}
 
 void same_extracted_files_as_expected(const std::string& dir) {
     for (const char* folder : {"GFX Files", "PAL Files", "TIS Files"}) {
@@ -328,7 +343,13 @@ std::smatch first_full_disk_line(const std::string& output, const std::regex& pa
 
 const std::vector<FaultCase>& fault_cases() {
     static const std::vector<FaultCase> cases = {
-        {"CleanRun", nullptr, link_image, Console::File, {}, true, 0,
+        {"CleanRun",
+         nullptr,
+         link_image,
+         Console::File,
+         {},
+         true,
+         0,
          [](const std::string& dir, const FaultRun& run) {
              EXPECT_TRUE(ends_with(run.output,
                                    "Boss Lairs . . . 122 images\n\nWrote 18 graphics sets, 41 "
@@ -339,7 +360,13 @@ const std::vector<FaultCase>& fault_cases() {
              same_extracted_files_as_expected(dir);
              EXPECT_EQ(run.errors, "");
          }},
-        {"DiskFillsDuringRendering", "2m", link_image, Console::File, {}, true, 1,
+        {"DiskFillsDuringRendering",
+         "2m",
+         link_image,
+         Console::File,
+         {},
+         true,
+         1,
          [](const std::string& dir, const FaultRun& run) {
              EXPECT_EQ(run.output.find("Could not write"), std::string::npos);
              const std::regex refused(
@@ -352,7 +379,13 @@ const std::vector<FaultCase>& fault_cases() {
              EXPECT_FALSE(fs::exists(folder + line[2].str() + ".PNG"));
              EXPECT_EQ(files_below(folder).size(), std::stoul(line[3].str()));
          }},
-        {"DiskFillsDuringExtraction", "256k", link_image, Console::File, {}, true, 1,
+        {"DiskFillsDuringExtraction",
+         "256k",
+         link_image,
+         Console::File,
+         {},
+         true,
+         1,
          [](const std::string& dir, const FaultRun& run) {
              const std::regex refused("Could not write \"([^\"]+)\": No space left on device\n");
              const std::smatch line = first_full_disk_line(run.output, refused);
@@ -361,7 +394,8 @@ const std::vector<FaultCase>& fault_cases() {
                  << "the disk should fill before rendering";
              EXPECT_FALSE(fs::exists(dir + "/" + line[1].str()));
          }},
-        {"UnemulatedOpcodeOnASecondRun", nullptr,
+        {"UnemulatedOpcodeOnASecondRun",
+         nullptr,
          [](const std::string& dir) {
              fs::copy_file(kImage, dir + "/" + kImageName);
              const FaultRun first = run_in(dir, Console::File);
@@ -374,7 +408,10 @@ const std::vector<FaultCase>& fault_cases() {
              write_file(dir + "/first-run-inode",
                         std::to_string(inode_of(dir + "/Resources/Tilesets/Jungles/0585.PNG")));
          },
-         Console::File, {}, true, 1,
+         Console::File,
+         {},
+         true,
+         1,
          [](const std::string& dir, const FaultRun& run) {
              for (const char* set : kDecompressedSets) {
                  const std::string path = std::string("/GFX Files/Levels/") + set + ".GFX";
@@ -391,13 +428,17 @@ const std::vector<FaultCase>& fault_cases() {
                        read_file(dir + "/first-run-inode"));
              EXPECT_EQ(files_below(dir + "/Resources/Tilesets/Jungles").size(), 586u);
          }},
-        {"FoldersInPlaceOfPalettes", nullptr,
+        {"FoldersInPlaceOfPalettes",
+         nullptr,
          [](const std::string& dir) {
              link_image(dir);
              fs::create_directories(dir + "/PAL Files/Levels/Jungles.PAL");
              fs::create_directories(dir + "/PAL Files/Levels/Mine Carts.PAL");
          },
-         Console::File, {}, true, 1,
+         Console::File,
+         {},
+         true,
+         1,
          [](const std::string& dir, const FaultRun& run) {
              EXPECT_NE(run.output.find("Jungles:        " + std::string(64, '#') +
                                        "\nCould not write \"PAL Files/Levels/Jungles.PAL\": Is a "
@@ -418,13 +459,17 @@ const std::vector<FaultCase>& fault_cases() {
                                        kNotEverything + "\n\n"));
              EXPECT_TRUE(fs::is_directory(dir + "/PAL Files/Levels/Jungles.PAL"));
          }},
-        {"EndlessDeviceAsAPalette", nullptr,
+        {"EndlessDeviceAsAPalette",
+         nullptr,
          [](const std::string& dir) {
              link_image(dir);
              fs::create_directories(dir + "/PAL Files/Levels");
              fs::create_symlink("/dev/zero", dir + "/PAL Files/Levels/Mine Carts.PAL");
          },
-         Console::File, {}, true, 0,
+         Console::File,
+         {},
+         true,
+         0,
          [](const std::string& dir, const FaultRun& run) {
              EXPECT_NE(run.output.find("\nMine Carts . . . 231 images\nFactories . . ."),
                        std::string::npos);
@@ -450,15 +495,25 @@ const std::vector<FaultCase>& fault_cases() {
 #endif
              EXPECT_LT(run.max_rss_kib, bound_kib);
          }},
-        {"SigintAtTheBanner", nullptr, link_image, Console::Terminal,
-         {"Press ENTER to begin extracting . . .", SIGINT}, false, 130,
+        {"SigintAtTheBanner",
+         nullptr,
+         link_image,
+         Console::Terminal,
+         {"Press ENTER to begin extracting . . .", SIGINT},
+         false,
+         130,
          [](const std::string& dir, const FaultRun& run) {
-             EXPECT_TRUE(ends_with(run.output, "\x1b[0m\r\nInterrupted by SIGINT" + kInterrupted +
-                                                   "\r\n"));
+             EXPECT_TRUE(
+                 ends_with(run.output, "\x1b[0m\r\nInterrupted by SIGINT" + kInterrupted + "\r\n"));
              EXPECT_EQ(files_below(dir).size(), 1u) << "only the image";
          }},
-        {"SigintDuringExtraction", nullptr, link_image, Console::Terminal,
-         {"Caves:        ", SIGINT}, true, 130,
+        {"SigintDuringExtraction",
+         nullptr,
+         link_image,
+         Console::Terminal,
+         {"Caves:        ", SIGINT},
+         true,
+         130,
          [](const std::string& dir, const FaultRun& run) {
              EXPECT_EQ(run.output.rfind("\x1b["), run.output.rfind("\x1b[0m"));
              EXPECT_NE(run.output.rfind("\x1b[0m"), std::string::npos);
@@ -466,28 +521,50 @@ const std::vector<FaultCase>& fault_cases() {
              const std::string jungles = "/GFX Files/Levels/Jungles.GFX";
              EXPECT_TRUE(read_file(dir + jungles) == read_file(kExpected + jungles));
          }},
-        {"SigintDuringRendering", nullptr, link_image, Console::Terminal,
-         {"Caves, Brown . . .", SIGINT}, true, 130,
+        {"SigintDuringRendering",
+         nullptr,
+         link_image,
+         Console::Terminal,
+         {"Caves, Brown . . .", SIGINT},
+         true,
+         130,
          [](const std::string& dir, const FaultRun& run) {
              EXPECT_EQ(run.output.rfind("\x1b["), run.output.rfind("\x1b[0m"));
              EXPECT_NE(run.output.rfind("\x1b[0m"), std::string::npos);
              EXPECT_EQ(files_below(dir + "/Resources/Tilesets/Jungles").size(), 586u);
              EXPECT_LT(files_below(dir + "/Resources/Tilesets/Caves - Brown").size(), 436u);
          }},
-        {"SigtermDuringRenderingIntoAFile", nullptr, link_image, Console::File,
-         {"Caves, Brown . . .", SIGTERM}, true, 143,
+        {"SigtermDuringRenderingIntoAFile",
+         nullptr,
+         link_image,
+         Console::File,
+         {"Caves, Brown . . .", SIGTERM},
+         true,
+         143,
          [](const std::string&, const FaultRun& run) {
-             EXPECT_TRUE(ends_with(run.output, "Caves, Brown . . .\nInterrupted by SIGTERM" +
-                                                   kInterrupted + "\n"))
+             EXPECT_TRUE(ends_with(
+                 run.output, "Caves, Brown . . .\nInterrupted by SIGTERM" + kInterrupted + "\n"))
                  << run.output.substr(run.output.size() - std::min<size_t>(run.output.size(), 300));
              EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
          }},
-        {"ConsoleFull", nullptr, link_image, Console::Full, {}, true, 1,
+        {"ConsoleFull",
+         nullptr,
+         link_image,
+         Console::Full,
+         {},
+         true,
+         1,
          [](const std::string& dir, const FaultRun& run) {
              EXPECT_EQ(run.errors, "gfxrip: some of the console text could not be written.\n");
              same_extracted_files_as_expected(dir);
          }},
-        {"ConsoleClosed", nullptr, link_image, Console::Closed, {}, true, 1,
+        {"ConsoleClosed",
+         nullptr,
+         link_image,
+         Console::Closed,
+         {},
+         true,
+         1,
          [](const std::string& dir, const FaultRun& run) {
              EXPECT_EQ(run.errors,
                        "gfxrip: the console text could not be written (Bad file descriptor).\n");

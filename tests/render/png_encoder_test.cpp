@@ -97,7 +97,8 @@ TEST_F(InMemory, DrawsTheFixtureFromBytesAlone) {
         draw_level_tile(in, levelpallete, t, tile32bmp.get(), tile_8bmp.get());
         ASSERT_TRUE(encode_png(tile32bmp.get(), png));
         write_bytes(folder + "tile.png", png);
-        EXPECT_EQ(first_difference(read_png_rgba(folder + "tile.png"), expected_image(model, t)), "");
+        EXPECT_EQ(first_difference(read_png_rgba(folder + "tile.png"), expected_image(model, t)),
+                  "");
     }
 }
 
