@@ -84,8 +84,8 @@ TileSetResult GENERATE_TILES(const char* sz_coutstr, const char* sz_imagefolder,
         std::printf(" %d %s\n", images, images == 1 ? "image" : "images");
     } else {
         std::fputs("\n", stdout);
-        print_wrapped("  " + problem, "  ");
+        print_wrapped("  " + problem, "    ");
     }
-    for (const std::string& note : load.notes) print_wrapped("  " + note, "  ");
+    for (const std::string& note : load.notes) print_wrapped("  " + note, "    ");
     return result;
 }
