@@ -1,5 +1,7 @@
 #include "support/scratch_folder.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,6 +9,14 @@
 namespace {
 
 std::string made;
+
+// Memory-backed when the system has /dev/shm: a target rewrites its files on
+// every input, and on a disk file system emptying and refilling a file waits
+// for the disk (ext4 flushes a file replaced by truncation when it is closed).
+std::filesystem::path parent_folder() {
+    if (access("/dev/shm", W_OK) == 0) return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
 
 void remove_scratch_folder() {
     std::error_code ignored;
@@ -17,7 +27,7 @@ void remove_scratch_folder() {
 
 const std::string& scratch_folder() {
     if (made.empty()) {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "gfxrip-fuzz-XXXXXX").string();
+        std::string tmpl = (parent_folder() / "gfxrip-fuzz-XXXXXX").string();
         if (mkdtemp(tmpl.data()) == nullptr) {
             std::perror("gfxrip fuzz: cannot make a scratch folder");
             std::abort();
