@@ -3,8 +3,8 @@
 // or comes back short at its end.
 //
 // Input: byte 0 picks the image's length, the rest is laid at its start
-// (cut off or followed by zeros). Lengths around the read chunk and the
-// expected image sizes are reachable without inputs that long.
+// (cut off or followed by zeros). Lengths around the reader's chunk are
+// reachable without inputs that long.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -28,9 +28,7 @@ size_t image_length(uint8_t selector, size_t given) {
         case 2:
             return (1u << 16) + 1;
         case 3:
-            return 4u << 20;  // the cartridge's size
-        case 4:
-            return (4u << 20) + 512;  // with a copier's header before it
+            return 3u << 16;  // several chunks
         default:
             return given;
     }

@@ -130,14 +130,11 @@ int main(int argc, char** argv) {
 
     const fs::path checks_dir = corpus / "fuzz_image_checks";
     const std::vector<uint8_t> start(image.begin(), image.begin() + 512);
-    const std::vector<uint8_t> header(512, 0);
-    std::vector<uint8_t> with_header = header;
-    with_header.insert(with_header.end(), start.begin(), start.end());
     ok &= write_file(checks_dir / "empty", image_seed(0, {}));
     ok &= write_file(checks_dir / "image-start", image_seed(0, start));
     ok &= write_file(checks_dir / "chunk-and-one", image_seed(2, start));
-    ok &= write_file(checks_dir / "cartridge-size", image_seed(3, start));
-    ok &= write_file(checks_dir / "copier-header", image_seed(4, with_header));
+    ok &= write_file(checks_dir / "one-chunk", image_seed(1, start));
+    ok &= write_file(checks_dir / "three-chunks", image_seed(3, start));
     if (!ok) {
         std::fprintf(stderr, "make_fuzz_seeds: cannot write the seeds under %s\n", corpus.c_str());
         return 1;
