@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing gfxrip needs, from Debian's
 # packages. Safe to run again: it asks apt only for what is missing.
+# --fuzz adds clang and its libFuzzer and sanitizer runtimes (scripts/fuzz.sh).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,9 @@ packages=(
   cc65
   strace tmux
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -16,15 +16,23 @@ void report_unemulated(uint8_t opcode, int32_t address) {
                 static_cast<unsigned>(address));
 }
 
-void report_step_bound() {
+void report_step_bound(int64_t step_bound) {
     std::printf("\nThe routine ran %lld steps without returning. The operation failed!\n",
-                static_cast<long long>(kMaxRoutineSteps));
+                static_cast<long long>(step_bound));
 }
 
 }  // namespace
 
 bool EXTRACT_GRAPHICS(const char* gfx_name, const char* gfx__id, int32_t gfx_filesize,
                       int32_t ext_offset) {
+    const DecompressOutcome outcome =
+        decompress_with_bound(gfx_name, gfx__id, gfx_filesize, ext_offset, kMaxRoutineSteps);
+    return outcome.written && outcome.last_result == STEP_RETURNED;
+}
+
+DecompressOutcome decompress_with_bound(const char* gfx_name, const char* gfx__id,
+                                        int32_t gfx_filesize, int32_t ext_offset,
+                                        int64_t step_bound) {
     gfx_id = gfx__id;
     const int32_t bytes_writen_per_bar = progress_quota(gfx_filesize);
     GFX_PROCESSOR_RESET(ext_offset);
@@ -40,15 +48,17 @@ bool EXTRACT_GRAPHICS(const char* gfx_name, const char* gfx__id, int32_t gfx_fil
     gfx_create(gfx_id, gfx_filesize > 0 ? static_cast<size_t>(gfx_filesize) : 0);
     progress_start(gfx_name);
 
-    bool returned = false;
-    for (int64_t step = 0;; step++) {
-        if (step == kMaxRoutineSteps) {
-            report_step_bound();
+    DecompressOutcome outcome{STEP_EXECUTED, 0, false};
+    for (;;) {
+        if (outcome.steps >= step_bound) {
+            report_step_bound(step_bound);
             break;
         }
         Prev_ProgCounter = static_cast<int32_t>(ProgramCounter);
         PROCESSOR_CHECK();
         const int32_t opvalue = exc_opcode(ReadOpcode());
+        outcome.steps++;
+        outcome.last_result = opvalue;
         if (opvalue == STEP_UNEMULATED) {
             report_unemulated(opcodememblock[0], Prev_ProgCounter);
             break;
@@ -58,16 +68,13 @@ bool EXTRACT_GRAPHICS(const char* gfx_name, const char* gfx__id, int32_t gfx_fil
             break;
         }
         progress_step(bytes_writen_per_bar);
-        if (opvalue == STEP_RETURNED) {
-            returned = true;
-            break;
-        }
+        if (opvalue == STEP_RETURNED) break;
     }
     progress_end();
 
-    const bool written = finish_output_and_report(returned);
+    outcome.written = finish_output_and_report(outcome.last_result == STEP_RETURNED);
     opcodememblock = nullptr;
     romld_memblock = nullptr;
     gfx_memblock = nullptr;
-    return written;
+    return outcome;
 }

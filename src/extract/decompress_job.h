@@ -13,3 +13,16 @@ constexpr int64_t kMaxRoutineSteps = 50'000'000;
 // bound; the file is then left as it was) or the file could not be written.
 bool EXTRACT_GRAPHICS(const char* gfx_name, const char* gfx__id, int32_t gfx_filesize,
                       int32_t ext_offset);
+
+// How one decompression run ended, for callers that need more than pass/fail.
+struct DecompressOutcome {
+    int32_t last_result;  // result code (STEP_*) of the last step taken
+    int64_t steps;        // steps taken; equal to the bound when the bound ended the run
+    bool written;         // the output file is on disk as the routine left it
+};
+
+// The job EXTRACT_GRAPHICS runs, with the step bound given: fuzzing needs a
+// bound small enough to try many inputs a second.
+DecompressOutcome decompress_with_bound(const char* gfx_name, const char* gfx__id,
+                                        int32_t gfx_filesize, int32_t ext_offset,
+                                        int64_t step_bound);

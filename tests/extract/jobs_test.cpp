@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cpu/rom_image.h"
+#include "cpu/state.h"
 #include "extract/copy_job.h"
 #include "extract/decompress_job.h"
 #include "extract/progress_bar.h"
@@ -114,6 +115,51 @@ INSTANTIATE_TEST_SUITE_P(
                     "\nThe routine ran 50000000 steps without returning. The operation failed!\n\n"}),
     [](const auto& row) { return row.param.name; });
 // clang-format on
+
+// The bound given by the caller, not the program's own, ends the run; the
+// outcome counts every step, the one that ended the run included.
+struct OutcomeCase {
+    const char* name;
+    std::vector<uint8_t> routine;
+    int32_t data_offset;
+    int64_t bound;
+    int32_t last_result;
+    int64_t steps;
+    std::string message;  // printed after the label and its two blanks
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
+
+class Outcome : public Jobs, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(Outcome, NamesHowAndWhenTheRunEnded) {
+    const OutcomeCase& c = GetParam();
+    load_image(4u << 20, c.routine);
+    ::testing::internal::CaptureStdout();
+    const DecompressOutcome outcome =
+        decompress_with_bound("Jungles:      ", out.c_str(), 640, c.data_offset, c.bound);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Jungles:        " + c.message);
+    EXPECT_EQ(outcome.last_result, c.last_result);
+    EXPECT_EQ(outcome.steps, c.steps);
+    EXPECT_TRUE(outcome.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, Outcome,
+    ::testing::Values(
+        // BRA to itself.
+        OutcomeCase{"LoopStoppedAtASmallBound", {0x80, 0xFE}, 0x158FC0, 1000, 1, 1000,
+                    "\nThe routine ran 1000 steps without returning. The operation failed!\n\n"},
+        OutcomeCase{"ZeroBoundTakesNoStep", {0x60}, 0x158FC0, 0, 1, 0,
+                    "\nThe routine ran 0 steps without returning. The operation failed!\n\n"},
+        // PLB, PLB, RTS: the return on the last step the bound allows.
+        OutcomeCase{"ReturnOnTheLastAllowedStep", {0xAB, 0xAB, 0x60}, 0x158FC0, 3, 2, 3, "\n"},
+        OutcomeCase{"UnemulatedOpcodeCounted", {0xAB, 0xEA}, 0x158FC0, 3, 0, 2,
+                    "\nOpcode 0xEA found at $389708 is unemulated. The operation failed!\n\n\n"},
+        // LDA $0010,Y with the data 16 bytes before the image's end.
+        OutcomeCase{"ImageEndCounted", {0xB9, 0x10, 0x00}, 0x3FFFF0, 10, 3, 1,
+                    "\nThe image ends before offset $400000. The operation failed!\n\n"}),
+    [](const auto& row) { return row.param.name; });
 
 TEST_F(Jobs, DecompressionStoresGoIntoTheFileAndDriveTheBar) {
     // 64 stores of 0x15, counted down in Y (seeded through a cell, as there
