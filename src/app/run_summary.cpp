@@ -29,7 +29,15 @@ std::string summary_line(const ExtractionReport& extracted, const RenderReport& 
 int print_closing_lines(const ExtractionReport& extracted, const RenderReport& rendered) {
     const int failed = extracted.failed_jobs + rendered.failed;
     std::fputs("\n", stdout);
-    print_wrapped(summary_line(extracted, rendered));
+    const std::string summary = summary_line(extracted, rendered);
+    const size_t semicolon = summary.find("; ");
+    if (summary.size() <= kConsoleColumns || semicolon == std::string::npos) {
+        print_wrapped(summary);
+    } else {
+        // Too wide for one row: break where the sentence does, not mid-phrase.
+        print_wrapped(summary.substr(0, semicolon + 1));
+        print_wrapped(summary.substr(semicolon + 2));
+    }
     if (failed == 0) {
         std::fputs("All resources have been extracted! Press ENTER to quit . . .\n", stdout);
         return 0;

@@ -213,6 +213,19 @@ void expect_only_whole_files(const std::string& root) {
     }
 }
 
+// The output with each row that goes on under a hanging indent joined to
+// the line it continues.
+std::string joined_rows(const std::string& output) {
+    std::string joined;
+    size_t from = 0;
+    for (size_t at = output.find("\n    "); at != std::string::npos;
+         at = output.find("\n    ", from)) {
+        joined += output.substr(from, at - from) + " ";
+        from = at + 5;
+    }
+    return joined + output.substr(from);
+}
+
 // The last line that holds text (a skipped wait ends the run with the line
 // break ENTER would have echoed), with a terminal's carriage returns dropped.
 std::string last_line(std::string output) {
@@ -353,7 +366,7 @@ const std::vector<FaultCase>& fault_cases() {
          [](const std::string& dir, const FaultRun& run) {
              EXPECT_TRUE(ends_with(run.output,
                                    "Boss Lairs . . . 122 images\n\nWrote 18 graphics sets, 41 "
-                                   "palettes, 13 tile maps and 5,026 images; 5 tile sets "
+                                   "palettes, 13 tile maps and 5,026 images;\n5 tile sets "
                                    "skipped.\n" +
                                        kAllExtracted + "\n\n"))
                  << run.output;
@@ -372,7 +385,8 @@ const std::vector<FaultCase>& fault_cases() {
              const std::regex refused(
                  "\n  Failed: \"(Resources/Tilesets/[^\"]+/)([0-9]{4})\\.PNG\" could not be "
                  "written \\(No space left on device\\); ([0-9]+) of ([0-9]+) images written\\.\n");
-             const std::smatch line = first_full_disk_line(run.output, refused);
+             const std::string text = joined_rows(run.output);
+             const std::smatch line = first_full_disk_line(text, refused);
              if (line.empty()) return;
              const std::string folder = dir + "/" + line[1].str();
              EXPECT_EQ(std::stoi(line[2].str()), std::stoi(line[3].str()));
@@ -417,12 +431,13 @@ const std::vector<FaultCase>& fault_cases() {
                  const std::string path = std::string("/GFX Files/Levels/") + set + ".GFX";
                  EXPECT_TRUE(read_file(dir + path) == read_file(kExpected + path)) << path;
              }
-             EXPECT_TRUE(ends_with(run.output, rendering_without_decompressed_sets() +
-                                                   "\nWrote 5 graphics sets, 41 palettes, 13 "
-                                                   "tile maps and 125 images; 20 tile sets "
-                                                   "skipped.\n13 jobs failed: see the messages "
-                                                   "above.\n" +
-                                                   kNotEverything + "\n\n"))
+             EXPECT_TRUE(ends_with(joined_rows(run.output),
+                                   rendering_without_decompressed_sets() +
+                                       "\nWrote 5 graphics sets, 41 palettes, 13 "
+                                       "tile maps and 125 images;\n20 tile sets "
+                                       "skipped.\n13 jobs failed: see the messages "
+                                       "above.\n" +
+                                       kNotEverything + "\n\n"))
                  << run.output;
              EXPECT_EQ(std::to_string(inode_of(dir + "/Resources/Tilesets/Jungles/0585.PNG")),
                        read_file(dir + "/first-run-inode"));
@@ -444,17 +459,19 @@ const std::vector<FaultCase>& fault_cases() {
                                        "\nCould not write \"PAL Files/Levels/Jungles.PAL\": Is a "
                                        "directory\n"),
                        std::string::npos);
-             EXPECT_NE(run.output.find("_\nJungles . . .\n  Skipped: \"PAL Files/Levels/"
-                                       "Jungles.PAL\" was not extracted in this run, no images "
-                                       "written.\n"),
+             EXPECT_NE(joined_rows(run.output)
+                           .find("_\nJungles . . .\n  Skipped: \"PAL Files/Levels/"
+                                 "Jungles.PAL\" was not extracted in this run, no images "
+                                 "written.\n"),
                        std::string::npos);
-             EXPECT_NE(run.output.find("\nMine Carts . . .\n  Failed: \"PAL Files/Levels/Mine "
-                                       "Carts.PAL\" cannot be read (Is a directory), no images "
-                                       "written.\n"),
+             EXPECT_NE(joined_rows(run.output)
+                           .find("\nMine Carts . . .\n  Failed: \"PAL Files/Levels/Mine "
+                                 "Carts.PAL\" cannot be read (Is a directory), no images "
+                                 "written.\n"),
                        std::string::npos);
              EXPECT_TRUE(ends_with(run.output,
                                    "\nWrote 18 graphics sets, 40 palettes, 13 tile maps and "
-                                   "4,440 images; 5 tile sets skipped.\n2 jobs failed: see the "
+                                   "4,440 images;\n5 tile sets skipped.\n2 jobs failed: see the "
                                    "messages above.\n" +
                                        kNotEverything + "\n\n"));
              EXPECT_TRUE(fs::is_directory(dir + "/PAL Files/Levels/Jungles.PAL"));
@@ -475,7 +492,7 @@ const std::vector<FaultCase>& fault_cases() {
                        std::string::npos);
              EXPECT_TRUE(ends_with(run.output,
                                    "\nWrote 18 graphics sets, 41 palettes, 13 tile maps and "
-                                   "5,257 images; 4 tile sets skipped.\n" +
+                                   "5,257 images;\n4 tile sets skipped.\n" +
                                        kAllExtracted + "\n\n"));
              // Every colour word is 0: black, and transparent for colour 0.
              for (int n = 0; n < 231; n += 23) {

@@ -21,7 +21,7 @@ class InMemory : public testing::Test {
    protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(start_allegro());
-        folder = make_temp_folder(testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = make_temp_folder();
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 

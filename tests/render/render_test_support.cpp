@@ -1,6 +1,7 @@
 #include "render/render_test_support.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,11 +16,30 @@ void start_allegro() {
     ASSERT_TRUE(start_graphics_library()) << "Allegro did not start";
 }
 
-std::string make_temp_folder(const std::string& name) {
-    const fs::path folder = fs::path(GFXRIP_TEST_DATA_DIR) / "tmp" / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder.string() + "/";
+std::string make_temp_folder() {
+    // Short, so that the paths in a job's lines wrap only between words.
+    std::string pattern = (fs::temp_directory_path() / "gfxrip-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return {};
+    return pattern + "/";
+}
+
+std::string joined_rows(const std::string& printed) {
+    std::string joined;
+    size_t from = 0;
+    for (size_t at = printed.find('\n'); at != std::string::npos; at = printed.find('\n', from)) {
+        const std::string row = printed.substr(from, at - from);
+        EXPECT_LE(row.size(), 80u) << "row wider than the console: " << row;
+        joined += row;
+        from = at + 1;
+        // A row that goes on under a hanging indent continues the same line.
+        if (printed.compare(from, 4, "    ") == 0) {
+            joined += ' ';
+            from += 4;
+        } else {
+            joined += '\n';
+        }
+    }
+    return joined + printed.substr(from);
 }
 
 std::vector<std::string> list_folder(const std::string& folder) {

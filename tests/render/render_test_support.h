@@ -13,8 +13,8 @@
 // Starts Allegro as the program does; fails the test when it cannot.
 void start_allegro();
 
-// A fresh empty folder under the test's binary folder; ends in "/".
-std::string make_temp_folder(const std::string& name);
+// A fresh empty folder under the system's temporary folder; ends in "/".
+std::string make_temp_folder();
 
 // File names (not paths) in folder, sorted.
 std::vector<std::string> list_folder(const std::string& folder);
@@ -23,3 +23,8 @@ std::vector<std::string> list_folder(const std::string& folder);
 std::string capture_stdout(const std::function<void()>& fn);
 
 std::vector<std::string> split_lines(const std::string& text);
+
+// What the program printed with each row that goes on under a hanging indent
+// joined to the line it continues; checks on the way that no row is wider
+// than the 80-column console.
+std::string joined_rows(const std::string& printed);

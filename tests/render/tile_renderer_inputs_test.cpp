@@ -31,12 +31,7 @@ class InputsTest : public testing::Test {
    protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(start_allegro());
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& ch : name) {
-            if (ch == '/') ch = '_';
-        }
-        folder = make_temp_folder(name);
+        folder = make_temp_folder();
         set = make_tile_set();
         files = write_tile_set(set, folder);
         out = folder + "out/";
@@ -48,11 +43,11 @@ class InputsTest : public testing::Test {
                const std::vector<std::string>* not_extracted = nullptr) {
         Job job;
         job.result.images_written = -1;
-        job.printed = capture_stdout([&] {
+        job.printed = joined_rows(capture_stdout([&] {
             job.result =
                 GENERATE_TILES("Fixture . . .", image_folder.c_str(), files.tis.c_str(),
                                files.gfx.c_str(), files.pal.c_str(), 32768, last, not_extracted);
-        });
+        }));
         return job;
     }
 

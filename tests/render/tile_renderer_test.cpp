@@ -17,7 +17,7 @@ class TileRendererTest : public testing::Test {
    protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(start_allegro());
-        folder = make_temp_folder(testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = make_temp_folder();
         set = make_tile_set();
         files = write_tile_set(set, folder);
         out = folder + "out/";

@@ -57,8 +57,7 @@ class TilesetCatalogueTest : public testing::Test {
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(start_allegro());
         home = fs::current_path();
-        scratch = make_temp_folder(std::string("catalogue_") +
-                                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        scratch = make_temp_folder();
         fs::current_path(scratch);
     }
     void TearDown() override {
@@ -81,7 +80,8 @@ std::string rendered(const ExpectedJob& job) {
 // The lines after the heading and its rule, which ends its own row.
 std::vector<std::string> job_lines(const std::string& printed) {
     EXPECT_EQ(printed.rfind(kHeading + kRule + "\n", 0), 0u) << printed;
-    return split_lines(printed.substr(std::string(kHeading).size() + kRule.size() + 1));
+    return split_lines(
+        joined_rows(printed.substr(std::string(kHeading).size() + kRule.size() + 1)));
 }
 
 TEST_F(TilesetCatalogueTest, WithoutInputsEveryJobSaysItWasSkipped) {
