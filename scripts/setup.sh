@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing gfxrip needs, from Debian's
-# packages. Safe to run again: it asks apt only for what is missing.
+# Installs from Debian's packages what the chosen work needs. Safe to run
+# again: it asks apt only for what is missing.
+#   setup.sh           build and run gfxrip
+#   setup.sh --demo    that, and cc65 for the stand-in image (demo.sh)
+#   setup.sh --tests   that, and the test toolchain (test.sh)
 set -euo pipefail
 
-packages=(
-  g++ cmake make pkg-config
-  googletest libgtest-dev libbenchmark-dev
-  liballegro4-dev libloadpng4-dev libpng-dev zlib1g-dev
-  cc65
-  strace
-)
+# The program: compiler and build tools, Allegro 4 and its PNG add-on.
+runtime=(g++ cmake make pkg-config liballegro4-dev libloadpng4-dev)
+# The stand-in cartridge image: its routine is assembled with ca65.
+standin=(cc65)
+# GoogleTest, Google Benchmark, libpng to read the written PNGs back,
+# clang-format and git for the format check, tmux for the terminal tests.
+tests=(libgtest-dev libbenchmark-dev libpng-dev clang-format git tmux)
+
+packages=("${runtime[@]}")
+case "${1:-}" in
+  "") ;;
+  --demo) packages+=("${standin[@]}") ;;
+  --tests) packages+=("${standin[@]}" "${tests[@]}") ;;
+  *)
+    echo "usage: setup.sh [--demo | --tests]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
