@@ -1,19 +1,35 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing gfxrip needs, from Debian's
-# packages. Safe to run again: it asks apt only for what is missing.
-# --fuzz adds clang and its libFuzzer and sanitizer runtimes (scripts/fuzz.sh).
+# Installs from Debian's packages what the chosen work needs. Safe to run
+# again: it asks apt only for what is missing.
+#   setup.sh           build and run gfxrip
+#   setup.sh --demo    that, and cc65 for the stand-in image (demo.sh)
+#   setup.sh --tests   that, and the test toolchain (test.sh)
+#   setup.sh --fuzz    that, and clang with libFuzzer (fuzz.sh)
 set -euo pipefail
 
-packages=(
-  g++ cmake make pkg-config
-  googletest libgtest-dev libbenchmark-dev
-  liballegro4-dev libloadpng4-dev libpng-dev zlib1g-dev
-  cc65
-  strace tmux
-)
-if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang-14 libclang-rt-14-dev)
-fi
+# The program: compiler and build tools, Allegro 4 and its PNG add-on, and
+# libpng's headers for the encoder that keeps each image in memory until it
+# is written whole.
+runtime=(g++ cmake make pkg-config liballegro4-dev libloadpng4-dev libpng-dev)
+# The stand-in cartridge image: its routine is assembled with ca65.
+standin=(cc65)
+# GoogleTest, Google Benchmark, clang-format and git for the format check,
+# tmux for the terminal tests.
+tests=(libgtest-dev libbenchmark-dev clang-format git tmux)
+# clang with its libFuzzer and sanitizer runtimes.
+fuzz=(clang-14 libclang-rt-14-dev)
+
+packages=("${runtime[@]}")
+case "${1:-}" in
+  "") ;;
+  --demo) packages+=("${standin[@]}") ;;
+  --tests) packages+=("${standin[@]}" "${tests[@]}") ;;
+  --fuzz) packages+=("${standin[@]}" "${tests[@]}" "${fuzz[@]}") ;;
+  *)
+    echo "usage: setup.sh [--demo | --tests | --fuzz]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

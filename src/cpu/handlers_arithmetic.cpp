@@ -44,8 +44,12 @@ int32_t OPCODEC9() {
     return compare_accumulator(read_immediate_at_accumulator_width());
 }
 
-// XBA: swaps both bytes at either width. Unlike the 65816, a 16-bit
-// accumulator has N and Z judged on all 16 bits.
+// XBA: swaps both bytes at either width. N and Z are judged at the
+// accumulator's width, as for every other write (set_nz); the 65816 judges
+// the low byte alone, which differs only with a 16-bit accumulator. Kept on
+// purpose: one width rule for the flags of every instruction rather than an
+// exception for XBA; the two part only when a 16-bit exchange is followed by
+// a branch on N or Z.
 int32_t OPCODEEB() {
     uint32_t a = Accumulator & 0xFFFFu;
     Accumulator = ((a & 0xFFu) << 8) | (a >> 8);

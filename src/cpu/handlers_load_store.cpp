@@ -2,11 +2,17 @@
 #include "cpu/handler_helpers.h"
 #include "cpu/handlers.h"
 
-// LDA #imm: always one operand byte, whatever the accumulator's width.
+// LDA #imm: always one operand byte, whatever the accumulator's width; with
+// a 16-bit accumulator the 65816 would take two. Kept on purpose: the two
+// agree with an 8-bit accumulator, and with a 16-bit one this is how the
+// interpreter has always read it, so a run's files stay as they were and
+// routines written for it (the stand-in's) can count on it.
 int32_t OPCODEA9() {
     return set_register(REG_ACCUMULATOR, ReadOperand8());
 }
-// LDX #imm: always two operand bytes, whatever the index width.
+// LDX #imm: always two operand bytes, without looking at the index width.
+// Nothing sets PX after reset clears it, so the index registers are 16 bits
+// through a whole run and two bytes is what the 65816 takes there as well.
 int32_t OPCODEA2() {
     return set_register(REG_X, ReadOperand16());
 }

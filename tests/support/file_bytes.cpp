@@ -2,13 +2,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
 std::string read_file(const std::string& path) {
+    // In one copy through the stream buffer: a character at a time is slow
+    // in the sanitizer build, and the tests read whole trees of files.
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    if (in) bytes << in.rdbuf();
+    return bytes.str();
 }
 
 std::vector<uint8_t> read_bytes(const std::string& path) {
