@@ -13,9 +13,9 @@
 #include <utility>
 
 #include "app/console.h"
-#include "app/output_folders.h"
 #include "app/image_check.h"
 #include "app/image_file.h"
+#include "app/output_folders.h"
 #include "cpu/rom_image.h"
 
 const char ROM_FILE_NAME[] = "Donkey Kong Country (U) (V1.0) [!].smc";

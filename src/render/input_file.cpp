@@ -12,7 +12,7 @@ int read_file_prefix(const char* path, size_t limit, std::vector<uint8_t>& bytes
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
     int error = 0;
-    struct stat info{};
+    struct stat info {};
     if (::fstat(fd, &info) != 0) {
         error = errno;
     } else if (S_ISDIR(info.st_mode)) {

@@ -128,7 +128,9 @@ struct OutcomeCase {
     std::string message;  // printed after the label and its two blanks
 };
 
-void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Outcome : public Jobs, public ::testing::WithParamInterface<OutcomeCase> {};
 
@@ -148,16 +150,36 @@ INSTANTIATE_TEST_SUITE_P(
     Bounds, Outcome,
     ::testing::Values(
         // BRA to itself.
-        OutcomeCase{"LoopStoppedAtASmallBound", {0x80, 0xFE}, 0x158FC0, 1000, 1, 1000,
+        OutcomeCase{"LoopStoppedAtASmallBound",
+                    {0x80, 0xFE},
+                    0x158FC0,
+                    1000,
+                    1,
+                    1000,
                     "\nThe routine ran 1000 steps without returning. The operation failed!\n\n"},
-        OutcomeCase{"ZeroBoundTakesNoStep", {0x60}, 0x158FC0, 0, 1, 0,
+        OutcomeCase{"ZeroBoundTakesNoStep",
+                    {0x60},
+                    0x158FC0,
+                    0,
+                    1,
+                    0,
                     "\nThe routine ran 0 steps without returning. The operation failed!\n\n"},
         // PLB, PLB, RTS: the return on the last step the bound allows.
         OutcomeCase{"ReturnOnTheLastAllowedStep", {0xAB, 0xAB, 0x60}, 0x158FC0, 3, 2, 3, "\n"},
-        OutcomeCase{"UnemulatedOpcodeCounted", {0xAB, 0xEA}, 0x158FC0, 3, 0, 2,
+        OutcomeCase{"UnemulatedOpcodeCounted",
+                    {0xAB, 0xEA},
+                    0x158FC0,
+                    3,
+                    0,
+                    2,
                     "\nOpcode 0xEA found at $389708 is unemulated. The operation failed!\n\n\n"},
         // LDA $0010,Y with the data 16 bytes before the image's end.
-        OutcomeCase{"ImageEndCounted", {0xB9, 0x10, 0x00}, 0x3FFFF0, 10, 3, 1,
+        OutcomeCase{"ImageEndCounted",
+                    {0xB9, 0x10, 0x00},
+                    0x3FFFF0,
+                    10,
+                    3,
+                    1,
                     "\nThe image ends before offset $400000. The operation failed!\n\n"}),
     [](const auto& row) { return row.param.name; });
 

@@ -78,9 +78,13 @@ struct ProblemCase {
     const char* line;  // %s stands for the input's path
 };
 
-void PrintTo(const ProblemCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ProblemCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-void remove_file(const std::string& path) { fs::remove(path); }
+void remove_file(const std::string& path) {
+    fs::remove(path);
+}
 void folder_in_place(const std::string& path) {
     fs::remove(path);
     fs::create_directory(path);
@@ -170,7 +174,9 @@ const ShortCase kShortCases[] = {
      }},
 };
 
-void PrintTo(const ShortCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ShortCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ShortInputTest : public InputsTest, public testing::WithParamInterface<ShortCase> {};
 
@@ -220,7 +226,9 @@ const EndlessCase kEndlessCases[] = {
      }},
 };
 
-void PrintTo(const EndlessCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EndlessCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EndlessInputTest : public InputsTest, public testing::WithParamInterface<EndlessCase> {};
 
@@ -265,8 +273,8 @@ TEST_F(InputsTest, ImageInTheWayStopsTheJobAfterTheImagesBeforeIt) {
                                "written.\n");
     EXPECT_EQ(list_folder(out), (std::vector<std::string>{"0000.PNG", "0001.PNG", "0002.PNG"}));
     EXPECT_TRUE(fs::is_directory(out + "0002.PNG"));
-    EXPECT_EQ(first_difference(read_png_rgba(form_png_name(out.c_str(), 1)), expected_image(set, 1)),
-              "");
+    EXPECT_EQ(
+        first_difference(read_png_rgba(form_png_name(out.c_str(), 1)), expected_image(set, 1)), "");
 }
 
 }  // namespace

@@ -28,8 +28,9 @@ class TileRendererTest : public testing::Test {
     // Renders level tiles 0 to last; returns what was printed.
     std::string render(int last, TileSetResult* result = nullptr) {
         return capture_stdout([&] {
-            const TileSetResult r = GENERATE_TILES("Fixture . . .", out.c_str(), files.tis.c_str(),
-                                                   files.gfx.c_str(), files.pal.c_str(), 32768, last);
+            const TileSetResult r =
+                GENERATE_TILES("Fixture . . .", out.c_str(), files.tis.c_str(), files.gfx.c_str(),
+                               files.pal.c_str(), 32768, last);
             if (result != nullptr) *result = r;
         });
     }

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-
 TempFolder::TempFolder() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "gfxrip-test-XXXXXX").string();
     if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
