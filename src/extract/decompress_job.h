@@ -18,7 +18,7 @@ bool EXTRACT_GRAPHICS(const char* gfx_name, const char* gfx__id, int32_t gfx_fil
 struct DecompressOutcome {
     int32_t last_result;  // result code (STEP_*) of the last step taken
     int64_t steps;        // steps taken; equal to the bound when the bound ended the run
-    bool written;         // the output file is on disk as the routine left it
+    bool written;         // the run returned and its file is on disk, whole
 };
 
 // The job EXTRACT_GRAPHICS runs, with the step bound given: fuzzing needs a

@@ -20,6 +20,6 @@ bool finish_output_and_report(bool job_finished) {
     }
     if (gfx_save()) return true;
     if (progress_bars == 64) std::fputs("\n", stdout);  // a full bar left its row open
-    print_wrapped("Could not write \"" + GFX.path + "\": " + std::strerror(GFX.error));
+    print_wrapped("Could not write \"" + GFX.path + "\": " + std::strerror(GFX.error), "    ");
     return false;
 }

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "e2e/scenarios.h"
 #include "e2e/transcript_lines.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -25,7 +28,7 @@ size_t count_matching(const std::vector<std::string>& lines, const std::regex& p
 
 // The skipped wait prints the line break ENTER would have echoed.
 const std::vector<std::string> kClosing = {
-    "", "All resources have been extracted! Press ENTER to quit . . .", ""};
+    "Not everything could be extracted. Press ENTER to quit . . .", ""};
 
 std::vector<std::string> last_lines(const std::vector<std::string>& lines, size_t n) {
     return std::vector<std::string>(lines.end() - static_cast<long>(std::min(n, lines.size())),
@@ -43,19 +46,26 @@ TEST(BadImage, FourMebibytesOfNoise) {
             std::regex(
                 R"((Opcode 0x[0-9A-F]{2} found at \$[0-9A-F]+ is unemulated|The routine ran \d+ steps without returning|The image ends before offset \$[0-9A-F]+)\. The operation failed!)")),
         1u);
-    std::vector<std::string> tail = last_lines(lines, 5);
-    ASSERT_EQ(tail.size(), 5u);
+    std::vector<std::string> tail = last_lines(lines, 6);
+    ASSERT_EQ(tail.size(), 6u);
     EXPECT_EQ(tail[0], "");
-    EXPECT_TRUE(
-        std::regex_match(tail[1], std::regex(R"(\d+ jobs? failed: see the messages above\.)")))
+    EXPECT_TRUE(std::regex_match(
+        tail[1],
+        std::regex(R"(Wrote \d+ graphics sets?, 41 palettes, 13 tile maps and \d+ images?;)")))
         << tail[1];
-    EXPECT_EQ(std::vector<std::string>(tail.begin() + 2, tail.end()), kClosing);
+    EXPECT_TRUE(std::regex_match(tail[2], std::regex(R"(\d+ tile sets? skipped\.)"))) << tail[2];
+    EXPECT_TRUE(
+        std::regex_match(tail[3], std::regex(R"(\d+ jobs? failed: see the messages above\.)")))
+        << tail[3];
+    EXPECT_EQ(std::vector<std::string>(tail.begin() + 4, tail.end()), kClosing);
 }
 
-TEST(BadImage, UnemulatedOpcodeLeavesThePreSizedFile) {
-    // The console text is in its golden transcript; the file keeps its zeros.
-    EXPECT_EQ(read_file(scenario_folder("unemulated_opcode") + "/GFX Files/Levels/Jungles.GFX"),
-              std::string(27968, '\0'));
+TEST(BadImage, UnemulatedOpcodeWritesNoFileForTheFailedSets) {
+    // The console text is in its golden transcript; a failed set leaves no file.
+    const std::string levels = scenario_folder("unemulated_opcode") + "/GFX Files/Levels/";
+    EXPECT_FALSE(fs::exists(levels + "Jungles.GFX"));
+    EXPECT_FALSE(fs::exists(levels + "Jungles.GFX.part"));
+    EXPECT_TRUE(fs::exists(levels + "Ship Deck.GFX"));
 }
 
 TEST(BadImage, OutputFolderBlockedByAPlainFile) {
@@ -67,8 +77,10 @@ TEST(BadImage, OutputFolderBlockedByAPlainFile) {
     const auto at = std::find(lines.begin(), lines.end(), refusal);
     ASSERT_NE(at, lines.end());
     EXPECT_EQ(*(at - 1), bar);
+    EXPECT_TRUE(has_line(lines, "Wrote 18 graphics sets, 41 palettes, 0 tile maps and 0 images;"));
+    EXPECT_TRUE(has_line(lines, "21 tile sets skipped."));
     EXPECT_TRUE(has_line(lines, "13 jobs failed: see the messages above."));
-    EXPECT_EQ(last_lines(lines, 3), kClosing);
+    EXPECT_EQ(last_lines(lines, 2), kClosing);
     EXPECT_EQ(read_file(scenario_folder("blocked_output") + "/TIS Files"), "in the way");
 }
 

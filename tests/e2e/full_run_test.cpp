@@ -57,10 +57,12 @@ TEST(FullRun, EndsWellWithTheClosingPrompt) {
     EXPECT_EQ(s.run.errors, "");
     const auto lines = lines_of(s.run.output);
     // The skipped wait prints the line break ENTER would have echoed.
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 5, lines.end()),
               (std::vector<std::string>{
-                  "", "All resources have been extracted! Press ENTER to quit . . .", ""}));
+                  "", "Wrote 18 graphics sets, 41 palettes, 13 tile maps and 5,026 images;",
+                  "5 tile sets skipped.",
+                  "All resources have been extracted! Press ENTER to quit . . .", ""}));
 }
 
 TEST(FullRun, WritesOnlyUnderTheOutputFolder) {

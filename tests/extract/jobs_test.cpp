@@ -143,7 +143,8 @@ TEST_P(Outcome, NamesHowAndWhenTheRunEnded) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Jungles:        " + c.message);
     EXPECT_EQ(outcome.last_result, c.last_result);
     EXPECT_EQ(outcome.steps, c.steps);
-    EXPECT_TRUE(outcome.written);
+    // Only a run that returned leaves a file.
+    EXPECT_EQ(outcome.written, c.last_result == STEP_RETURNED);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -232,7 +233,8 @@ TEST_F(Jobs, CopyPastTheEndOfTheImageWritesNothing) {
 
 TEST_F(Jobs, FileThatCannotBeCreatedIsNamedAfterTheBar) {
     load_image(1u << 16);
-    const std::string blocked = dir.path + "/missing folder/out.PAL";
+    // Short enough that the line naming it fits one row.
+    const std::string blocked = dir.path + "/n/o.PAL";
     const JobRun run = copy(blocked, 255, 0);
     EXPECT_FALSE(run.ok);
     // The full bar's row ends before the message.
