@@ -30,15 +30,6 @@ void PrintTo(const CommandLineCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::vector<std::string> entries_below(const std::string& root) {
-    std::vector<std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        entries.push_back(fs::relative(entry.path(), root).string());
-    }
-    std::sort(entries.begin(), entries.end());
-    return entries;
-}
-
 const std::string kNotAnImage = std::string(kBanner) +
                                 "The image has 3 bytes; expected 4,194,304 (+512 for a copier "
                                 "header).\nPress ENTER to quit . . .\n";

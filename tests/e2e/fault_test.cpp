@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "support/console_text.h"
 #include "support/png_file.h"
 #include "support/run_program.h"
 
@@ -211,19 +212,6 @@ void expect_only_whole_files(const std::string& root) {
                 << "not a whole PNG: " << entry.path();
         }
     }
-}
-
-// The output with each row that goes on under a hanging indent joined to
-// the line it continues.
-std::string joined_rows(const std::string& output) {
-    std::string joined;
-    size_t from = 0;
-    for (size_t at = output.find("\n    "); at != std::string::npos;
-         at = output.find("\n    ", from)) {
-        joined += output.substr(from, at - from) + " ";
-        from = at + 5;
-    }
-    return joined + output.substr(from);
 }
 
 // The last line that holds text (a skipped wait ends the run with the line

@@ -39,16 +39,6 @@ const ImageCase kImageCases[] = {
      "Expected 1.0, found \"GFXRIP STAND-IN\" 1.0, checksum bad: files may be wrong.", true},
 };
 
-// Everything below root, folders and files, by relative path.
-std::vector<std::string> entries_below(const std::string& root) {
-    std::vector<std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        entries.push_back(fs::relative(entry.path(), root).string());
-    }
-    std::sort(entries.begin(), entries.end());
-    return entries;
-}
-
 class ImageCheck : public ::testing::TestWithParam<ImageCase> {};
 
 TEST_P(ImageCheck, PrintsOneLineAndStopsOrGoesOn) {

@@ -21,9 +21,3 @@ std::vector<std::string> lines_of(const std::string& text) {
     }
     return lines;
 }
-
-size_t columns_of(const std::string& line) {
-    size_t columns = 0;
-    for (char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return columns;
-}

@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "support/console_text.h"
+
 // The text split at each "\n"; a final "\n" gives no empty last line.
 std::vector<std::string> lines_of(const std::string& text);
-
-// Columns a line takes: one per UTF-8 character.
-size_t columns_of(const std::string& line);
 
 // The banner as a run prints it, up to and including the line break after
 // the prompt that a skipped wait prints.

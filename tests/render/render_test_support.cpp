@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/startup.h"
+#include "support/console_text.h"
 
 namespace fs = std::filesystem;
 
@@ -23,23 +24,9 @@ std::string make_temp_folder() {
     return pattern + "/";
 }
 
-std::string joined_rows(const std::string& printed) {
-    std::string joined;
-    size_t from = 0;
-    for (size_t at = printed.find('\n'); at != std::string::npos; at = printed.find('\n', from)) {
-        const std::string row = printed.substr(from, at - from);
-        EXPECT_LE(row.size(), 80u) << "row wider than the console: " << row;
-        joined += row;
-        from = at + 1;
-        // A row that goes on under a hanging indent continues the same line.
-        if (printed.compare(from, 4, "    ") == 0) {
-            joined += ' ';
-            from += 4;
-        } else {
-            joined += '\n';
-        }
-    }
-    return joined + printed.substr(from);
+std::string checked_rows(const std::string& printed) {
+    EXPECT_LE(widest_row(printed), 80u) << "a row wider than the console:\n" << printed;
+    return joined_rows(printed);
 }
 
 std::vector<std::string> list_folder(const std::string& folder) {

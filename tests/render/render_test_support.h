@@ -24,7 +24,6 @@ std::string capture_stdout(const std::function<void()>& fn);
 
 std::vector<std::string> split_lines(const std::string& text);
 
-// What the program printed with each row that goes on under a hanging indent
-// joined to the line it continues; checks on the way that no row is wider
-// than the 80-column console.
-std::string joined_rows(const std::string& printed);
+// joined_rows of what the program printed, after checking that no row is
+// wider than the 80-column console.
+std::string checked_rows(const std::string& printed);

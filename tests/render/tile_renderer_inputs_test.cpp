@@ -43,7 +43,7 @@ class InputsTest : public testing::Test {
                const std::vector<std::string>* not_extracted = nullptr) {
         Job job;
         job.result.images_written = -1;
-        job.printed = joined_rows(capture_stdout([&] {
+        job.printed = checked_rows(capture_stdout([&] {
             job.result =
                 GENERATE_TILES("Fixture . . .", image_folder.c_str(), files.tis.c_str(),
                                files.gfx.c_str(), files.pal.c_str(), 32768, last, not_extracted);

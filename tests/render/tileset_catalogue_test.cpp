@@ -81,7 +81,7 @@ std::string rendered(const ExpectedJob& job) {
 std::vector<std::string> job_lines(const std::string& printed) {
     EXPECT_EQ(printed.rfind(kHeading + kRule + "\n", 0), 0u) << printed;
     return split_lines(
-        joined_rows(printed.substr(std::string(kHeading).size() + kRule.size() + 1)));
+        checked_rows(printed.substr(std::string(kHeading).size() + kRule.size() + 1)));
 }
 
 TEST_F(TilesetCatalogueTest, WithoutInputsEveryJobSaysItWasSkipped) {

@@ -1,5 +1,6 @@
 #include "support/file_bytes.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -29,4 +30,13 @@ void write_file(const std::string& path, const std::string& bytes) {
 
 void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     write_file(path, std::string(bytes.begin(), bytes.end()));
+}
+
+std::vector<std::string> entries_below(const std::string& root) {
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        entries.push_back(std::filesystem::relative(entry.path(), root).string());
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
 }

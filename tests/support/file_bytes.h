@@ -12,3 +12,6 @@ std::vector<uint8_t> read_bytes(const std::string& path);
 // Replace the file, creating its missing parent folders first.
 void write_file(const std::string& path, const std::string& bytes);
 void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Every folder and file below root, by path relative to it, sorted.
+std::vector<std::string> entries_below(const std::string& root);
