@@ -43,7 +43,8 @@ int run(const gfxrip::Options& options) {
     create_output_folders();
 
     const ExtractionReport extracted = run_extraction_catalogue();
-    const RenderReport rendered = run_tileset_catalogue(extracted.not_written, render_workers(options.jobs));
+    const RenderReport rendered =
+        run_tileset_catalogue(extracted.not_written, render_workers(options.jobs));
     const int failed = print_closing_lines(extracted, rendered);
     wait_for_enter();
     rom_close();

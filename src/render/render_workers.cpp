@@ -53,10 +53,10 @@ class SignalsHeld {
 
 struct Worker {
     int slot = 0;
-    pid_t pid = 0;     // 0: no process in this slot
-    int control = -1;  // socket: job numbers go out, result frames come in
-    int text = -1;     // read end of the worker's standard output
-    int job = -1;      // the job in hand, -1 when idle
+    pid_t pid = 0;      // 0: no process in this slot
+    int control = -1;   // socket: job numbers go out, result frames come in
+    int text = -1;      // read end of the worker's standard output
+    int job = -1;       // the job in hand, -1 when idle
     std::string inbox;  // frame bytes read so far
 };
 

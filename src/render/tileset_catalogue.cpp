@@ -35,7 +35,8 @@ void remove_partial_images(int index) {
     namespace fs = std::filesystem;
     const std::string suffix = ".PNG.part";
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(TILESET_CATALOGUE[index].sz_imagefolder, error)) {
+    for (const auto& entry :
+         fs::directory_iterator(TILESET_CATALOGUE[index].sz_imagefolder, error)) {
         const std::string name = entry.path().filename().string();
         if (name.size() > suffix.size() &&
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {

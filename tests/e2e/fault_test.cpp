@@ -617,8 +617,7 @@ const std::vector<FaultCase>& fault_cases() {
          true,
          143,
          [](const std::string&, const FaultRun& run) {
-             EXPECT_NE(run.output.find(std::string(80, '_') + "\nJungles . . ."),
-                       std::string::npos)
+             EXPECT_NE(run.output.find(std::string(80, '_') + "\nJungles . . ."), std::string::npos)
                  << run.output;
              EXPECT_EQ(run.output.find("Boss Lairs . . ."), std::string::npos)
                  << "the run went on after the signal";
@@ -659,8 +658,8 @@ const std::vector<FaultCase>& fault_cases() {
                                    "messages above.\n" +
                                        kNotEverything + "\n\n"));
              const std::pair<const char*, size_t> sets[] = {
-                 {"Jungles", 586},       {"Caves - Brown", 436}, {"Caves - Green", 436},
-                 {"Forests", 390},       {"Ship Deck", 125},     {"Boss Lairs", 122},
+                 {"Jungles", 586}, {"Caves - Brown", 436}, {"Caves - Green", 436},
+                 {"Forests", 390}, {"Ship Deck", 125},     {"Boss Lairs", 122},
              };
              for (const auto& [set, images] : sets) {
                  EXPECT_EQ(files_below(dir + "/Resources/Tilesets/" + set).size(), images) << set;

@@ -66,8 +66,7 @@ const std::vector<std::pair<std::string, Setup>>& setups() {
          }},
         {"jobs_3",
          [](const std::string&, RunRequest& r) {
-             r.args = {"--jobs=3", "-o", "out",
-                       std::string(GFXRIP_STANDIN_DIR) + "/" + kImageName};
+             r.args = {"--jobs=3", "-o", "out", std::string(GFXRIP_STANDIN_DIR) + "/" + kImageName};
              return std::string();
          }},
         {"clean_utf8",

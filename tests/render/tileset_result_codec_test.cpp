@@ -18,8 +18,8 @@ TileSetResult result_of(TileSetOutcome outcome, int images) {
 
 TEST(TileSetResultCodec, EveryOutcomeAndCountComesBackAsSent) {
     const TileSetResult sent[] = {
-        result_of(TileSetOutcome::Rendered, 586),  result_of(TileSetOutcome::Skipped, 0),
-        result_of(TileSetOutcome::Failed, 17),     result_of(TileSetOutcome::Failed, 0),
+        result_of(TileSetOutcome::Rendered, 586),     result_of(TileSetOutcome::Skipped, 0),
+        result_of(TileSetOutcome::Failed, 17),        result_of(TileSetOutcome::Failed, 0),
         result_of(TileSetOutcome::Rendered, INT_MAX),
     };
     for (const TileSetResult& s : sent) {
