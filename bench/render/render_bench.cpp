@@ -195,6 +195,9 @@ void save_png_only(benchmark::State& state) {
 // The console report, keeping each benchmark's median real time.
 class MedianReporter : public benchmark::ConsoleReporter {
    public:
+    // Colours only on a terminal, as the library's own reporter does.
+    MedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) == 1 ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
@@ -252,6 +255,8 @@ int main(int argc, char** argv) {
         if (found == medians.end() || base == medians.end() || base->second <= 0) return 0.0;
         return found->second / base->second;
     };
+    // All three are needed for the ratios; a filter may have left some out.
+    if (reporter.medians.size() < 3) return 0;
     std::printf(
         "median ratio to the save_png baseline, real time: -j 1 %.3f, default (-j %d) %.3f\n",
         ratio(reporter.medians, one), cores, ratio(reporter.medians, all));
