@@ -1,23 +1,23 @@
-// The rendering phase (21 jobs, 7,545 images) against a baseline that only
-// writes the same 7,545 images with save_png, in the same folders, on the
-// same content. The inputs are made up here rather than taken from the
-// stand-in image, whose run leaves five jobs without their map or palette:
-// scrambled GFX, PAL and TIS files of the catalogue's sizes, every one
-// present and none short, so every job renders all its images.
-//   render_bench --benchmark_enable_random_interleaving=true
+// The rendering phase on the stand-in image's own tile sets (its extracted
+// GFX, PAL and TIS files: 16 jobs draw 5,026 images, five are skipped as in
+// a real run), on one process and on one worker per online core, against a
+// baseline that only writes the same 5,026 images with loadpng's save_png on
+// one core, in the same folders. Repetitions of the three are interleaved at
+// random, and the run ends with the ratios of their medians.
+//   render_bench [--benchmark_repetitions=N]
+// The gain from the workers needs the other cores idle: look at the load
+// average printed first.
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <loadpng.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,11 +25,12 @@
 #include "render/image_name.h"
 #include "render/tileset_catalogue.h"
 #include "support/file_bytes.h"
-#include "support/render_inputs.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr size_t kStandinImages = 5026;
 
 struct Image {
     std::string path;
@@ -38,12 +39,19 @@ struct Image {
 
 std::vector<Image> baseline_images;
 
-void write_inputs() {
-    write_render_inputs(7, false);
+// What the extraction phase wrote for the stand-in image.
+bool copy_standin_inputs() {
+    std::error_code error;
+    for (const char* folder : {"GFX Files", "PAL Files", "TIS Files"}) {
+        fs::copy(std::string(GFXRIP_STANDIN_DIR) + "/expected/" + folder, folder,
+                 fs::copy_options::recursive, error);
+        if (error) return false;
+    }
     for (const RenderJob& job : TILESET_CATALOGUE) fs::create_directories(job.sz_imagefolder);
+    return true;
 }
 
-// Both sides start each pass from empty folders: replacing a file costs the
+// Every side starts each pass from empty folders: replacing a file costs the
 // file system more than creating one, and would add to the noise.
 void empty_image_folders() {
     for (const RenderJob& job : TILESET_CATALOGUE) {
@@ -51,6 +59,21 @@ void empty_image_folders() {
             fs::remove(entry.path());
     }
     sync();
+}
+
+// Processor time of this process and of its reaped children (the workers),
+// in milliseconds: on a busy machine it shows what the workers cost even
+// when the wall clock cannot show what they save.
+double cpu_ms() {
+    double total = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        for (const timeval& t : {usage.ru_utime, usage.ru_stime}) {
+            total += static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+        }
+    }
+    return total;
 }
 
 // Runs fn with standard output sent to /dev/null: the job lines are not
@@ -82,7 +105,7 @@ std::string prepare() {
     if (mkdtemp(tmpl) == nullptr || chdir(tmpl) != 0) return problem = "no scratch folder";
     static const std::string scratch = tmpl;
     std::atexit([] { fs::remove_all(scratch); });
-    write_inputs();
+    if (!copy_standin_inputs()) return problem = "the stand-in's expected files are missing";
 
     int failed = 0;
     quietly([&] { failed = run_tileset_catalogue().failed; });
@@ -92,6 +115,7 @@ std::string prepare() {
     for (const RenderJob& job : TILESET_CATALOGUE) {
         for (int n = 0; n <= job.tileset_numtiles; ++n) {
             const std::string path = form_png_name(job.sz_imagefolder, n);
+            if (!fs::exists(path)) continue;  // a skipped job
             BITMAP* bitmap = load_png(path.c_str(), nullptr);
             if (bitmap == nullptr || bitmap_color_depth(bitmap) != 32) {
                 return problem = "cannot load " + path;
@@ -99,13 +123,14 @@ std::string prepare() {
             baseline_images.push_back(Image{path, bitmap});
         }
     }
-    if (baseline_images.size() != 7545) return problem = "not 7,545 images";
+    if (baseline_images.size() != kStandinImages) return problem = "not 5,026 images";
 
     // The baseline must write the very files the renderer writes.
     std::vector<std::vector<uint8_t>> rendered;
     for (size_t i = 0; i < baseline_images.size(); i += 101) {
         rendered.push_back(read_bytes(baseline_images[i].path));
     }
+    _png_compression_level = 9;
     for (const Image& image : baseline_images) save_png(image.path.c_str(), image.bitmap, nullptr);
     for (size_t i = 0, k = 0; i < baseline_images.size(); i += 101, ++k) {
         if (read_bytes(baseline_images[i].path) != rendered[k]) {
@@ -115,24 +140,35 @@ std::string prepare() {
     return problem = "";
 }
 
-void BM_RenderingPhase(benchmark::State& state) {
+void rendering_phase(benchmark::State& state, int workers) {
     const std::string problem = prepare();
     if (!problem.empty()) {
         state.SkipWithError(problem.c_str());
         return;
     }
     int failed = 0;
+    long images = 0;
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         empty_image_folders();
         state.ResumeTiming();
-        quietly([&] { failed += run_tileset_catalogue().failed; });
+        const double before = cpu_ms();
+        quietly([&] {
+            const RenderReport report = run_tileset_catalogue({}, workers);
+            failed += report.failed;
+            images = report.images_written;
+        });
+        cpu += cpu_ms() - before;
     }
-    if (failed != 0) state.SkipWithError("a render job failed");
-    state.counters["images"] = static_cast<double>(baseline_images.size());
+    if (failed != 0 || images != static_cast<long>(kStandinImages)) {
+        state.SkipWithError("a render job failed");
+    }
+    state.counters["images"] = static_cast<double>(images);
+    state.counters["cpu_ms_all"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 
-void BM_SavePngOnly(benchmark::State& state) {
+void save_png_only(benchmark::State& state) {
     const std::string problem = prepare();
     if (!problem.empty()) {
         state.SkipWithError(problem.c_str());
@@ -140,31 +176,93 @@ void BM_SavePngOnly(benchmark::State& state) {
     }
     _png_compression_level = 9;
     int not_written = 0;
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         empty_image_folders();
         state.ResumeTiming();
+        const double before = cpu_ms();
         for (const Image& image : baseline_images) {
             if (save_png(image.path.c_str(), image.bitmap, nullptr) != 0) ++not_written;
         }
+        cpu += cpu_ms() - before;
     }
     if (not_written != 0) state.SkipWithError("an image was not written");
     state.counters["images"] = static_cast<double>(baseline_images.size());
+    state.counters["cpu_ms_all"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK(BM_RenderingPhase)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly();
-BENCHMARK(BM_SavePngOnly)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly();
+// The console report, keeping each benchmark's median real time.
+class MedianReporter : public benchmark::ConsoleReporter {
+   public:
+    // Colours only on a terminal, as the library's own reporter does.
+    MedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) == 1 ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+                const auto cpu = run.counters.find("cpu_ms_all");
+                if (cpu != run.counters.end())
+                    cpu_medians[run.run_name.function_name] = cpu->second;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> medians;      // real time, ms
+    std::map<std::string, double> cpu_medians;  // ms, workers included
+};
+
+benchmark::internal::Benchmark* measured(benchmark::internal::Benchmark* b) {
+    return b->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1)
+        ->Repetitions(9)
+        ->ReportAggregatesOnly();
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    const int cores = online >= 1 ? static_cast<int>(online) : 1;
+    const std::string baseline = "save_png_only_one_core";
+    const std::string one = "rendering_j1";
+    const std::string all = "rendering_default_j" + std::to_string(cores);
+    measured(benchmark::RegisterBenchmark(baseline.c_str(), save_png_only));
+    measured(benchmark::RegisterBenchmark(one.c_str(), rendering_phase, 1));
+    measured(benchmark::RegisterBenchmark(all.c_str(), rendering_phase, cores));
+
+    // Interleaved unless the command line says otherwise (a later flag wins).
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3) {
+        std::printf("%d online cores; load average %.2f %.2f %.2f\n", cores, load[0], load[1],
+                    load[2]);
+    }
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto ratio = [&](const std::map<std::string, double>& medians, const std::string& name) {
+        const auto found = medians.find(name), base = medians.find(baseline);
+        if (found == medians.end() || base == medians.end() || base->second <= 0) return 0.0;
+        return found->second / base->second;
+    };
+    // All three are needed for the ratios; a filter may have left some out.
+    if (reporter.medians.size() < 3) return 0;
+    std::printf(
+        "median ratio to the save_png baseline, real time: -j 1 %.3f, default (-j %d) %.3f\n",
+        ratio(reporter.medians, one), cores, ratio(reporter.medians, all));
+    std::printf(
+        "median ratio to the save_png baseline, processor time of all processes: "
+        "-j 1 %.3f, default %.3f\n",
+        ratio(reporter.cpu_medians, one), ratio(reporter.cpu_medians, all));
+    return 0;
+}

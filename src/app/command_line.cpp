@@ -141,7 +141,8 @@ std::string help_text() {
            "                     missing; default: the current folder)\n"
            "  -y, --yes          do not wait for ENTER (the waits are also skipped when\n"
            "                     standard input is not a terminal)\n"
-           "  -j, --jobs N       render with N workers (default: one per online core)\n"
+           "  -j, --jobs N       render the tile images with N worker processes (default:\n"
+           "                     one per online core; 1 renders them in this process)\n"
            "  -h, --help         print this help and exit\n"
            "  -V, --version      print \"gfxrip " GFXRIP_VERSION
            "\" and exit\n"

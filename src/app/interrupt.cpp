@@ -8,6 +8,7 @@
 
 #include "app/console.h"
 #include "base/whole_file.h"
+#include "render/render_workers.h"
 
 namespace {
 
@@ -33,9 +34,12 @@ void write_all(const char* text, size_t size) {
     }
 }
 
-// Only async-signal-safe calls: unlink, write, _exit.
+// Only async-signal-safe calls: unlink, kill, waitpid, write, _exit.
 void on_interrupt(int signo) {
     remove_partial_file();
+    // The render workers remove their own temporary files; the line below
+    // is true once they are gone.
+    stop_render_workers();
     if (console_colours_on()) write_all(kColourReset, sizeof kColourReset - 1);
     if (signo == SIGINT) write_all(kSigint, sizeof kSigint - 1);
     if (signo == SIGTERM) write_all(kSigterm, sizeof kSigterm - 1);

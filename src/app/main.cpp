@@ -1,6 +1,8 @@
 // gfxrip: one unattended pass over the cartridge image.
 #include <allegro.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -18,6 +20,14 @@
 
 namespace {
 
+// -j, or one worker per online core.
+int render_workers(int jobs) {
+    if (jobs >= 1) return jobs;
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    if (online < 1) return 1;
+    return online > INT_MAX ? INT_MAX : static_cast<int>(online);
+}
+
 int run(const gfxrip::Options& options) {
     skip_waits(options.yes);
     if (!start_graphics_library()) {
@@ -33,7 +43,8 @@ int run(const gfxrip::Options& options) {
     create_output_folders();
 
     const ExtractionReport extracted = run_extraction_catalogue();
-    const RenderReport rendered = run_tileset_catalogue(extracted.not_written);
+    const RenderReport rendered =
+        run_tileset_catalogue(extracted.not_written, render_workers(options.jobs));
     const int failed = print_closing_lines(extracted, rendered);
     wait_for_enter();
     rom_close();

@@ -1,7 +1,9 @@
 #include "render/tileset_catalogue.h"
 
 #include <cstdio>
+#include <filesystem>
 
+#include "render/render_workers.h"
 #include "render/tile_renderer.h"
 
 namespace {
@@ -12,29 +14,58 @@ constexpr char kRule[] =
     "________________________________________________________________________________";
 static_assert(sizeof kRule - 1 == 80);
 
+void add_to_report(const TileSetResult& result, RenderReport& report) {
+    report.images_written += result.images_written;
+    switch (result.outcome) {
+        case TileSetOutcome::Rendered:
+            ++report.rendered;
+            break;
+        case TileSetOutcome::Skipped:
+            ++report.skipped;
+            break;
+        case TileSetOutcome::Failed:
+            ++report.failed;
+            break;
+    }
+}
+
+// A worker killed outright leaves the temporary file of the image it was
+// writing; the name tells it is ours.
+void remove_partial_images(int index) {
+    namespace fs = std::filesystem;
+    const std::string suffix = ".PNG.part";
+    std::error_code error;
+    for (const auto& entry :
+         fs::directory_iterator(TILESET_CATALOGUE[index].sz_imagefolder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            fs::remove(entry.path(), error);
+        }
+    }
+}
+
 }  // namespace
 
-RenderReport run_tileset_catalogue(const std::vector<std::string>& not_extracted) {
+RenderReport run_tileset_catalogue(const std::vector<std::string>& not_extracted, int workers) {
     std::fputs("\nGenerating 32x32 level tiles (sorry, there are no progress bars):\n", stdout);
     std::fputs(kRule, stdout);
     std::fputs("\n", stdout);
+    const auto run_job = [&not_extracted](int index) {
+        const RenderJob& job = TILESET_CATALOGUE[index];
+        return GENERATE_TILES(job.sz_coutstr, job.sz_imagefolder, job.sz_tileset_filename,
+                              job.sz_graphics_filename, job.sz_pallete_filename, job.gfx_filesize,
+                              job.tileset_numtiles, &not_extracted);
+    };
     RenderReport report;
-    for (const RenderJob& job : TILESET_CATALOGUE) {
-        const TileSetResult result = GENERATE_TILES(
-            job.sz_coutstr, job.sz_imagefolder, job.sz_tileset_filename, job.sz_graphics_filename,
-            job.sz_pallete_filename, job.gfx_filesize, job.tileset_numtiles, &not_extracted);
-        report.images_written += result.images_written;
-        switch (result.outcome) {
-            case TileSetOutcome::Rendered:
-                ++report.rendered;
-                break;
-            case TileSetOutcome::Skipped:
-                ++report.skipped;
-                break;
-            case TileSetOutcome::Failed:
-                ++report.failed;
-                break;
+    if (workers <= 1) {
+        for (int index = 0; index < TILESET_JOB_COUNT; ++index) {
+            add_to_report(run_job(index), report);
         }
+    } else {
+        const std::vector<TileSetResult> results =
+            run_on_workers(TILESET_JOB_COUNT, workers, run_job, remove_partial_images);
+        for (const TileSetResult& result : results) add_to_report(result, report);
     }
     return report;
 }

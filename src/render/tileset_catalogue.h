@@ -83,5 +83,7 @@ struct RenderReport {
 
 // Prints the heading and runs every render job in order. not_extracted
 // lists the files whose extraction failed in this run: no job draws from
-// them.
-RenderReport run_tileset_catalogue(const std::vector<std::string>& not_extracted = {});
+// them. With more than one worker the jobs are drawn by that many processes
+// at once; the console and the files are the same as with one.
+RenderReport run_tileset_catalogue(const std::vector<std::string>& not_extracted = {},
+                                   int workers = 1);

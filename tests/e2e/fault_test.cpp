@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ struct Interrupt {
 };
 
 struct FaultRun {
+    pid_t pid = -1;        // also its process group
     int exit_status = -1;  // -1 when it did not exit by itself
     std::string output;    // standard output, as the terminal showed it for Console::Terminal
     std::string errors;
@@ -67,13 +69,16 @@ std::vector<std::string> child_environment(bool terminal) {
     return vars;
 }
 
-[[noreturn]] void exec_gfxrip(const std::string& dir, std::vector<std::string> vars) {
+[[noreturn]] void exec_gfxrip(const std::string& dir, std::vector<std::string> vars,
+                              std::vector<std::string> args) {
     if (chdir(dir.c_str()) != 0) _exit(126);
     std::vector<char*> envp;
     for (std::string& v : vars) envp.push_back(v.data());
     envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(GFXRIP_BINARY), nullptr};
-    execve(GFXRIP_BINARY, argv, envp.data());
+    std::vector<char*> argv = {const_cast<char*>(GFXRIP_BINARY)};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execve(GFXRIP_BINARY, argv.data(), envp.data());
     _exit(127);
 }
 
@@ -96,11 +101,14 @@ void wait_for(pid_t pid, std::chrono::steady_clock::time_point deadline, FaultRu
 
 // On a pseudo-terminal: colours on, ENTER answered once the banner asks
 // (unless the interrupt comes at the banner), and the interrupt typed or sent.
-FaultRun run_on_terminal(const std::string& dir, const Interrupt& interrupt, bool answer_banner) {
+FaultRun run_on_terminal(const std::string& dir, const Interrupt& interrupt, bool answer_banner,
+                         const std::vector<std::string>& args) {
     FaultRun run;
     int master = -1;
+    // forkpty makes the child lead a session and a process group of its own.
     const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid == 0) exec_gfxrip(dir, child_environment(true));
+    if (pid == 0) exec_gfxrip(dir, child_environment(true), args);
+    run.pid = pid;
     if (pid < 0) {
         ADD_FAILURE() << "forkpty failed";
         return run;
@@ -135,13 +143,15 @@ FaultRun run_on_terminal(const std::string& dir, const Interrupt& interrupt, boo
 }
 
 FaultRun run_in(const std::string& dir, Console console, const Interrupt& interrupt = {},
-                bool answer_banner = true) {
-    if (console == Console::Terminal) return run_on_terminal(dir, interrupt, answer_banner);
+                bool answer_banner = true, const std::vector<std::string>& args = {}) {
+    if (console == Console::Terminal) return run_on_terminal(dir, interrupt, answer_banner, args);
     FaultRun run;
     TempFolder io;
     const std::string out_path = io.path + "/out", err_path = io.path + "/err";
     const pid_t pid = fork();
     if (pid == 0) {
+        // A process group of its own, to find any worker that outlives it.
+        setpgid(0, 0);
         const int in = open("/dev/null", O_RDONLY);
         const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int out = console == Console::File
@@ -156,8 +166,9 @@ FaultRun run_in(const std::string& dir, Console console, const Interrupt& interr
         } else {
             close(1);
         }
-        exec_gfxrip(dir, child_environment(false));
+        exec_gfxrip(dir, child_environment(false), args);
     }
+    run.pid = pid;
     const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
     if (interrupt.after != nullptr) {
         while (read_file(out_path).find(interrupt.after) == std::string::npos &&
@@ -170,6 +181,28 @@ FaultRun run_in(const std::string& dir, Console console, const Interrupt& interr
     run.output = read_file(out_path);
     run.errors = read_file(err_path);
     return run;
+}
+
+// The processes left in a run's process group once the run has ended: its
+// render workers, had any outlived it.
+std::vector<pid_t> processes_in_group(pid_t group) {
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        // pid (comm) state ppid pgrp ...; comm may hold blanks and brackets.
+        const std::string stat = read_file(entry.path().string() + "/stat");
+        const size_t comm_end = stat.rfind(')');
+        if (comm_end == std::string::npos) continue;
+        std::istringstream fields(stat.substr(comm_end + 1));
+        char state = 0;
+        long parent = 0, process_group = 0;
+        if (fields >> state >> parent >> process_group && process_group == group) {
+            found.push_back(std::stoi(name));
+        }
+    }
+    return found;
 }
 
 // A tmpfs of the given size mounted on a new folder; unmounted with the object.
@@ -307,6 +340,7 @@ struct FaultCase {
     const char* disk_size;  // a tmpfs of this size holds the run; nullptr: no tmpfs
     std::function<void(const std::string& dir)> arrange;
     Console console;
+    std::vector<std::string> args;  // none: one render worker per online core
     Interrupt interrupt;
     bool answer_banner;
     int exit_status;
@@ -349,6 +383,7 @@ const std::vector<FaultCase>& fault_cases() {
          link_image,
          Console::File,
          {},
+         {},
          true,
          0,
          [](const std::string& dir, const FaultRun& run) {
@@ -365,6 +400,7 @@ const std::vector<FaultCase>& fault_cases() {
          "2m",
          link_image,
          Console::File,
+         {},
          {},
          true,
          1,
@@ -385,6 +421,7 @@ const std::vector<FaultCase>& fault_cases() {
          "256k",
          link_image,
          Console::File,
+         {},
          {},
          true,
          1,
@@ -411,6 +448,7 @@ const std::vector<FaultCase>& fault_cases() {
                         std::to_string(inode_of(dir + "/Resources/Tilesets/Jungles/0585.PNG")));
          },
          Console::File,
+         {},
          {},
          true,
          1,
@@ -439,6 +477,7 @@ const std::vector<FaultCase>& fault_cases() {
              fs::create_directories(dir + "/PAL Files/Levels/Mine Carts.PAL");
          },
          Console::File,
+         {},
          {},
          true,
          1,
@@ -473,6 +512,7 @@ const std::vector<FaultCase>& fault_cases() {
          },
          Console::File,
          {},
+         {},
          true,
          0,
          [](const std::string& dir, const FaultRun& run) {
@@ -504,6 +544,7 @@ const std::vector<FaultCase>& fault_cases() {
          nullptr,
          link_image,
          Console::Terminal,
+         {},
          {"Press ENTER to begin extracting . . .", SIGINT},
          false,
          130,
@@ -516,6 +557,7 @@ const std::vector<FaultCase>& fault_cases() {
          nullptr,
          link_image,
          Console::Terminal,
+         {},
          {"Caves:        ", SIGINT},
          true,
          130,
@@ -526,10 +568,12 @@ const std::vector<FaultCase>& fault_cases() {
              const std::string jungles = "/GFX Files/Levels/Jungles.GFX";
              EXPECT_TRUE(read_file(dir + jungles) == read_file(kExpected + jungles));
          }},
+        // On one process the job at the label is the one being drawn.
         {"SigintDuringRendering",
          nullptr,
          link_image,
          Console::Terminal,
+         {"-j", "1"},
          {"Caves, Brown . . .", SIGINT},
          true,
          130,
@@ -543,6 +587,7 @@ const std::vector<FaultCase>& fault_cases() {
          nullptr,
          link_image,
          Console::File,
+         {"-j", "1"},
          {"Caves, Brown . . .", SIGTERM},
          true,
          143,
@@ -552,10 +597,84 @@ const std::vector<FaultCase>& fault_cases() {
                  << run.output.substr(run.output.size() - std::min<size_t>(run.output.size(), 300));
              EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
          }},
+        // Three workers busy on three sets when the terminal's Ctrl-C reaches
+        // them all.
+        {"SigintDuringRenderingUnderWorkers",
+         nullptr,
+         link_image,
+         Console::Terminal,
+         {"-j", "3"},
+         {"Caves, Brown . . .", SIGINT},
+         true,
+         130,
+         [](const std::string& dir, const FaultRun& run) {
+             EXPECT_EQ(run.output.rfind("\x1b["), run.output.rfind("\x1b[0m"));
+             EXPECT_NE(run.output.rfind("\x1b[0m"), std::string::npos);
+             EXPECT_EQ(files_below(dir + "/Resources/Tilesets/Jungles").size(), 586u);
+         }},
+        // SIGTERM to the program alone: it stops its workers itself.
+        {"SigtermDuringRenderingUnderWorkers",
+         nullptr,
+         link_image,
+         Console::File,
+         {"-j", "3"},
+         {"Jungles . . .", SIGTERM},
+         true,
+         143,
+         [](const std::string&, const FaultRun& run) {
+             EXPECT_NE(run.output.find(std::string(80, '_') + "\nJungles . . ."), std::string::npos)
+                 << run.output;
+             EXPECT_EQ(run.output.find("Boss Lairs . . ."), std::string::npos)
+                 << "the run went on after the signal";
+         }},
+        // A plain file in place of one set's folder, under three workers: the
+        // console text and the status of a run on one process, and every
+        // other set drawn whole.
+        {"UnwritableTilesetFolderUnderWorkers",
+         nullptr,
+         [](const std::string& dir) {
+             const std::string one = dir + "/one";
+             for (const std::string& run_dir : {one, dir}) {
+                 fs::create_directories(run_dir + "/Resources/Tilesets");
+                 link_image(run_dir);
+                 write_file(run_dir + "/Resources/Tilesets/Caves - Purple", "in the way");
+             }
+             const FaultRun first = run_in(one, Console::File, {}, true, {"-j", "1"});
+             write_file(dir + "/one-status", std::to_string(first.exit_status));
+             write_file(dir + "/one-output", first.output);
+         },
+         Console::File,
+         {"-j", "3"},
+         {},
+         true,
+         1,
+         [](const std::string& dir, const FaultRun& run) {
+             EXPECT_EQ(read_file(dir + "/one-status"), "1");
+             EXPECT_EQ(run.output, read_file(dir + "/one-output"));
+             EXPECT_NE(run.output.find("\nCaves, Purple . . .\n  Failed: \"Resources/Tilesets/"
+                                       "Caves - Purple/0000.PNG\" could not be written (Not\n    a "
+                                       "directory); 0 of 436 images written.\nCaves, Green . . . "
+                                       "436 images\n"),
+                       std::string::npos)
+                 << run.output;
+             EXPECT_TRUE(ends_with(run.output,
+                                   "\nWrote 18 graphics sets, 41 palettes, 13 tile maps and "
+                                   "4,590 images; 5 tile sets\nskipped.\n1 job failed: see the "
+                                   "messages above.\n" +
+                                       kNotEverything + "\n\n"));
+             const std::pair<const char*, size_t> sets[] = {
+                 {"Jungles", 586}, {"Caves - Brown", 436}, {"Caves - Green", 436},
+                 {"Forests", 390}, {"Ship Deck", 125},     {"Boss Lairs", 122},
+             };
+             for (const auto& [set, images] : sets) {
+                 EXPECT_EQ(files_below(dir + "/Resources/Tilesets/" + set).size(), images) << set;
+             }
+         }},
         {"ConsoleFull",
          nullptr,
          link_image,
          Console::Full,
+         {},
          {},
          true,
          1,
@@ -567,6 +686,7 @@ const std::vector<FaultCase>& fault_cases() {
          nullptr,
          link_image,
          Console::Closed,
+         {},
          {},
          true,
          1,
@@ -598,9 +718,10 @@ TEST_P(Fault, EveryFileWholeAndTheLastLineTrue) {
         run_dir = disk->path;
     }
     ASSERT_NO_FATAL_FAILURE(c.arrange(run_dir));
-    const FaultRun run = run_in(run_dir, c.console, c.interrupt, c.answer_banner);
+    const FaultRun run = run_in(run_dir, c.console, c.interrupt, c.answer_banner, c.args);
 
     EXPECT_EQ(run.exit_status, c.exit_status) << run.output;
+    EXPECT_EQ(processes_in_group(run.pid), std::vector<pid_t>{}) << "left running after the run";
     if (c.console == Console::File || c.console == Console::Terminal) {
         expect_last_line_agrees(run);
     }

@@ -116,6 +116,23 @@ TEST(FullRun, SkipsTheJobsWhoseInputsNoJobWrites) {
     }
 }
 
+// One process or three, or the default: the same console text, and the
+// same files byte for byte.
+TEST(FullRun, EveryNumberOfWorkersWritesTheSame) {
+    const ScenarioRun one = load_scenario("jobs_1");
+    const ScenarioRun three = load_scenario("jobs_3");
+    EXPECT_EQ(one.run.exit_status, 0);
+    EXPECT_EQ(three.run.exit_status, 0);
+    EXPECT_EQ(three.run.output, one.run.output);
+    EXPECT_EQ(load_scenario("clean_c").run.output, one.run.output);
+
+    const auto single = files_below(scenario_folder("jobs_1") + "/out");
+    EXPECT_EQ(files_below(scenario_folder("jobs_1") + "/out/Resources").size(), 5026u);
+    EXPECT_TRUE(files_below(scenario_folder("jobs_3") + "/out") == single)
+        << "three workers wrote other files than one";
+    EXPECT_TRUE(files_below(kCleanRoot) == single) << "the default wrote other files than one";
+}
+
 // A second run over the tree of the first, with a file of the user's in it:
 // the same console text, the same files, the user's file untouched.
 TEST(FullRun, SecondRunOverTheTreeWritesTheSame) {

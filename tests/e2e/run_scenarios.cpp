@@ -57,6 +57,18 @@ const std::vector<std::pair<std::string, Setup>>& setups() {
              r.args = {"-o", "out", std::string(GFXRIP_STANDIN_DIR) + "/" + kImageName};
              return std::string();
          }},
+        // Rendering on one process and on three, beside clean_c on the
+        // default (one worker per core).
+        {"jobs_1",
+         [](const std::string&, RunRequest& r) {
+             r.args = {"-j", "1", "-o", "out", std::string(GFXRIP_STANDIN_DIR) + "/" + kImageName};
+             return std::string();
+         }},
+        {"jobs_3",
+         [](const std::string&, RunRequest& r) {
+             r.args = {"--jobs=3", "-o", "out", std::string(GFXRIP_STANDIN_DIR) + "/" + kImageName};
+             return std::string();
+         }},
         {"clean_utf8",
          [](const std::string& folder, RunRequest& r) {
              r.env = {kUtf8};

@@ -1,0 +1,33 @@
+// Tile-set jobs drawn and encoded by a pool of worker processes, each taking
+// one whole job at a time, while the console shows each job's lines in job
+// order, exactly as one process running them in turn would.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "render/tile_renderer.h"
+
+// Runs one job inside a worker: prints its lines to standard output and
+// returns its result.
+using WorkerJob = std::function<TileSetResult(int job)>;
+
+// Called in this process for a job whose worker ended without its result,
+// after the worker is gone.
+using LostJob = std::function<void(int job)>;
+
+// Runs jobs 0 to job_count - 1 on at most `workers` processes forked from
+// this one (Allegro must be up), handing the jobs out in order as workers
+// free up. Each job's text reaches standard output in job order: the first
+// unfinished job's as it comes, a later job's once every job before it is
+// printed. A job whose worker ends without a result fails with a line saying
+// so, lost(job) is called, and the other jobs go on, on a new worker. Jobs
+// that no worker can take (fork refused) run in this process. Returns the
+// results in job order. Workers end with _exit.
+std::vector<TileSetResult> run_on_workers(int job_count, int workers, const WorkerJob& run_job,
+                                          const LostJob& lost = {});
+
+// Ends the live workers and waits for them; each removes its temporary file
+// on the way out. Async-signal-safe (kill and waitpid over a fixed array), for
+// a signal handler that is about to end the process.
+void stop_render_workers();

@@ -1,0 +1,65 @@
+#include "render/tileset_result_codec.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Numbers as 4 bytes in the host's order (both ends are the same program on
+// the same machine); strings as their length, then their bytes.
+struct Writer {
+    std::string bytes;
+
+    void put(int32_t value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof value); }
+    void put(const std::string& text) {
+        put(static_cast<int32_t>(text.size()));
+        bytes += text;
+    }
+};
+
+struct Reader {
+    const std::string& bytes;
+    size_t at = 0;
+    bool ok = true;
+
+    void get(int32_t& value) {
+        if (bytes.size() - at < sizeof value) {
+            ok = false;
+            return;
+        }
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        at += sizeof value;
+    }
+    void get(std::string& text) {
+        int32_t size = -1;
+        get(size);
+        if (!ok || size < 0 || bytes.size() - at < static_cast<size_t>(size)) {
+            ok = false;
+            return;
+        }
+        text.assign(bytes, at, static_cast<size_t>(size));
+        at += static_cast<size_t>(size);
+    }
+};
+
+}  // namespace
+
+std::string encode_tileset_result(const TileSetResult& result) {
+    Writer out;
+    out.put(static_cast<int32_t>(result.outcome));
+    out.put(result.images_written);
+    return out.bytes;
+}
+
+bool decode_tileset_result(const std::string& bytes, TileSetResult& result) {
+    Reader in{bytes};
+    int32_t outcome = -1;
+    in.get(outcome);
+    in.get(result.images_written);
+    if (outcome < static_cast<int32_t>(TileSetOutcome::Rendered) ||
+        outcome > static_cast<int32_t>(TileSetOutcome::Failed)) {
+        return false;
+    }
+    result.outcome = static_cast<TileSetOutcome>(outcome);
+    return in.ok && in.at == bytes.size();
+}

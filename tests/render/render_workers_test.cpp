@@ -1,0 +1,159 @@
+// The worker pool with made-up jobs: whatever order the workers finish in,
+// the console reads as if one process had run the jobs in turn.
+#include "render/render_workers.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "render/render_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void say(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+void pause_ms(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// A job that prints its label, works, then ends its line; returns the pid
+// of the process it ran in as its count.
+TileSetResult labelled_job(int job, int work_ms, const std::string& after = "") {
+    say("Job " + std::to_string(job) + " . . .");
+    pause_ms(work_ms);
+    say(" done\n" + after);
+    TileSetResult result;
+    result.images_written = static_cast<int>(getpid());
+    return result;
+}
+
+// Each job takes less time than the one before it, so the workers finish
+// them back to front.
+TEST(RenderWorkers, LaterJobsFinishedFirstStillPrintInJobOrder) {
+    std::vector<TileSetResult> results;
+    const std::string printed = capture_stdout([&] {
+        results = run_on_workers(6, 3, [](int job) {
+            return labelled_job(job, (6 - job) * 40, job % 2 == 1 ? "  a note\n" : "");
+        });
+    });
+    EXPECT_EQ(printed,
+              "Job 0 . . . done\n"
+              "Job 1 . . . done\n  a note\n"
+              "Job 2 . . . done\n"
+              "Job 3 . . . done\n  a note\n"
+              "Job 4 . . . done\n"
+              "Job 5 . . . done\n  a note\n");
+    ASSERT_EQ(results.size(), 6u);
+    std::set<int> processes;
+    for (const TileSetResult& r : results) {
+        EXPECT_EQ(r.outcome, TileSetOutcome::Rendered);
+        processes.insert(r.images_written);
+    }
+    EXPECT_EQ(processes.count(static_cast<int>(getpid())), 0u) << "a job ran in the parent";
+    EXPECT_LE(processes.size(), 3u);
+}
+
+// The first job's label is on the console while it works: job 1, on another
+// worker, reads the parent's standard output and lets job 0 finish only
+// once the label is there.
+TEST(RenderWorkers, TheFirstUnfinishedJobsLabelShowsWhileItWorks) {
+    const std::string flag = make_temp_folder("label_shows") + "seen";
+    const pid_t parent = getpid();
+    const std::string console = "/proc/" + std::to_string(parent) + "/fd/1";
+    const auto waited_for = [](const std::function<bool()>& ready) {
+        for (int tries = 0; tries < 500; ++tries) {
+            if (ready()) return true;
+            pause_ms(20);
+        }
+        return false;
+    };
+    const std::string printed = capture_stdout([&] {
+        run_on_workers(2, 2, [&](int job) {
+            TileSetResult result;
+            if (job == 0) {
+                say("Job 0 . . .");
+                say(waited_for([&] { return fs::exists(flag); }) ? " done\n" : " never seen\n");
+            } else {
+                const bool seen = waited_for([&] {
+                    std::ifstream in(console);
+                    std::stringstream text;
+                    text << in.rdbuf();
+                    return text.str().find("Job 0 . . .") != std::string::npos;
+                });
+                if (seen) std::ofstream(flag) << "";
+                say(seen ? "Job 1 saw it\n" : "Job 1 did not see it\n");
+            }
+            return result;
+        });
+    });
+    EXPECT_EQ(printed, "Job 0 . . . done\nJob 1 saw it\n");
+}
+
+struct LostCase {
+    const char* name;
+    void (*end)();  // how the worker of job 1 ends in the middle of it
+    const char* line;
+};
+
+void PrintTo(const LostCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const LostCase kLostCases[] = {
+    {"Killed", [] { raise(SIGKILL); },
+     "  Failed: the worker drawing this set ended unexpectedly (killed by signal 9);\n"
+     "    the images it wrote are whole.\n"},
+    {"Exited", [] { _exit(3); },
+     "  Failed: the worker drawing this set ended unexpectedly (exit status 3); the\n"
+     "    images it wrote are whole.\n"},
+};
+
+class LostWorker : public testing::TestWithParam<LostCase> {};
+
+// The job fails with a line under its label, and every other job is run.
+TEST_P(LostWorker, ItsJobFailsAndTheOthersGoOn) {
+    std::vector<TileSetResult> results;
+    std::vector<int> lost;
+    const std::string printed = capture_stdout([&] {
+        results = run_on_workers(
+            5, 2,
+            [this](int job) {
+                if (job == 1) {
+                    say("Job 1 . . .");
+                    GetParam().end();
+                }
+                return labelled_job(job, 10);
+            },
+            [&](int job) { lost.push_back(job); });
+    });
+    EXPECT_EQ(printed, std::string("Job 0 . . . done\nJob 1 . . .\n") + GetParam().line +
+                           "Job 2 . . . done\nJob 3 . . . done\nJob 4 . . . done\n");
+    EXPECT_EQ(lost, std::vector<int>{1});
+    ASSERT_EQ(results.size(), 5u);
+    for (int job = 0; job < 5; ++job) {
+        EXPECT_EQ(results[job].outcome,
+                  job == 1 ? TileSetOutcome::Failed : TileSetOutcome::Rendered)
+            << job;
+    }
+    EXPECT_EQ(results[1].images_written, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, LostWorker, testing::ValuesIn(kLostCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
