@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing gfxrip needs, from Debian's
 # packages. Safe to run again: it asks apt only for what is missing.
-# --fuzz adds clang and its libFuzzer and sanitizer runtimes (scripts/fuzz.sh).
+#   --program  only what building and running the program needs
+#   --fuzz     also clang and its libFuzzer and sanitizer runtimes (scripts/fuzz.sh)
 set -euo pipefail
 
-packages=(
+# Building and running the program.
+program=(
   g++ cmake make pkg-config
+  liballegro4-dev libloadpng4-dev libpng-dev zlib1g-dev nlohmann-json3-dev
+)
+# The tests, the stand-in image and the benchmarks; chromium opens the
+# overview page a run writes.
+tests=(
   googletest libgtest-dev libbenchmark-dev
-  liballegro4-dev libloadpng4-dev libpng-dev zlib1g-dev
   cc65
   strace tmux
+  chromium
 )
-if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang-14 libclang-rt-14-dev)
-fi
+
+packages=("${program[@]}")
+case "${1:-}" in
+  --program) ;;
+  --fuzz) packages+=("${tests[@]}" clang-14 libclang-rt-14-dev) ;;
+  *) packages+=("${tests[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
