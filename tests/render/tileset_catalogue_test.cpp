@@ -60,6 +60,8 @@ class TilesetCatalogueTest : public testing::Test {
         scratch = make_temp_folder(std::string("catalogue_") +
                                    testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::current_path(scratch);
+        // Start-up makes the sheets' folder in a run.
+        fs::create_directories("Resources/Sheets");
     }
     void TearDown() override {
         fs::current_path(home);
