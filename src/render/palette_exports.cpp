@@ -9,6 +9,7 @@
 #include "render/formats.h"
 #include "render/input_file.h"
 #include "render/png_encoder.h"
+#include "render/tile_sheet.h"
 
 namespace {
 
@@ -90,7 +91,8 @@ std::string export_one(const PaletteExport& paths) {
     }
     const BitmapPtr swatch = make_swatch(pal);
     std::vector<uint8_t> png;
-    if (!swatch || !encode_png(swatch.get(), png)) {
+    // Compressed as the sheets are: a swatch is a few flat squares.
+    if (!swatch || !encode_png(swatch.get(), png, kSheetPngLevel, kSheetRowFilters)) {
         return "Failed: \"" + paths.swatch + "\" could not be encoded.";
     }
     if (const int e = write_whole_file(paths.swatch.c_str(), png.data(), png.size())) {

@@ -59,7 +59,7 @@ int write_level_tiles(const TileSetInputs& in, const char* sz_imagefolder, BITMA
 bool write_sheet(BITMAP* sheet, const char* path, int images, std::string& problem) {
     std::vector<uint8_t> png;
     char line[700];
-    if (!encode_png(sheet, png, kSheetPngLevel)) {
+    if (!encode_png(sheet, png, kSheetPngLevel, kSheetRowFilters)) {
         std::snprintf(line, sizeof line,
                       "Failed: the sheet \"%s\" could not be encoded; all %d images written.",
                       path, images);

@@ -14,10 +14,13 @@ inline constexpr char kSheetFolder[] = "Resources/Sheets/";
 // Level tiles per row of a sheet; a row is 512 pixels wide.
 constexpr int kSheetColumns = 16;
 
-// A sheet holds as many pixels as all its tiles together, so level 9 would
-// double the time spent compressing; level 1 keeps most of the saving in
-// size for a fraction of the time.
+// A sheet holds as many pixels as all its tiles together: at the tiles'
+// level 9 the sheets alone would take longer than all the tiles. Level 1 on
+// unfiltered rows takes about a thirtieth of that and leaves the sheets some
+// 15 % of their pixels' size; for pixel art of few colours, row filters cost
+// time and make the file larger.
 constexpr int kSheetPngLevel = 1;
+constexpr bool kSheetRowFilters = false;
 
 // "Resources/Tilesets/Caves - Brown/" -> "Resources/Sheets/Caves - Brown.png":
 // the image folder's last name under kSheetFolder.
