@@ -23,6 +23,7 @@
 
 #include "app/startup.h"
 #include "render/image_name.h"
+#include "render/tile_sheet.h"
 #include "render/tileset_catalogue.h"
 #include "support/file_bytes.h"
 #include "support/render_inputs.h"
@@ -41,6 +42,7 @@ std::vector<Image> baseline_images;
 void write_inputs() {
     write_render_inputs(7, false);
     for (const RenderJob& job : TILESET_CATALOGUE) fs::create_directories(job.sz_imagefolder);
+    fs::create_directories(kSheetFolder);
 }
 
 // Both sides start each pass from empty folders: replacing a file costs the

@@ -27,8 +27,7 @@ const char* status_name(TileSetOutcome outcome) {
 std::string path_from_output_root(const std::string& absolute) {
     std::error_code ignored;
     const std::filesystem::path here = std::filesystem::current_path(ignored);
-    const std::filesystem::path relative =
-        std::filesystem::path(absolute).lexically_relative(here);
+    const std::filesystem::path relative = std::filesystem::path(absolute).lexically_relative(here);
     return relative.empty() ? absolute : relative.generic_string();
 }
 
@@ -85,7 +84,8 @@ std::string plain_label(const std::string& label) {
     for (const char* tail : {" . . .", ":"}) {
         while (!plain.empty() && plain.back() == ' ') plain.pop_back();
         const std::string end = tail;
-        if (plain.size() >= end.size() && plain.compare(plain.size() - end.size(), end.size(), end) == 0) {
+        if (plain.size() >= end.size() &&
+            plain.compare(plain.size() - end.size(), end.size(), end) == 0) {
             plain.erase(plain.size() - end.size());
         }
     }

@@ -90,11 +90,11 @@ void add_sheets(std::string& page, const Manifest& manifest) {
         const long images = set.value("images", 0L);
         const long rows = (images + 15) / 16;
         links += "<a href=\"#" + id + "\">" + label + "</a>\n";
-        sheets += "<section id=\"" + id + "\">\n<h3>" + label + ", " +
-                  number_with_commas(images) + (images == 1 ? " image" : " images") + "</h3>\n";
+        sheets += "<section id=\"" + id + "\">\n<h3>" + label + ", " + number_with_commas(images) +
+                  (images == 1 ? " image" : " images") + "</h3>\n";
         sheets += "<img src=\"" + html_text(url_path(text_of(set["sheet"]))) +
-                  "\" width=\"1024\" height=\"" + std::to_string(64 * rows) + "\" alt=\"" +
-                  label + "\">\n</section>\n";
+                  "\" width=\"1024\" height=\"" + std::to_string(64 * rows) + "\" alt=\"" + label +
+                  "\">\n</section>\n";
     }
     if (n == 0) {
         page += "<p>No tile set was rendered.</p>\n";
@@ -106,8 +106,8 @@ void add_sheets(std::string& page, const Manifest& manifest) {
 // "Resources/Palettes/Levels/Jungles.png" -> group "Levels", name "Jungles".
 void split_swatch_path(const std::string& path, std::string& group, std::string& name) {
     const size_t last = path.rfind('/');
-    const size_t before = last == std::string::npos || last == 0 ? std::string::npos
-                                                                   : path.rfind('/', last - 1);
+    const size_t before =
+        last == std::string::npos || last == 0 ? std::string::npos : path.rfind('/', last - 1);
     group = before == std::string::npos ? "" : path.substr(before + 1, last - before - 1);
     name = path.substr(last == std::string::npos ? 0 : last + 1);
     const size_t dot = name.rfind('.');
@@ -174,8 +174,8 @@ std::string url_path(const std::string& path) {
     for (char c : path) {
         const unsigned char b = static_cast<unsigned char>(c);
         const bool plain = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||
-                           (b >= '0' && b <= '9') || c == '-' || c == '.' || c == '_' ||
-                           c == '~' || c == '/';
+                           (b >= '0' && b <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
+                           c == '/';
         if (plain) {
             url += c;
         } else {
@@ -188,8 +188,8 @@ std::string url_path(const std::string& path) {
 }
 
 std::string overview_page(const Manifest& manifest) {
-    const std::string program =
-        text_of(manifest.value("program", Manifest())) + " " + text_of(manifest.value("version", Manifest()));
+    const std::string program = text_of(manifest.value("program", Manifest())) + " " +
+                                text_of(manifest.value("version", Manifest()));
     const Manifest image = manifest.value("image", Manifest::object());
     std::string page = kHead;
     page += "<title>" + html_text(program + ": " + text_of(image.value("title", Manifest()))) +

@@ -15,8 +15,8 @@ inline constexpr char kManifestName[] = "manifest.json";
 inline constexpr char kOverviewName[] = "index.html";
 
 struct ResultFiles {
-    bool page = false;      // index.html written
-    bool manifest = false;  // manifest.json written
+    bool page = false;                  // index.html written
+    bool manifest = false;              // manifest.json written
     std::vector<std::string> problems;  // one line per file that could not be written
 };
 

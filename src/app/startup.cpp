@@ -110,8 +110,8 @@ bool LOAD_ROM_IMAGE(const std::string& path, gfxrip::ImageIdentity* identity) {
         identity->path = std::filesystem::absolute(path, ignored).string();
         identity->bytes = file.size;
         // An image is at most 4 MiB and a header, within one crc32 call.
-        identity->crc32 = static_cast<uint32_t>(crc32(
-            crc32(0L, Z_NULL, 0), file.bytes.data(), static_cast<uInt>(file.bytes.size())));
+        identity->crc32 = static_cast<uint32_t>(
+            crc32(crc32(0L, Z_NULL, 0), file.bytes.data(), static_cast<uInt>(file.bytes.size())));
         identity->copier_header = check.copier_header;
         identity->title = check.title;
         identity->version = check.version;

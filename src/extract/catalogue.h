@@ -24,21 +24,21 @@ extern const size_t kExtractionCatalogueSize;
 
 // What one job did, for the run's record.
 struct JobRecord {
-    const CatalogueItem* job;      // its line of the catalogue
-    bool ok = false;               // its file was written whole
-    std::string message;           // the failure line it printed; empty when ok
-    uint64_t bytes = 0;            // size of the file written (ok only)
-    uint32_t crc32 = 0;            // zlib's CRC-32 of the file written (ok only)
-    int64_t instructions = 0;      // instructions the routine ran (decompression only)
+    const CatalogueItem* job;  // its line of the catalogue
+    bool ok = false;           // its file was written whole
+    std::string message;       // the failure line it printed; empty when ok
+    uint64_t bytes = 0;        // size of the file written (ok only)
+    uint32_t crc32 = 0;        // zlib's CRC-32 of the file written (ok only)
+    int64_t instructions = 0;  // instructions the routine ran (decompression only)
 };
 
 // What the extraction phase did: the closing lines count it, and the
 // renderer must not draw from a file that this run failed to write.
 struct ExtractionReport {
     int failed_jobs = 0;
-    int graphics_sets = 0;  // GFX files written
-    int palettes = 0;       // PAL files written
-    int tile_maps = 0;      // TIS files written
+    int graphics_sets = 0;                 // GFX files written
+    int palettes = 0;                      // PAL files written
+    int tile_maps = 0;                     // TIS files written
     std::vector<std::string> written;      // output paths, in run order
     std::vector<std::string> not_written;  // output paths of the jobs that failed
     std::vector<JobRecord> jobs;           // one per job, in run order

@@ -13,8 +13,9 @@ namespace {
 
 void report_unemulated(uint8_t opcode, int32_t address) {
     char line[120];
-    std::snprintf(line, sizeof line, "Opcode 0x%02X found at $%X is unemulated. The operation failed!",
-                  opcode, static_cast<unsigned>(address));
+    std::snprintf(line, sizeof line,
+                  "Opcode 0x%02X found at $%X is unemulated. The operation failed!", opcode,
+                  static_cast<unsigned>(address));
     report_job_failure(line, "\n\n");
 }
 

@@ -61,8 +61,8 @@ bool write_sheet(BITMAP* sheet, const char* path, int images, std::string& probl
     char line[700];
     if (!encode_png(sheet, png, kSheetPngLevel, kSheetRowFilters)) {
         std::snprintf(line, sizeof line,
-                      "Failed: the sheet \"%s\" could not be encoded; all %d images written.",
-                      path, images);
+                      "Failed: the sheet \"%s\" could not be encoded; all %d images written.", path,
+                      images);
         problem = line;
         return false;
     }

@@ -22,10 +22,10 @@ RenderReport run_tileset_catalogue(const std::vector<std::string>& not_extracted
     RenderReport report;
     for (const RenderJob& job : TILESET_CATALOGUE) {
         const std::string sheet = sheet_path(job.sz_imagefolder);
-        const TileSetResult result = GENERATE_TILES(
-            job.sz_coutstr, job.sz_imagefolder, job.sz_tileset_filename, job.sz_graphics_filename,
-            job.sz_pallete_filename, job.gfx_filesize, job.tileset_numtiles, &not_extracted,
-            sheet.c_str());
+        const TileSetResult result =
+            GENERATE_TILES(job.sz_coutstr, job.sz_imagefolder, job.sz_tileset_filename,
+                           job.sz_graphics_filename, job.sz_pallete_filename, job.gfx_filesize,
+                           job.tileset_numtiles, &not_extracted, sheet.c_str());
         report.images_written += result.images_written;
         switch (result.outcome) {
             case TileSetOutcome::Rendered:

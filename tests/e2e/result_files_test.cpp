@@ -6,12 +6,11 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <string>
@@ -61,12 +60,12 @@ std::vector<standin::ExtractJob> extraction_jobs() {
 
 // Tile sets whose inputs no extraction job writes: skipped, with this line.
 std::string skip_line(const std::string& folder) {
-    const char* missing = folder == "Mine Carts" ? "PAL Files/Levels/Mine Carts.PAL"
+    const char* missing = folder == "Mine Carts"                 ? "PAL Files/Levels/Mine Carts.PAL"
                           : folder.rfind("Water Corals", 0) == 0 ? "TIS Files/Water Corals.TIS"
                                                                  : nullptr;
-    return missing == nullptr ? ""
-                              : std::string("Skipped: \"") + missing +
-                                    "\" is missing, no images written.";
+    return missing == nullptr
+               ? ""
+               : std::string("Skipped: \"") + missing + "\" is missing, no images written.";
 }
 
 TEST(Sheets, EachIsItsTilesOnTheGridWithTransparentCellsAfter) {
@@ -126,7 +125,8 @@ TEST(PaletteExports, ShowTheColoursOfTheExtractedPalettes) {
         const std::string name = stem.substr(stem.rfind('/') + 1);
         EXPECT_EQ(gpl.rfind("GIMP Palette\nName: " + name + "\nColumns: 16\n#\n", 0), 0u);
         for (int k = 0; k < 128; ++k) {
-            const int word = static_cast<uint8_t>(pal[2 * k]) | static_cast<uint8_t>(pal[2 * k + 1]) << 8;
+            const int word = static_cast<uint8_t>(pal[2 * k]) | static_cast<uint8_t>(pal[2 * k + 1])
+                                                                    << 8;
             const int r = (word & 31) * 8, g = (word >> 5 & 31) * 8, b = (word >> 10 & 31) * 8;
             for (int y = 16 * (k / 16); y < 16 * (k / 16) + 16; y += 15) {
                 for (int x = 16 * (k % 16); x < 16 * (k % 16) + 16; x += 15) {
@@ -241,7 +241,8 @@ TEST(Manifest, RecordsTheLinesOfFailedAndSkippedJobs) {
         }
         failed++;
         EXPECT_EQ(job["status"], "failed");
-        EXPECT_EQ(job["message"], "Opcode 0x18 found at $38970E is unemulated. The operation failed!");
+        EXPECT_EQ(job["message"],
+                  "Opcode 0x18 found at $38970E is unemulated. The operation failed!");
         EXPECT_FALSE(job.contains("bytes") || job.contains("crc32")) << job["file"];
         EXPECT_GT(job["instructions"].get<long>(), 0);
     }
@@ -264,8 +265,8 @@ TEST(Manifest, RecordsTheLinesOfFailedAndSkippedJobs) {
 std::set<std::string> linked_files(const std::string& page) {
     std::set<std::string> files;
     static const std::regex link("(?:src|href)=\"([^\"#][^\"]*)\"");
-    for (auto it = std::sregex_iterator(page.begin(), page.end(), link); it != std::sregex_iterator();
-         ++it) {
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), link);
+         it != std::sregex_iterator(); ++it) {
         std::string value = (*it)[1].str();
         for (const auto& [entity, c] : std::vector<std::pair<std::string, std::string>>{
                  {"&quot;", "\""}, {"&#39;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}}) {
@@ -347,16 +348,17 @@ TEST(OverviewPage, OpensInHeadlessChromium) {
     ASSERT_FALSE(sheet.empty());
     std::set<uint32_t> sheet_colours;
     for (size_t i = 0; i < sheet.size(); i += 4) {
-        if (sheet[i + 3] == 255) sheet_colours.insert(sheet[i] | sheet[i + 1] << 8 | sheet[i + 2] << 16);
+        if (sheet[i + 3] == 255)
+            sheet_colours.insert(sheet[i] | sheet[i + 1] << 8 | sheet[i + 2] << 16);
     }
 
     TempFolder scratch;
     const std::string shot = scratch.path + "/page.png";
-    const std::string command =
-        "timeout 120 '" + browser + "' --headless --no-sandbox --disable-gpu --hide-scrollbars " +
-        "--user-data-dir='" + scratch.path + "/profile' --screenshot='" + shot +
-        "' --window-size=1200,2000 'file://" + fs::absolute(page).string() + "' >'" +
-        scratch.path + "/log' 2>&1";
+    const std::string command = "timeout 120 '" + browser +
+                                "' --headless --no-sandbox --disable-gpu --hide-scrollbars " +
+                                "--user-data-dir='" + scratch.path + "/profile' --screenshot='" +
+                                shot + "' --window-size=1200,2000 'file://" +
+                                fs::absolute(page).string() + "' >'" + scratch.path + "/log' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << read_file(scratch.path + "/log");
     png_uint_32 width = 0;
     const std::vector<uint8_t> rgba = screenshot_pixels(shot, width);
