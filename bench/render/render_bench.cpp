@@ -1,9 +1,9 @@
-// The rendering phase (21 jobs, 7,545 images) against a baseline that only
-// writes the same 7,545 images with save_png, in the same folders, on the
-// same content. The inputs are made up here rather than taken from the
-// stand-in image, whose run leaves five jobs without their map or palette:
-// scrambled GFX, PAL and TIS files of the catalogue's sizes, every one
-// present and none short, so every job renders all its images.
+// The rendering phase (21 jobs, 7,545 images and their sheets) against a
+// baseline that only writes the same 7,545 images with save_png, in the same
+// folders, on the same content. The inputs are made up here rather than taken
+// from the stand-in image, whose run leaves five jobs without their map or
+// palette: scrambled GFX, PAL and TIS files of the catalogue's sizes, every
+// one present and none short, so every job renders all its images.
 //   render_bench --benchmark_enable_random_interleaving=true
 #include <allegro.h>
 #include <benchmark/benchmark.h>
