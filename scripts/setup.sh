@@ -7,15 +7,16 @@
 #   setup.sh --fuzz    that, and clang with libFuzzer (fuzz.sh)
 set -euo pipefail
 
-# The program: compiler and build tools, Allegro 4 and its PNG add-on, and
+# The program: compiler and build tools, Allegro 4 and its PNG add-on,
 # libpng's headers for the encoder that keeps each image in memory until it
-# is written whole.
-runtime=(g++ cmake make pkg-config liballegro4-dev libloadpng4-dev libpng-dev)
+# is written whole, zlib's crc32 and nlohmann/json for the run's manifest.
+runtime=(g++ cmake make pkg-config liballegro4-dev libloadpng4-dev libpng-dev zlib1g-dev
+  nlohmann-json3-dev)
 # The stand-in cartridge image: its routine is assembled with ca65.
 standin=(cc65)
 # GoogleTest, Google Benchmark, clang-format and git for the format check,
-# tmux for the terminal tests.
-tests=(libgtest-dev libbenchmark-dev clang-format git tmux)
+# tmux for the terminal tests, chromium to open the overview page a run writes.
+tests=(libgtest-dev libbenchmark-dev clang-format git tmux chromium)
 # clang with its libFuzzer and sanitizer runtimes.
 fuzz=(clang-14 libclang-rt-14-dev)
 

@@ -23,6 +23,7 @@
 
 #include "app/startup.h"
 #include "render/image_name.h"
+#include "render/tile_sheet.h"
 #include "render/tileset_catalogue.h"
 #include "support/file_bytes.h"
 
@@ -48,6 +49,7 @@ bool copy_standin_inputs() {
         if (error) return false;
     }
     for (const RenderJob& job : TILESET_CATALOGUE) fs::create_directories(job.sz_imagefolder);
+    fs::create_directories(kSheetFolder);
     return true;
 }
 

@@ -9,7 +9,9 @@
 
 #include "app/command_line.h"
 #include "app/console.h"
+#include "app/image_identity.h"
 #include "app/interrupt.h"
+#include "app/result_files.h"
 #include "app/run_summary.h"
 #include "app/standard_streams.h"
 #include "app/startup.h"
@@ -37,7 +39,8 @@ int run(const gfxrip::Options& options) {
     install_interrupt_handlers();
     SHOW_DISCLAIMER_TEXT();
     // Nothing is created until the image has passed its checks.
-    if (!LOAD_ROM_IMAGE(options.image_path)) return 1;
+    gfxrip::ImageIdentity image;
+    if (!LOAD_ROM_IMAGE(options.image_path, &image)) return 1;
     if (!enter_output_folder(options.output_dir)) return 1;
     std::fputs("Creating sub-folders for storing extracted data . . .\n", stdout);
     create_output_folders();
@@ -45,7 +48,8 @@ int run(const gfxrip::Options& options) {
     const ExtractionReport extracted = run_extraction_catalogue();
     const RenderReport rendered =
         run_tileset_catalogue(extracted.not_written, render_workers(options.jobs));
-    const int failed = print_closing_lines(extracted, rendered);
+    const gfxrip::ResultFiles results = gfxrip::write_result_files(image, extracted, rendered);
+    const int failed = print_closing_lines(extracted, rendered, results);
     wait_for_enter();
     rom_close();
     return failed > 0 ? 1 : 0;

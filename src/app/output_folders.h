@@ -2,6 +2,7 @@
 // folder; missing parents are made on the way.
 #pragma once
 
+#include "render/tile_sheet.h"
 #include "render/tileset_catalogue.h"
 
 inline constexpr const char* kOutputFolders[] = {
@@ -37,6 +38,7 @@ inline constexpr const char* kOutputFolders[] = {
     "Resources/Tilesets/Forests/",
     "Resources/Tilesets/Ship Deck/",
     "Resources/Tilesets/Boss Lairs/",
+    kSheetFolder,
 };
 
 namespace output_folders_check {
@@ -63,9 +65,11 @@ constexpr bool is_created(const char* folder) {
     return false;
 }
 
-// The renderer does not create folders: each job's image folder must be in
-// the tree, and the tree holds no image folder that no job writes into.
+// The renderer does not create folders: each job's image folder and the
+// sheets' folder must be in the tree, and the tree holds no image folder that
+// no job writes into.
 constexpr bool render_folders_match_the_tree() {
+    if (!is_created(kSheetFolder)) return false;
     for (const RenderJob& job : TILESET_CATALOGUE)
         if (!is_created(job.sz_imagefolder)) return false;
     for (const char* folder : kOutputFolders)

@@ -26,7 +26,18 @@ std::string summary_line(const ExtractionReport& extracted, const RenderReport& 
            count(rendered.skipped, "tile set", "tile sets") + " skipped.";
 }
 
-int print_closing_lines(const ExtractionReport& extracted, const RenderReport& rendered) {
+std::string result_files_line(const gfxrip::ResultFiles& results) {
+    if (results.page && results.manifest) {
+        return std::string("Overview page: ") + gfxrip::kOverviewName +
+               "; record of the run: " + gfxrip::kManifestName + ".";
+    }
+    if (results.page) return std::string("Overview page: ") + gfxrip::kOverviewName + ".";
+    if (results.manifest) return std::string("Record of the run: ") + gfxrip::kManifestName + ".";
+    return "";
+}
+
+int print_closing_lines(const ExtractionReport& extracted, const RenderReport& rendered,
+                        const gfxrip::ResultFiles& results) {
     const int failed = extracted.failed_jobs + rendered.failed;
     std::fputs("\n", stdout);
     const std::string summary = summary_line(extracted, rendered);
@@ -38,11 +49,18 @@ int print_closing_lines(const ExtractionReport& extracted, const RenderReport& r
         print_wrapped(summary.substr(0, semicolon + 1));
         print_wrapped(summary.substr(semicolon + 2));
     }
-    if (failed == 0) {
+    const std::string where = result_files_line(results);
+    if (!where.empty()) print_wrapped(where);
+    for (const std::string& problem : results.problems) print_wrapped(problem, "    ");
+    const int unwritten = static_cast<int>(results.problems.size());
+    if (failed == 0 && unwritten == 0) {
         std::fputs("All resources have been extracted! Press ENTER to quit . . .\n", stdout);
         return 0;
     }
-    std::printf("%d %s failed: see the messages above.\n", failed, failed == 1 ? "job" : "jobs");
+    if (failed > 0) {
+        std::printf("%d %s failed: see the messages above.\n", failed,
+                    failed == 1 ? "job" : "jobs");
+    }
     std::fputs("Not everything could be extracted. Press ENTER to quit . . .\n", stdout);
-    return failed;
+    return failed + unwritten;
 }

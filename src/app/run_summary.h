@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/result_files.h"
 #include "extract/catalogue.h"
 #include "render/tileset_catalogue.h"
 
@@ -14,6 +15,13 @@ std::string with_thousands(long number);
 // 5 tile sets skipped." with the run's own numbers.
 std::string summary_line(const ExtractionReport& extracted, const RenderReport& rendered);
 
-// Prints the summary line, the count of failed jobs when there are any, and
-// the closing prompt. Returns the number of failed jobs.
-int print_closing_lines(const ExtractionReport& extracted, const RenderReport& rendered);
+// The line after the summary that says where the overview page and the
+// manifest are, or names the one that was written; empty when neither was.
+std::string result_files_line(const gfxrip::ResultFiles& results);
+
+// Prints the summary line, the result files' line and the line of each file
+// that could not be written, the count of failed jobs when there are any,
+// and the closing prompt. Returns the number of failed jobs plus the number
+// of result files not written.
+int print_closing_lines(const ExtractionReport& extracted, const RenderReport& rendered,
+                        const gfxrip::ResultFiles& results = {});

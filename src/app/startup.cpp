@@ -3,6 +3,7 @@
 #include <allegro.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -83,7 +84,7 @@ void report_failure(const std::string& line) {
     wait_for_enter();
 }
 
-bool LOAD_ROM_IMAGE(const std::string& path) {
+bool LOAD_ROM_IMAGE(const std::string& path, gfxrip::ImageIdentity* identity) {
     gfxrip::ImageFile file = gfxrip::read_image_file(path);
     if (file.error != 0) {
         report_failure("Cannot open \"" + path + "\": " + std::strerror(file.error));
@@ -103,6 +104,18 @@ bool LOAD_ROM_IMAGE(const std::string& path) {
         set_console_colour(ConsoleColour::LightRed);
         print_wrapped(check.warning);
         set_console_colour(ConsoleColour::Green);
+    }
+    if (identity != nullptr) {
+        std::error_code ignored;
+        identity->path = std::filesystem::absolute(path, ignored).string();
+        identity->bytes = file.size;
+        // An image is at most 4 MiB and a header, within one crc32 call.
+        identity->crc32 = static_cast<uint32_t>(
+            crc32(crc32(0L, Z_NULL, 0), file.bytes.data(), static_cast<uInt>(file.bytes.size())));
+        identity->copier_header = check.copier_header;
+        identity->title = check.title;
+        identity->version = check.version;
+        identity->checksum_ok = check.checksum_ok;
     }
     // Every offset the jobs use counts from the byte after a copier header.
     if (check.copier_header) {

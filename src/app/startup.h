@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app/image_identity.h"
+
 // File name of the cartridge image read when the command line names none,
 // looked up in the current folder.
 extern const char ROM_FILE_NAME[];
@@ -24,7 +26,8 @@ void report_failure(const std::string& line);
 // Reads the image at path into ROM and checks it: true when the run can go
 // on (after a note about a copier header, or a warning about the internal
 // header); otherwise the failure line has been shown and nothing was created.
-bool LOAD_ROM_IMAGE(const std::string& path);
+// identity, when given, receives what the run's record says of the image.
+bool LOAD_ROM_IMAGE(const std::string& path, gfxrip::ImageIdentity* identity = nullptr);
 
 // Creates dir with its parents and makes it the current folder, so that
 // every output path lands below it. An empty dir is the current folder.

@@ -1,10 +1,15 @@
 #include "extract/catalogue.h"
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
+#include "cpu/output_file.h"
 #include "extract/copy_job.h"
 #include "extract/decompress_job.h"
+#include "extract/job_report.h"
 #include "extract/progress_bar.h"
 
 namespace {
@@ -152,6 +157,12 @@ bool ends_with(const char* path, const char* extension) {
     return n >= m && std::strcmp(path + n - m, extension) == 0;
 }
 
+// A job's file is under 2 GiB (its size is an int32_t), within one crc32 call.
+uint32_t crc32_of(const std::vector<uint8_t>& bytes) {
+    return static_cast<uint32_t>(
+        crc32(crc32(0L, Z_NULL, 0), bytes.data(), static_cast<uInt>(bytes.size())));
+}
+
 void count_written(const char* path, ExtractionReport& report) {
     report.written.emplace_back(path);
     if (ends_with(path, ".GFX")) report.graphics_sets++;
@@ -170,13 +181,17 @@ ExtractionReport run_extraction_catalogue() {
     for (const CatalogueItem& item : kExtractionCatalogue) {
         if (row_full && item.text[0] != '\n') std::fputs("\n", stdout);
         bool ok = true;
+        JobRecord record;
+        record.job = &item;
+        job_failure_message.clear();
         switch (item.kind) {
             case JobKind::Heading:
                 std::fputs(item.text, stdout);
                 row_full = std::strlen(item.text) == 80;
                 break;
             case JobKind::Decompress:
-                ok = EXTRACT_GRAPHICS(item.text, item.path, item.size, item.offset);
+                ok = EXTRACT_GRAPHICS(item.text, item.path, item.size, item.offset,
+                                      &record.instructions);
                 break;
             case JobKind::Copy:
                 ok = EXTRACTGFXDIRECT(item.text, item.path, item.size, item.offset);
@@ -187,12 +202,18 @@ ExtractionReport run_extraction_catalogue() {
         if (item.kind == JobKind::Heading) continue;
         // An interrupted run still shows every job that finished.
         std::fflush(stdout);
+        record.ok = ok;
         if (ok) {
             count_written(item.path, report);
+            // The job's file stays in memory until the next job starts.
+            record.bytes = GFX.bytes.size();
+            record.crc32 = crc32_of(GFX.bytes);
         } else {
             report.failed_jobs++;
             report.not_written.emplace_back(item.path);
+            record.message = std::move(job_failure_message);
         }
+        report.jobs.push_back(std::move(record));
     }
     return report;
 }

@@ -22,6 +22,16 @@ struct CatalogueItem {
 extern const CatalogueItem kExtractionCatalogue[];
 extern const size_t kExtractionCatalogueSize;
 
+// What one job did, for the run's record.
+struct JobRecord {
+    const CatalogueItem* job;  // its line of the catalogue
+    bool ok = false;           // its file was written whole
+    std::string message;       // the failure line it printed; empty when ok
+    uint64_t bytes = 0;        // size of the file written (ok only)
+    uint32_t crc32 = 0;        // zlib's CRC-32 of the file written (ok only)
+    int64_t instructions = 0;  // instructions the routine ran (decompression only)
+};
+
 // What the extraction phase did: the closing lines count it, and the
 // renderer must not draw from a file that this run failed to write.
 struct ExtractionReport {
@@ -31,6 +41,7 @@ struct ExtractionReport {
     int tile_maps = 0;                     // TIS files written
     std::vector<std::string> written;      // output paths, in run order
     std::vector<std::string> not_written;  // output paths of the jobs that failed
+    std::vector<JobRecord> jobs;           // one per job, in run order
 };
 
 // Runs every item in order. The last bar may leave its row full: the text

@@ -12,21 +12,28 @@
 namespace {
 
 void report_unemulated(uint8_t opcode, int32_t address) {
-    std::printf("\nOpcode 0x%02X found at $%X is unemulated. The operation failed!\n\n", opcode,
-                static_cast<unsigned>(address));
+    char line[120];
+    std::snprintf(line, sizeof line,
+                  "Opcode 0x%02X found at $%X is unemulated. The operation failed!", opcode,
+                  static_cast<unsigned>(address));
+    report_job_failure(line, "\n\n");
 }
 
 void report_step_bound(int64_t step_bound) {
-    std::printf("\nThe routine ran %lld steps without returning. The operation failed!\n",
-                static_cast<long long>(step_bound));
+    char line[100];
+    std::snprintf(line, sizeof line,
+                  "The routine ran %lld steps without returning. The operation failed!",
+                  static_cast<long long>(step_bound));
+    report_job_failure(line);
 }
 
 }  // namespace
 
 bool EXTRACT_GRAPHICS(const char* gfx_name, const char* gfx__id, int32_t gfx_filesize,
-                      int32_t ext_offset) {
+                      int32_t ext_offset, int64_t* steps) {
     const DecompressOutcome outcome =
         decompress_with_bound(gfx_name, gfx__id, gfx_filesize, ext_offset, kMaxRoutineSteps);
+    if (steps != nullptr) *steps = outcome.steps;
     return outcome.written && outcome.last_result == STEP_RETURNED;
 }
 

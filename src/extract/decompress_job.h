@@ -11,8 +11,9 @@ constexpr int64_t kMaxRoutineSteps = 50'000'000;
 // bytes, and writes the file whole when the routine returns. Returns false
 // when the routine did not return (unemulated opcode, image ended, step
 // bound; the file is then left as it was) or the file could not be written.
+// steps, when given, receives the number of instructions the routine ran.
 bool EXTRACT_GRAPHICS(const char* gfx_name, const char* gfx__id, int32_t gfx_filesize,
-                      int32_t ext_offset);
+                      int32_t ext_offset, int64_t* steps = nullptr);
 
 // How one decompression run ended, for callers that need more than pass/fail.
 struct DecompressOutcome {

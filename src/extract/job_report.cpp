@@ -7,8 +7,18 @@
 #include "cpu/output_file.h"
 #include "extract/progress_bar.h"
 
+std::string job_failure_message;
+
+void report_job_failure(const std::string& message, const char* after) {
+    job_failure_message = message;
+    std::printf("\n%s%s", message.c_str(), after);
+}
+
 void report_image_ended(uint32_t offset) {
-    std::printf("\nThe image ends before offset $%X. The operation failed!\n", offset);
+    char line[120];
+    std::snprintf(line, sizeof line, "The image ends before offset $%X. The operation failed!",
+                  offset);
+    report_job_failure(line);
 }
 
 bool finish_output_and_report(bool job_finished) {
@@ -20,6 +30,7 @@ bool finish_output_and_report(bool job_finished) {
     }
     if (gfx_save()) return true;
     if (progress_bars == 64) std::fputs("\n", stdout);  // a full bar left its row open
-    print_wrapped("Could not write \"" + GFX.path + "\": " + std::strerror(GFX.error), "    ");
+    job_failure_message = "Could not write \"" + GFX.path + "\": " + std::strerror(GFX.error);
+    print_wrapped(job_failure_message, "    ");
     return false;
 }

@@ -2,6 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+// The text of the last failure line a job printed, without line breaks, for
+// the run's record; the catalogue empties it before each job.
+extern std::string job_failure_message;
+
+// Prints message as a job's failure line, after a line break that ends the
+// job's bar, and keeps its text in job_failure_message.
+void report_job_failure(const std::string& message, const char* after = "\n");
 
 // The image ended before a read of the job could get its bytes.
 void report_image_ended(uint32_t offset);

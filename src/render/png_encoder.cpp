@@ -37,7 +37,7 @@ void quiet_warning(png_structp, png_const_charp) {}
 
 // Every local here is plain, so libpng's longjmp back to setjmp skips no
 // destructor. row holds 4 bytes per pixel of one row.
-bool write_png(BITMAP* bitmap, Sink* sink, png_bytep row) {
+bool write_png(BITMAP* bitmap, Sink* sink, png_bytep row, int level, bool filter_rows) {
     png_structp writer =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
     if (writer == nullptr) return false;
@@ -51,7 +51,8 @@ bool write_png(BITMAP* bitmap, Sink* sink, png_bytep row) {
         return false;
     }
     png_set_write_fn(writer, sink, append, no_flush);
-    png_set_compression_level(writer, kPngCompressionLevel);
+    png_set_compression_level(writer, level);
+    if (!filter_rows) png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(writer, info, static_cast<png_uint_32>(bitmap->w),
                  static_cast<png_uint_32>(bitmap->h), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -75,11 +76,11 @@ bool write_png(BITMAP* bitmap, Sink* sink, png_bytep row) {
 
 }  // namespace
 
-bool encode_png(BITMAP* bitmap, std::vector<uint8_t>& png) {
+bool encode_png(BITMAP* bitmap, std::vector<uint8_t>& png, int level, bool filter_rows) {
     png.clear();
     std::vector<png_byte> row(static_cast<size_t>(bitmap->w) * 4);
     Sink sink{&png, false};
-    const bool written = write_png(bitmap, &sink, row.data());
+    const bool written = write_png(bitmap, &sink, row.data(), level, filter_rows);
     if (!written || sink.failed) {
         png.clear();
         return false;

@@ -10,14 +10,17 @@
 #include "render/image_name.h"
 #include "render/level_tile.h"
 #include "render/png_encoder.h"
+#include "render/tile_sheet.h"
 #include "render/tileset_inputs.h"
 
 namespace {
 
 // Draws, encodes and writes images 0 to in.images - 1, stopping at the first
 // one that cannot be written: on a full disk the rest would fail the same
-// way. Returns how many were written; problem says why it stopped.
-int write_level_tiles(const TileSetInputs& in, const char* sz_imagefolder, std::string& problem) {
+// way. Each tile also goes onto sheet, when there is one. Returns how many
+// were written; problem says why it stopped.
+int write_level_tiles(const TileSetInputs& in, const char* sz_imagefolder, BITMAP* sheet,
+                      std::string& problem) {
     const BitmapPtr tile32bmp = make_bitmap32(32, 32);
     const BitmapPtr tile_8bmp = make_bitmap32(8, 8);
     if (!tile32bmp || !tile_8bmp) {
@@ -31,6 +34,7 @@ int write_level_tiles(const TileSetInputs& in, const char* sz_imagefolder, std::
     char line[700];
     for (int curtile = 0; curtile < in.images; ++curtile) {
         draw_level_tile(in, levelpallete, curtile, tile32bmp.get(), tile_8bmp.get());
+        if (sheet != nullptr) place_on_sheet(sheet, tile32bmp.get(), curtile);
         const std::string PNGNAME = form_png_name(sz_imagefolder, curtile);
         if (!encode_png(tile32bmp.get(), png)) {
             std::snprintf(line, sizeof line,
@@ -51,13 +55,37 @@ int write_level_tiles(const TileSetInputs& in, const char* sz_imagefolder, std::
     return in.images;
 }
 
+// Writes the sheet of a job that wrote all its images; problem says why not.
+bool write_sheet(BITMAP* sheet, const char* path, int images, std::string& problem) {
+    std::vector<uint8_t> png;
+    char line[700];
+    if (!encode_png(sheet, png, kSheetPngLevel, kSheetRowFilters)) {
+        std::snprintf(line, sizeof line,
+                      "Failed: the sheet \"%s\" could not be encoded; all %d images written.", path,
+                      images);
+        problem = line;
+        return false;
+    }
+    const int error = write_whole_file(path, png.data(), png.size());
+    if (error != 0) {
+        std::snprintf(line, sizeof line,
+                      "Failed: the sheet \"%s\" could not be written (%s); all %d images "
+                      "written.",
+                      path, std::strerror(error), images);
+        problem = line;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 TileSetResult GENERATE_TILES(const char* sz_coutstr, const char* sz_imagefolder,
                              const char* sz_tileset_filename, const char* sz_graphics_filename,
                              const char* sz_pallete_filename, int32_t gfx_filesize,
                              int32_t tileset_numtiles,
-                             const std::vector<std::string>* not_extracted) {
+                             const std::vector<std::string>* not_extracted,
+                             const char* sz_sheet_filename) {
     (void)gfx_filesize;
     // The label shows while the job works; its count follows when it is done.
     std::fputs(sz_coutstr, stdout);
@@ -71,8 +99,20 @@ TileSetResult GENERATE_TILES(const char* sz_coutstr, const char* sz_imagefolder,
                             images, not_extracted, in);
     std::string problem = load.problem;
     if (load.outcome == LoadOutcome::Loaded) {
-        result.images_written = write_level_tiles(in, sz_imagefolder, problem);
+        // The sheet is filled from the tiles as they are drawn, not read back.
+        BitmapPtr sheet;
+        if (sz_sheet_filename != nullptr && images > 0) {
+            sheet = make_sheet(images);
+            if (!sheet) problem = "Failed: no memory for the sheet, no images written.";
+        }
+        if (problem.empty()) {
+            result.images_written = write_level_tiles(in, sz_imagefolder, sheet.get(), problem);
+        }
         if (result.images_written < images || !problem.empty()) {
+            result.outcome = TileSetOutcome::Failed;
+        } else if (sheet && write_sheet(sheet.get(), sz_sheet_filename, images, problem)) {
+            result.sheet = sz_sheet_filename;
+        } else if (sheet) {
             result.outcome = TileSetOutcome::Failed;
         }
     } else {
@@ -87,5 +127,6 @@ TileSetResult GENERATE_TILES(const char* sz_coutstr, const char* sz_imagefolder,
         print_wrapped("  " + problem, "    ");
     }
     for (const std::string& note : load.notes) print_wrapped("  " + note, "    ");
+    result.message = problem;
     return result;
 }

@@ -11,6 +11,8 @@ enum class TileSetOutcome { Rendered, Skipped, Failed };
 struct TileSetResult {
     TileSetOutcome outcome = TileSetOutcome::Rendered;
     int images_written = 0;
+    std::string message;  // the skip or failure line, without its margin; empty when rendered
+    std::string sheet;    // path of the sheet written, empty when none
 };
 
 // Prints sz_coutstr, then renders level tiles 0 to tileset_numtiles into
@@ -18,11 +20,14 @@ struct TileSetResult {
 // On success the line ends with the number of images; a job that is skipped
 // (an input missing, or listed in not_extracted as failed in this run) or
 // fails (an input unreadable, an image not written: the job stops there)
-// says why on the line below. gfx_filesize is accepted for the catalogue's
-// sake and not used: the GFX file's real length is what counts. Allegro must
-// have been started (system driver installed) before the call.
+// says why on the line below. With sz_sheet_filename, a job that wrote all
+// its images also writes them as one sheet there (see tile_sheet.h); a sheet
+// that cannot be written fails the job. gfx_filesize is accepted for the
+// catalogue's sake and not used: the GFX file's real length is what counts.
+// Allegro must have been started (system driver installed) before the call.
 TileSetResult GENERATE_TILES(const char* sz_coutstr, const char* sz_imagefolder,
                              const char* sz_tileset_filename, const char* sz_graphics_filename,
                              const char* sz_pallete_filename, int32_t gfx_filesize,
                              int32_t tileset_numtiles,
-                             const std::vector<std::string>* not_extracted = nullptr);
+                             const std::vector<std::string>* not_extracted = nullptr,
+                             const char* sz_sheet_filename = nullptr);

@@ -5,6 +5,7 @@
 
 #include "render/render_workers.h"
 #include "render/tile_renderer.h"
+#include "render/tile_sheet.h"
 
 namespace {
 
@@ -27,10 +28,11 @@ void add_to_report(const TileSetResult& result, RenderReport& report) {
             ++report.failed;
             break;
     }
+    report.jobs.push_back(result);
 }
 
 // A worker killed outright leaves the temporary file of the image it was
-// writing; the name tells it is ours.
+// writing, or its sheet; the name tells it is ours.
 void remove_partial_images(int index) {
     namespace fs = std::filesystem;
     const std::string suffix = ".PNG.part";
@@ -43,6 +45,7 @@ void remove_partial_images(int index) {
             fs::remove(entry.path(), error);
         }
     }
+    fs::remove(sheet_path(TILESET_CATALOGUE[index].sz_imagefolder) + ".part", error);
 }
 
 }  // namespace
@@ -53,9 +56,10 @@ RenderReport run_tileset_catalogue(const std::vector<std::string>& not_extracted
     std::fputs("\n", stdout);
     const auto run_job = [&not_extracted](int index) {
         const RenderJob& job = TILESET_CATALOGUE[index];
+        const std::string sheet = sheet_path(job.sz_imagefolder);
         return GENERATE_TILES(job.sz_coutstr, job.sz_imagefolder, job.sz_tileset_filename,
                               job.sz_graphics_filename, job.sz_pallete_filename, job.gfx_filesize,
-                              job.tileset_numtiles, &not_extracted);
+                              job.tileset_numtiles, &not_extracted, sheet.c_str());
     };
     RenderReport report;
     if (workers <= 1) {

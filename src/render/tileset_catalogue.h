@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "render/tile_renderer.h"
+
 // The seven arguments of one GENERATE_TILES call.
 struct RenderJob {
     const char* sz_coutstr;
@@ -73,15 +75,17 @@ inline constexpr RenderJob TILESET_CATALOGUE[TILESET_JOB_COUNT] = {
      "GFX Files/Levels/Boss Lairs.GFX", "PAL Files/Levels/Boss Lairs.PAL", 22624, 121},
 };
 
-// What the rendering phase did, for the closing lines.
+// What the rendering phase did, for the closing lines and the manifest.
 struct RenderReport {
     int rendered = 0;
     int skipped = 0;
     int failed = 0;
     long images_written = 0;
+    std::vector<TileSetResult> jobs;  // one per job, in catalogue order
 };
 
-// Prints the heading and runs every render job in order. not_extracted
+// Prints the heading and runs every render job in order, each writing its
+// sheet as well. not_extracted
 // lists the files whose extraction failed in this run: no job draws from
 // them. With more than one worker the jobs are drawn by that many processes
 // at once; the console and the files are the same as with one.

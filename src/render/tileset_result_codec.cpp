@@ -48,6 +48,8 @@ std::string encode_tileset_result(const TileSetResult& result) {
     Writer out;
     out.put(static_cast<int32_t>(result.outcome));
     out.put(result.images_written);
+    out.put(result.message);
+    out.put(result.sheet);
     return out.bytes;
 }
 
@@ -56,6 +58,8 @@ bool decode_tileset_result(const std::string& bytes, TileSetResult& result) {
     int32_t outcome = -1;
     in.get(outcome);
     in.get(result.images_written);
+    in.get(result.message);
+    in.get(result.sheet);
     if (outcome < static_cast<int32_t>(TileSetOutcome::Rendered) ||
         outcome > static_cast<int32_t>(TileSetOutcome::Failed)) {
         return false;

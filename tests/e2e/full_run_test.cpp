@@ -147,12 +147,17 @@ TEST(FullRun, SecondRunOverTheTreeWritesTheSame) {
     EXPECT_EQ(read_file(root + "/GFX Files/Levels/keep.txt"), "mine");
 }
 
-// Behind a copier header the same image gives the same files, every one.
+// Behind a copier header the same image gives the same files, every one
+// but the two that describe the image (see result_files_test.cpp).
 TEST(FullRun, HeaderedImageWritesWhatThePlainImageWrites) {
     EXPECT_EQ(load_scenario("headered").run.exit_status, 0);
     auto headered = files_below(scenario_folder("headered"));
     ASSERT_EQ(headered.erase(kImageName), 1u);
-    const auto plain = files_below(kCleanRoot);
+    auto plain = files_below(kCleanRoot);
+    for (const char* about_the_image : {"manifest.json", "index.html"}) {
+        EXPECT_EQ(headered.erase(about_the_image), 1u) << about_the_image;
+        EXPECT_EQ(plain.erase(about_the_image), 1u) << about_the_image;
+    }
     ASSERT_FALSE(plain.empty());
     ASSERT_EQ(headered.size(), plain.size());
     for (const auto& [name, bytes] : plain) {

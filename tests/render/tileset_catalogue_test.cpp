@@ -59,6 +59,8 @@ class TilesetCatalogueTest : public testing::Test {
         home = fs::current_path();
         scratch = make_temp_folder();
         fs::current_path(scratch);
+        // Start-up makes the sheets' folder in a run.
+        fs::create_directories("Resources/Sheets");
     }
     void TearDown() override {
         fs::current_path(home);

@@ -6,20 +6,27 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 
 namespace {
 
-TileSetResult result_of(TileSetOutcome outcome, int images) {
+TileSetResult result_of(TileSetOutcome outcome, int images, std::string message = "",
+                        std::string sheet = "") {
     TileSetResult result;
     result.outcome = outcome;
     result.images_written = images;
+    result.message = std::move(message);
+    result.sheet = std::move(sheet);
     return result;
 }
 
 TEST(TileSetResultCodec, EveryOutcomeAndCountComesBackAsSent) {
     const TileSetResult sent[] = {
-        result_of(TileSetOutcome::Rendered, 586),     result_of(TileSetOutcome::Skipped, 0),
-        result_of(TileSetOutcome::Failed, 17),        result_of(TileSetOutcome::Failed, 0),
+        result_of(TileSetOutcome::Rendered, 586, "", "Resources/Sheets/Jungles.png"),
+        result_of(TileSetOutcome::Skipped, 0,
+                  "Skipped: \"TIS Files/Water Corals.TIS\" is missing, no images written."),
+        result_of(TileSetOutcome::Failed, 17, std::string("with\0a zero byte", 16)),
+        result_of(TileSetOutcome::Failed, 0),
         result_of(TileSetOutcome::Rendered, INT_MAX),
     };
     for (const TileSetResult& s : sent) {
@@ -27,6 +34,8 @@ TEST(TileSetResultCodec, EveryOutcomeAndCountComesBackAsSent) {
         ASSERT_TRUE(decode_tileset_result(encode_tileset_result(s), got)) << s.images_written;
         EXPECT_EQ(got.outcome, s.outcome) << s.images_written;
         EXPECT_EQ(got.images_written, s.images_written);
+        EXPECT_EQ(got.message, s.message);
+        EXPECT_EQ(got.sheet, s.sheet);
     }
 }
 

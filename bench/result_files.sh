@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The cost of the sheets, palette exports, overview page and manifest: whole
+# runs at -j 1 on the stand-in image, this build's binary against one built
+# beside it from a revision without them, taken in turns, 5 runs each; prints
+# the median of each and their ratio.
+#   bash bench/result_files.sh [BASELINE-REVISION] [RUNS]
+# BASELINE-REVISION defaults to the commit before the sheets came in. The
+# build folder (build/) must hold gfxrip and the stand-in image.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rev=${1:-$(git log --format=%H -1 --grep='^render: a sheet per tile set')^}
+runs=${2:-5}
+image="$PWD/build/standin/Donkey Kong Country (U) (V1.0) [!].smc"
+new="$PWD/build/gfxrip"
+base_dir="$PWD/build-bench-base"
+
+mkdir -p "$base_dir/src"
+git archive "$rev" | tar -x -C "$base_dir/src"
+cmake -S "$base_dir/src" -B "$base_dir/bin" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DGFXRIP_TESTS=OFF >/dev/null
+cmake --build "$base_dir/bin" -j2 --target gfxrip >/dev/null
+base="$base_dir/bin/gfxrip"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# One whole run into a fresh folder: "wall cpu" in seconds, cpu being user
+# plus system time (less disturbed by other work on the machine).
+run() {
+  rm -rf "$scratch/out"
+  local TIMEFORMAT='%R %U %S' t
+  t=$({ time "$1" --yes -j 1 -o "$scratch/out" "$image" >/dev/null </dev/null; } 2>&1)
+  awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' <<<"$t"
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+: >"$scratch/base" && : >"$scratch/new"
+for ((i = 1; i <= runs; i++)); do
+  run "$base" >>"$scratch/base"
+  run "$new" >>"$scratch/new"
+done
+report() {
+  local wall cpu
+  wall=$(cut -d' ' -f1 "$2" | median)
+  cpu=$(cut -d' ' -f2 "$2" | median)
+  echo "$1 wall $(cut -d' ' -f1 "$2" | paste -sd' ') -> median $wall s; cpu median $cpu s"
+}
+report "baseline $(git rev-parse --short "$rev"):" "$scratch/base"
+report "this build:      " "$scratch/new"
+for col in 1 2; do
+  b=$(cut -d' ' -f$col "$scratch/base" | median)
+  n=$(cut -d' ' -f$col "$scratch/new" | median)
+  awk -v what="$([ $col = 1 ] && echo wall || echo cpu)" -v b="$b" -v n="$n" \
+    'BEGIN { printf "%s ratio: %.3f (%+.1f %%)\n", what, n / b, (n / b - 1) * 100 }'
+done

@@ -1,0 +1,19 @@
+// What the run's record says about the cartridge image it read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace gfxrip {
+
+struct ImageIdentity {
+    std::string path;    // absolute, taken before the run enters its output folder
+    uint64_t bytes = 0;  // size of the file, a copier header included
+    uint32_t crc32 = 0;  // zlib's CRC-32 of the whole file
+    bool copier_header = false;
+    std::string title;  // from the internal header
+    int version = 0;    // release 1.<version>
+    bool checksum_ok = false;
+};
+
+}  // namespace gfxrip

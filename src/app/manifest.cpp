@@ -1,0 +1,143 @@
+#include "app/manifest.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace gfxrip {
+
+namespace {
+
+const char* kind_name(JobKind kind) {
+    return kind == JobKind::Decompress ? "decompress" : "copy";
+}
+
+const char* status_name(TileSetOutcome outcome) {
+    switch (outcome) {
+        case TileSetOutcome::Rendered:
+            return "ok";
+        case TileSetOutcome::Skipped:
+            return "skipped";
+        case TileSetOutcome::Failed:
+            break;
+    }
+    return "failed";
+}
+
+// The image as the output root sees it; the run has entered that folder.
+std::string path_from_output_root(const std::string& absolute) {
+    std::error_code ignored;
+    const std::filesystem::path here = std::filesystem::current_path(ignored);
+    const std::filesystem::path relative = std::filesystem::path(absolute).lexically_relative(here);
+    return relative.empty() ? absolute : relative.generic_string();
+}
+
+// "Resources/Tilesets/Jungles/" -> "Resources/Tilesets/Jungles"
+std::string folder_path(const char* sz_imagefolder) {
+    std::string folder = sz_imagefolder;
+    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+Manifest image_record(const ImageIdentity& image) {
+    Manifest record;
+    record["path"] = path_from_output_root(image.path);
+    record["bytes"] = image.bytes;
+    record["copier_header"] = image.copier_header;
+    record["title"] = image.title;
+    record["version"] = "1." + std::to_string(image.version);
+    record["checksum_ok"] = image.checksum_ok;
+    record["crc32"] = crc32_text(image.crc32);
+    return record;
+}
+
+Manifest job_record(const JobRecord& job) {
+    Manifest record;
+    record["label"] = plain_label(job.job->text);
+    record["kind"] = kind_name(job.job->kind);
+    record["offset"] = job.job->offset;
+    record["file"] = job.job->path;
+    record["status"] = job.ok ? "ok" : "failed";
+    record["message"] = job.message;
+    if (job.ok) {
+        record["bytes"] = job.bytes;
+        record["crc32"] = crc32_text(job.crc32);
+    }
+    if (job.job->kind == JobKind::Decompress) record["instructions"] = job.instructions;
+    return record;
+}
+
+Manifest tile_set_record(const RenderJob& job, const TileSetResult& result) {
+    Manifest record;
+    record["label"] = plain_label(job.sz_coutstr);
+    record["folder"] = folder_path(job.sz_imagefolder);
+    record["status"] = status_name(result.outcome);
+    record["message"] = result.message;
+    record["images"] = result.images_written;
+    if (!result.sheet.empty()) record["sheet"] = result.sheet;
+    return record;
+}
+
+}  // namespace
+
+std::string plain_label(const std::string& label) {
+    std::string plain = label;
+    for (const char* tail : {" . . .", ":"}) {
+        while (!plain.empty() && plain.back() == ' ') plain.pop_back();
+        const std::string end = tail;
+        if (plain.size() >= end.size() &&
+            plain.compare(plain.size() - end.size(), end.size(), end) == 0) {
+            plain.erase(plain.size() - end.size());
+        }
+    }
+    return plain;
+}
+
+std::string crc32_text(uint32_t crc) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(crc));
+    return text;
+}
+
+Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extracted,
+                       const RenderReport& rendered, const PaletteExports& palettes,
+                       int extra_files) {
+    Manifest manifest;
+    manifest["program"] = "gfxrip";
+    manifest["version"] = GFXRIP_VERSION;
+    manifest["image"] = image_record(image);
+
+    int ok = 0, failed = 0, skipped = 0;
+    long files = extra_files;
+    manifest["jobs"] = Manifest::array();
+    for (const JobRecord& job : extracted.jobs) {
+        manifest["jobs"].push_back(job_record(job));
+        ++(job.ok ? ok : failed);
+        if (job.ok) ++files;
+    }
+    manifest["tile_sets"] = Manifest::array();
+    for (size_t i = 0; i < rendered.jobs.size() && i < TILESET_JOB_COUNT; ++i) {
+        const TileSetResult& result = rendered.jobs[i];
+        manifest["tile_sets"].push_back(tile_set_record(TILESET_CATALOGUE[i], result));
+        ++(result.outcome == TileSetOutcome::Rendered  ? ok
+           : result.outcome == TileSetOutcome::Skipped ? skipped
+                                                       : failed);
+        files += result.images_written + (result.sheet.empty() ? 0 : 1);
+    }
+    manifest["palettes"] = Manifest::array();
+    for (const PaletteExport& exported : palettes.written) {
+        manifest["palettes"].push_back(
+            {{"pal", exported.pal}, {"gpl", exported.gpl}, {"png", exported.swatch}});
+        files += 2;
+    }
+    manifest["summary"] = {{"jobs_ok", ok},
+                           {"jobs_failed", failed},
+                           {"jobs_skipped", skipped},
+                           {"files_written", files}};
+    return manifest;
+}
+
+std::string manifest_text(const Manifest& manifest) {
+    return manifest.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace gfxrip

@@ -1,0 +1,36 @@
+// manifest.json: what a run read and wrote, job by job, for programs and
+// for people who want to know which file came out of which job.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/image_identity.h"
+#include "extract/catalogue.h"
+#include "render/palette_exports.h"
+#include "render/tileset_catalogue.h"
+
+namespace gfxrip {
+
+// Keys stay in the order they are written, so the file reads top down.
+using Manifest = nlohmann::ordered_json;
+
+// "Jungles:      " -> "Jungles"; "Caves, Brown . . ." -> "Caves, Brown".
+std::string plain_label(const std::string& label);
+
+// 8 lower-case hex digits.
+std::string crc32_text(uint32_t crc);
+
+// The manifest of a run. Paths are relative to the output root, which is
+// the current folder. summary.files_written counts the files listed and the
+// images, plus extra_files (the page, and the manifest itself) that are
+// written after it is made.
+Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extracted,
+                       const RenderReport& rendered, const PaletteExports& palettes,
+                       int extra_files);
+
+// The manifest as the file holds it: indented, ending with a line break.
+// Bytes that are not UTF-8 (in a path, say) become U+FFFD.
+std::string manifest_text(const Manifest& manifest);
+
+}  // namespace gfxrip

@@ -1,0 +1,23 @@
+// index.html: one static page over a run's results, made from its manifest,
+// that any browser opens from the file system (no script, relative links).
+#pragma once
+
+#include <string>
+
+#include "app/manifest.h"
+
+namespace gfxrip {
+
+// Text as HTML shows it: & < > " ' escaped.
+std::string html_text(const std::string& text);
+
+// A relative path as a URL: every byte but letters, digits, "-._~/" as %XX,
+// so that blanks, '#', '?' and quotes in file names cannot break a link.
+std::string url_path(const std::string& path);
+
+// The page: the image's identity, the jobs that failed or were skipped with
+// their lines, every sheet (scaled 2x, pixels kept sharp) with its tile
+// set's name and image count, and every palette swatch under its name.
+std::string overview_page(const Manifest& manifest);
+
+}  // namespace gfxrip

@@ -1,0 +1,49 @@
+#include "app/result_files.h"
+
+#include <cstring>
+
+#include "app/manifest.h"
+#include "app/overview_page.h"
+#include "base/whole_file.h"
+#include "render/palette_exports.h"
+
+namespace gfxrip {
+
+namespace {
+
+bool ends_with(const std::string& text, const char* tail) {
+    const size_t n = std::strlen(tail);
+    return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
+}
+
+// Writes text as the file name; the line saying why not otherwise.
+bool write_text(const char* name, const std::string& text, std::vector<std::string>& problems) {
+    const int error = write_whole_file(name, text.data(), text.size());
+    if (error == 0) return true;
+    problems.push_back(std::string("Failed: \"") + name + "\" could not be written (" +
+                       std::strerror(error) + ").");
+    return false;
+}
+
+}  // namespace
+
+ResultFiles write_result_files(const ImageIdentity& image, const ExtractionReport& extracted,
+                               const RenderReport& rendered) {
+    ResultFiles files;
+    std::vector<std::string> pal_paths;
+    for (const std::string& path : extracted.written) {
+        if (ends_with(path, ".PAL")) pal_paths.push_back(path);
+    }
+    const PaletteExports palettes = export_palettes(pal_paths);
+    files.problems = palettes.problems;
+
+    // The page shows what the manifest says; the manifest, written last,
+    // counts the page among the files written when it is there.
+    Manifest manifest = make_manifest(image, extracted, rendered, palettes, 0);
+    files.page = write_text(kOverviewName, overview_page(manifest), files.problems);
+    manifest = make_manifest(image, extracted, rendered, palettes, files.page ? 2 : 1);
+    files.manifest = write_text(kManifestName, manifest_text(manifest), files.problems);
+    return files;
+}
+
+}  // namespace gfxrip

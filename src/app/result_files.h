@@ -1,0 +1,29 @@
+// The files a run writes about its results once rendering is done: the
+// palettes in paint programs' formats, the overview page and the manifest.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/image_identity.h"
+#include "extract/catalogue.h"
+#include "render/tileset_catalogue.h"
+
+namespace gfxrip {
+
+inline constexpr char kManifestName[] = "manifest.json";
+inline constexpr char kOverviewName[] = "index.html";
+
+struct ResultFiles {
+    bool page = false;                  // index.html written
+    bool manifest = false;              // manifest.json written
+    std::vector<std::string> problems;  // one line per file that could not be written
+};
+
+// Exports the palettes this run wrote, then writes index.html and, last,
+// manifest.json into the current folder (the output root), each whole.
+// Prints nothing: the closing lines say what went wrong.
+ResultFiles write_result_files(const ImageIdentity& image, const ExtractionReport& extracted,
+                               const RenderReport& rendered);
+
+}  // namespace gfxrip

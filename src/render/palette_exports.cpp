@@ -1,0 +1,119 @@
+#include "render/palette_exports.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/whole_file.h"
+#include "render/formats.h"
+#include "render/input_file.h"
+#include "render/png_encoder.h"
+#include "render/tile_sheet.h"
+
+namespace {
+
+constexpr char kPalFolder[] = "PAL Files/";
+
+Colour colour_at(const std::vector<uint8_t>& pal, int k) {
+    return decode_colour(read_word(&pal[2 * static_cast<size_t>(k)]));
+}
+
+std::string failed_line(const std::string& path, int error) {
+    return "Failed: \"" + path + "\" could not be written (" + std::strerror(error) + ").";
+}
+
+}  // namespace
+
+bool palette_export_paths(const std::string& pal_path, PaletteExport& paths) {
+    const size_t prefix = sizeof kPalFolder - 1;
+    if (pal_path.compare(0, prefix, kPalFolder) != 0 || pal_path.size() == prefix) return false;
+    std::string stem = pal_path.substr(prefix);
+    const size_t dot = stem.rfind('.');
+    if (dot != std::string::npos && stem.find('/', dot) == std::string::npos) stem.resize(dot);
+    paths.pal = pal_path;
+    paths.gpl = kPaletteFolder + stem + ".gpl";
+    paths.swatch = kPaletteFolder + stem + ".png";
+    return true;
+}
+
+std::string gimp_palette(const std::string& name, const std::vector<uint8_t>& pal) {
+    std::string text = "GIMP Palette\nName: " + name + "\nColumns: 16\n#\n";
+    char line[64];
+    for (int k = 0; k < 128; ++k) {
+        const Colour c = colour_at(pal, k);
+        std::snprintf(line, sizeof line, "%3d %3d %3d\tsub-palette %d colour %d\n", c.red, c.green,
+                      c.blue, k / 16, k % 16);
+        text += line;
+    }
+    return text;
+}
+
+BitmapPtr make_swatch(const std::vector<uint8_t>& pal) {
+    BitmapPtr swatch = make_bitmap32(16 * kSwatchSquare, 8 * kSwatchSquare);
+    if (!swatch) return swatch;
+    for (int k = 0; k < 128; ++k) {
+        const Colour c = colour_at(pal, k);
+        const int x = kSwatchSquare * (k % 16);
+        const int y = kSwatchSquare * (k / 16);
+        rectfill(swatch.get(), x, y, x + kSwatchSquare - 1, y + kSwatchSquare - 1,
+                 makeacol32(c.red, c.green, c.blue, 255));
+    }
+    return swatch;
+}
+
+namespace {
+
+// mkdir -p of the folder path lies in; a failure shows when the file is written.
+void make_parent_folders(const std::string& path) {
+    for (size_t slash = path.find('/'); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        ::mkdir(path.substr(0, slash).c_str(), 0777);
+    }
+}
+
+// Writes the two files of one palette; the line saying why not otherwise.
+std::string export_one(const PaletteExport& paths) {
+    std::vector<uint8_t> pal;
+    const int error = read_file_prefix(paths.pal.c_str(), kPalBytes, pal);
+    if (error != 0) {
+        return "Failed: \"" + paths.pal + "\" cannot be read (" + std::strerror(error) +
+               "), no palette files written.";
+    }
+    pal.resize(kPalBytes, 0);  // a short file reads as zeros, as the renderer reads it
+
+    make_parent_folders(paths.gpl);
+    const size_t slash = paths.gpl.rfind('/');
+    const std::string name = paths.gpl.substr(slash + 1, paths.gpl.size() - slash - 5);
+    const std::string text = gimp_palette(name, pal);
+    if (const int e = write_whole_file(paths.gpl.c_str(), text.data(), text.size())) {
+        return failed_line(paths.gpl, e);
+    }
+    const BitmapPtr swatch = make_swatch(pal);
+    std::vector<uint8_t> png;
+    // Compressed as the sheets are: a swatch is a few flat squares.
+    if (!swatch || !encode_png(swatch.get(), png, kSheetPngLevel, kSheetRowFilters)) {
+        return "Failed: \"" + paths.swatch + "\" could not be encoded.";
+    }
+    if (const int e = write_whole_file(paths.swatch.c_str(), png.data(), png.size())) {
+        return failed_line(paths.swatch, e);
+    }
+    return "";
+}
+
+}  // namespace
+
+PaletteExports export_palettes(const std::vector<std::string>& pal_paths) {
+    PaletteExports exports;
+    for (const std::string& path : pal_paths) {
+        PaletteExport paths;
+        if (!palette_export_paths(path, paths)) continue;
+        const std::string problem = export_one(paths);
+        if (problem.empty()) {
+            exports.written.push_back(paths);
+        } else {
+            exports.problems.push_back(problem);
+        }
+    }
+    return exports;
+}

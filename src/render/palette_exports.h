@@ -1,0 +1,47 @@
+// The extracted palettes in forms paint programs open: a GIMP palette (read
+// by GIMP, Krita, Inkscape and Aseprite) and a swatch image.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/level_tile.h"
+
+// Where the exports go, under the output root: one folder per folder of
+// "PAL Files/", made when the first palette of it is exported.
+inline constexpr char kPaletteFolder[] = "Resources/Palettes/";
+
+// Swatch size: 16 columns by 8 rows of 16x16 squares, one per colour.
+constexpr int kSwatchSquare = 16;
+
+// One PAL file and the two files made from it, relative to the output root.
+struct PaletteExport {
+    std::string pal;
+    std::string gpl;
+    std::string swatch;
+};
+
+// "PAL Files/Levels/Jungles.PAL" -> "Resources/Palettes/Levels/Jungles.gpl"
+// and ".png". False when pal_path does not lie under "PAL Files/".
+bool palette_export_paths(const std::string& pal_path, PaletteExport& paths);
+
+// The GIMP palette of the 128 colours of pal (256 bytes): the header, then
+// "R G B<TAB>sub-palette S colour C" with each channel in 3 columns, in the
+// 8-bit values the tile images use.
+std::string gimp_palette(const std::string& name, const std::vector<uint8_t>& pal);
+
+// 256x128, colour k at column k mod 16, row k div 16, every square opaque
+// (the first colour of a sub-palette too, so that it can be seen); null when
+// there is no memory for it.
+BitmapPtr make_swatch(const std::vector<uint8_t>& pal);
+
+struct PaletteExports {
+    std::vector<PaletteExport> written;  // pairs written whole, in the order given
+    std::vector<std::string> problems;   // one line per palette that was not exported
+};
+
+// Exports each PAL file of pal_paths (those this run wrote), each file
+// written whole. A palette that cannot be read or written is left out, with
+// a line saying why; the others go on.
+PaletteExports export_palettes(const std::vector<std::string>& pal_paths);

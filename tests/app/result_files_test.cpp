@@ -1,0 +1,120 @@
+// The manifest's labels, the overview page's escaping and links, and the
+// closing lines that name the result files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/manifest.h"
+#include "app/overview_page.h"
+#include "app/run_summary.h"
+
+namespace {
+
+TEST(Manifest, LabelsLoseTheirColonDotsAndBlanks) {
+    const struct {
+        const char* label;
+        const char* plain;
+    } cases[] = {
+        {"Jungles:      ", "Jungles"},          {"Snow Glaciers:", "Snow Glaciers"},
+        {"Caves\\Brown:  ", "Caves\\Brown"},    {"K. Jungle 1:  ", "K. Jungle 1"},
+        {"Caves, Brown . . .", "Caves, Brown"}, {"Ship Deck . . .", "Ship Deck"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(gfxrip::plain_label(c.label), c.plain) << c.label;
+    EXPECT_EQ(gfxrip::crc32_text(0x0000ABCD), "0000abcd");
+}
+
+TEST(OverviewPage, TextIsEscapedAndLinksArePercentEncoded) {
+    const struct {
+        const char* text;
+        const char* html;
+    } texts[] = {{"a < b & c > d", "a &lt; b &amp; c &gt; d"},
+                 {"\"Kong's\"", "&quot;Kong&#39;s&quot;"},
+                 {"plain", "plain"}};
+    for (const auto& c : texts) EXPECT_EQ(gfxrip::html_text(c.text), c.html);
+
+    const struct {
+        const char* path;
+        const char* url;
+    } paths[] = {{"Resources/Sheets/Caves - Brown.png", "Resources/Sheets/Caves%20-%20Brown.png"},
+                 {"Resources/Palettes/Levels/Kong's Cabin.png",
+                  "Resources/Palettes/Levels/Kong%27s%20Cabin.png"},
+                 {"a#b?c\"d&e%f.png", "a%23b%3Fc%22d%26e%25f.png"},
+                 {"\xC3\xA9t\xC3\xA9.png", "%C3%A9t%C3%A9.png"}};
+    for (const auto& c : paths) EXPECT_EQ(gfxrip::url_path(c.path), c.url);
+}
+
+// Every text the page shows comes from the run and is escaped: the title of
+// the image, a job's label, file and failure line, a sheet's name and path.
+TEST(OverviewPage, ShowsTheRunsTextsOnlyEscaped) {
+    gfxrip::ImageIdentity image;
+    image.path = "/nowhere/<img src=x>.smc";
+    image.title = "<b>TITLE</b>";
+    const CatalogueItem job{JobKind::Copy, "Evil<i>:      ", "GFX Files/<i>.GFX", 1, 2};
+    ExtractionReport extracted;
+    extracted.jobs.push_back({&job, false, "<script>alert('x')</script>", 0, 0, 0});
+    RenderReport rendered;
+    rendered.jobs.resize(TILESET_JOB_COUNT);
+    rendered.jobs[0].outcome = TileSetOutcome::Failed;
+    rendered.jobs[0].message = "Failed: \"<&>\"";
+    rendered.jobs[1].images_written = 17;
+    rendered.jobs[1].sheet = "Resources/Sheets/a\"><script>.png";
+    const std::string page = gfxrip::overview_page(
+        gfxrip::make_manifest(image, extracted, rendered, PaletteExports{}, 0));
+
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.find("<i>"), std::string::npos);
+    EXPECT_EQ(page.find("<img src=x>"), std::string::npos);
+    for (const char* shown :
+         {"&lt;b&gt;TITLE&lt;/b&gt;", "Evil&lt;i&gt; (GFX Files/&lt;i&gt;.GFX) failed",
+          "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;", "Failed: &quot;&lt;&amp;&gt;&quot;",
+          "<img src=\"Resources/Sheets/a%22%3E%3Cscript%3E.png\" width=\"1024\" height=\"128\"",
+          "Caves, Brown, 17 images"}) {
+        EXPECT_NE(page.find(shown), std::string::npos) << shown;
+    }
+}
+
+TEST(ClosingLines, NameTheResultFilesOrWhatCouldNotBeWritten) {
+    const struct {
+        gfxrip::ResultFiles results;
+        int returned;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{true, true, {}},
+         0,
+         {"Overview page: index.html; record of the run: manifest.json.",
+          "All resources have been extracted! Press ENTER to quit . . ."}},
+        {{true,
+          false,
+          {"Failed: \"manifest.json\" could not be written (No space left on device)."}},
+         1,
+         {"Overview page: index.html.",
+          "Failed: \"manifest.json\" could not be written (No space left on device).",
+          "Not everything could be extracted. Press ENTER to quit . . ."}},
+        {{false,
+          false,
+          {"Failed: \"Resources/Palettes/Map Screen/Kremkrock Industries Inc 1.gpl\" could not be "
+           "written (No space left on device).",
+           "Failed: \"index.html\" could not be written (No space left on device)."}},
+         2,
+         {"Failed: \"Resources/Palettes/Map Screen/Kremkrock Industries Inc 1.gpl\" could not",
+          "  be written (No space left on device).",
+          "Failed: \"index.html\" could not be written (No space left on device).",
+          "Not everything could be extracted. Press ENTER to quit . . ."}},
+    };
+    for (const auto& c : cases) {
+        ExtractionReport extracted;
+        RenderReport rendered;
+        testing::internal::CaptureStdout();
+        const int returned = print_closing_lines(extracted, rendered, c.results);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(returned, c.returned);
+        std::string want =
+            "\nWrote 0 graphics sets, 0 palettes, 0 tile maps and 0 images; 0 tile sets\n"
+            "skipped.\n";
+        for (const std::string& line : c.lines) want += line + "\n";
+        EXPECT_EQ(printed, want);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The palette exports on the hand-made palette: the GIMP palette's text
+// whole, the swatch's every pixel, where the files go and what a palette
+// that cannot be exported says.
+#include "render/palette_exports.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "render/render_test_support.h"
+#include "render/tile_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Worked out from the fixture's colours (each channel times 8) apart from
+// the program.
+const std::string kGolden = std::string(GFXRIP_RENDER_GOLDEN_DIR) + "/fixture.gpl";
+
+class PaletteExportsTest : public testing::Test {
+   protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(start_allegro());
+        home = fs::current_path();
+        scratch = make_temp_folder(std::string("palettes_") +
+                                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::current_path(scratch);
+        set = make_tile_set();
+        const TileSetFiles files = write_tile_set(set, "");
+        fs::create_directories("PAL Files/Levels");
+        fs::rename(files.pal, "PAL Files/Levels/Fixture.PAL");
+    }
+    void TearDown() override {
+        fs::current_path(home);
+        fs::remove_all(scratch);
+    }
+
+    fs::path home;
+    fs::path scratch;
+    TileSet set;
+};
+
+TEST_F(PaletteExportsTest, GimpPaletteAndSwatchOfEveryColour) {
+    const PaletteExports exports =
+        export_palettes({"PAL Files/Levels/Fixture.PAL", "PAL Files/Levels/Missing.PAL"});
+    ASSERT_EQ(exports.written.size(), 1u);
+    EXPECT_EQ(exports.written[0].pal, "PAL Files/Levels/Fixture.PAL");
+    EXPECT_EQ(exports.written[0].gpl, "Resources/Palettes/Levels/Fixture.gpl");
+    EXPECT_EQ(exports.written[0].swatch, "Resources/Palettes/Levels/Fixture.png");
+    EXPECT_EQ(exports.problems,
+              std::vector<std::string>{"Failed: \"PAL Files/Levels/Missing.PAL\" cannot be read "
+                                       "(No such file or directory), no palette files written."});
+    EXPECT_EQ(list_folder("Resources/Palettes/Levels"),
+              (std::vector<std::string>{"Fixture.gpl", "Fixture.png"}));
+
+    const std::string golden = read_file(kGolden);
+    ASSERT_FALSE(golden.empty()) << kGolden;
+    EXPECT_EQ(read_file("Resources/Palettes/Levels/Fixture.gpl"), golden);
+
+    // Colour k fills the 16x16 square at column k mod 16, row k div 16, opaque
+    // even where the tiles draw it transparent; bit 15 of a word changes nothing.
+    const std::vector<uint8_t> rgba = read_png_rgba("Resources/Palettes/Levels/Fixture.png");
+    ASSERT_EQ(rgba.size(), 256u * 128 * 4);
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const Rgb5& c = set.colours[16 * (y / 16) + x / 16];
+            const size_t at = (size_t{256} * y + x) * 4;
+            ASSERT_EQ((std::vector<int>{rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]}),
+                      (std::vector<int>{c.red * 8, c.green * 8, c.blue * 8, 255}))
+                << "pixel (" << x << "," << y << ")";
+        }
+    }
+}
+
+TEST_F(PaletteExportsTest, AFileThatCannotBeWrittenIsNamed) {
+    write_file("Resources/Palettes", "in the way");
+    const PaletteExports exports = export_palettes({"PAL Files/Levels/Fixture.PAL"});
+    EXPECT_TRUE(exports.written.empty());
+    EXPECT_EQ(exports.problems,
+              std::vector<std::string>{"Failed: \"Resources/Palettes/Levels/Fixture.gpl\" could "
+                                       "not be written (Not a directory)."});
+}
+
+TEST(PaletteExportPaths, TheFolderUnderPalFilesKeepsItsName) {
+    const struct {
+        const char* pal;
+        bool exported;
+        const char* gpl;
+        const char* swatch;
+    } cases[] = {
+        {"PAL Files/Levels/Jungles.PAL", true, "Resources/Palettes/Levels/Jungles.gpl",
+         "Resources/Palettes/Levels/Jungles.png"},
+        {"PAL Files/Levels/Kong's Cabin.PAL", true, "Resources/Palettes/Levels/Kong's Cabin.gpl",
+         "Resources/Palettes/Levels/Kong's Cabin.png"},
+        {"PAL Files/Map Screen/Kongo Jungle 1.PAL", true,
+         "Resources/Palettes/Map Screen/Kongo Jungle 1.gpl",
+         "Resources/Palettes/Map Screen/Kongo Jungle 1.png"},
+        {"GFX Files/Levels/Jungles.GFX", false, "", ""},
+        {"PAL Files/", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        PaletteExport paths;
+        EXPECT_EQ(palette_export_paths(c.pal, paths), c.exported) << c.pal;
+        if (!c.exported) continue;
+        EXPECT_EQ(paths.gpl, c.gpl);
+        EXPECT_EQ(paths.swatch, c.swatch);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The sheet a tile-set job writes beside its images, on the hand-made tile
+// set: size, placement of every tile, transparent cells, and when there is
+// none.
+#include "render/tile_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "render/render_test_support.h"
+#include "render/tile_fixture.h"
+#include "render/tile_renderer.h"
+
+namespace {
+
+class TileSheetTest : public testing::Test {
+   protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(start_allegro());
+        folder = make_temp_folder(std::string("sheet_") +
+                                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        set = make_tile_set();
+        // 18 level tiles, each other than the rest, so that a tile in the
+        // wrong cell shows; the second row of the sheet is mostly empty.
+        for (int t = static_cast<int>(set.level_tiles.size()); t < 18; ++t) {
+            LevelTile tile;
+            for (int c = 0; c < 16; ++c) {
+                tile[c] = map_word((t + c) % 4, (t * 3 + c) % 8, (t + 2 * c) % 4);
+            }
+            set.level_tiles.push_back(tile);
+        }
+        files = write_tile_set(set, folder);
+        images = folder + "Tilesets/Fixture/";
+        sheets = folder + "Sheets/";
+        std::filesystem::create_directories(images);
+        std::filesystem::create_directories(sheets);
+        sheet = sheets + "Fixture.png";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    TileSetResult render(int last) {
+        TileSetResult result;
+        capture_stdout([&] {
+            result = GENERATE_TILES("Fixture . . .", images.c_str(), files.tis.c_str(),
+                                    files.gfx.c_str(), files.pal.c_str(), 32768, last, nullptr,
+                                    sheet.c_str());
+        });
+        return result;
+    }
+
+    std::string folder, images, sheets, sheet;
+    TileSet set;
+    TileSetFiles files;
+};
+
+TEST_F(TileSheetTest, EveryTileInItsCellAndTheCellsAfterTransparent) {
+    const struct {
+        int tiles;
+        uint32_t height;
+    } cases[] = {{1, 32}, {16, 32}, {17, 64}, {18, 64}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tiles) + " tiles");
+        const TileSetResult result = render(c.tiles - 1);
+        EXPECT_EQ(result.outcome, TileSetOutcome::Rendered);
+        EXPECT_EQ(result.sheet, sheet);
+        EXPECT_EQ(result.message, "");
+
+        PngHeader header;
+        png_chunk_types(sheet, header);
+        EXPECT_EQ(header.width, 512u);
+        ASSERT_EQ(header.height, c.height);
+        const std::vector<uint8_t> rgba = read_png_rgba(sheet);
+        ASSERT_EQ(rgba.size(), size_t{512} * c.height * 4);
+        for (int k = 0; k < static_cast<int>(c.height / 32) * 16; ++k) {
+            std::vector<uint8_t> cell;
+            for (int y = 0; y < 32; ++y) {
+                const size_t at = ((size_t{32} * (k / 16) + y) * 512 + 32 * (k % 16)) * 4;
+                cell.insert(cell.end(), rgba.begin() + at, rgba.begin() + at + 32 * 4);
+            }
+            const std::vector<uint8_t> want =
+                k < c.tiles ? expected_image(set, k) : std::vector<uint8_t>(32 * 32 * 4, 0);
+            EXPECT_EQ(first_difference(cell, want), "") << "cell " << k;
+        }
+    }
+}
+
+// No sheet unless every image was written; a sheet that cannot be written
+// fails the job, whose images all stay.
+TEST_F(TileSheetTest, OnlyAJobThatWroteEveryImageHasASheet) {
+    std::filesystem::remove_all(images);
+    TileSetResult result = render(2);
+    EXPECT_EQ(result.outcome, TileSetOutcome::Failed);
+    EXPECT_EQ(result.sheet, "");
+    EXPECT_EQ(result.message, "Failed: \"" + images +
+                                  "0000.PNG\" could not be written (No such file or directory); 0 "
+                                  "of 3 images written.");
+    EXPECT_TRUE(list_folder(sheets).empty());
+
+    std::filesystem::create_directories(images);
+    std::filesystem::remove(files.pal);
+    result = render(2);
+    EXPECT_EQ(result.outcome, TileSetOutcome::Skipped);
+    EXPECT_EQ(result.sheet, "");
+    EXPECT_EQ(result.message, "Skipped: \"" + files.pal + "\" is missing, no images written.");
+    EXPECT_TRUE(list_folder(sheets).empty());
+
+    write_tile_set(set, folder);
+    std::filesystem::remove_all(sheets);
+    result = render(2);
+    EXPECT_EQ(result.outcome, TileSetOutcome::Failed);
+    EXPECT_EQ(result.images_written, 3);
+    EXPECT_EQ(result.sheet, "");
+    EXPECT_EQ(result.message, "Failed: the sheet \"" + sheet +
+                                  "\" could not be written (No such file or directory); all 3 "
+                                  "images written.");
+    EXPECT_EQ(list_folder(images), (std::vector<std::string>{"0000.PNG", "0001.PNG", "0002.PNG"}));
+}
+
+TEST(SheetPath, TheImageFolderNameUnderTheSheetsFolder) {
+    const struct {
+        const char* folder;
+        const char* sheet;
+    } cases[] = {
+        {"Resources/Tilesets/Jungles/", "Resources/Sheets/Jungles.png"},
+        {"Resources/Tilesets/Caves - Brown/", "Resources/Sheets/Caves - Brown.png"},
+        {"Resources/Tilesets/Tree Towns - Purple", "Resources/Sheets/Tree Towns - Purple.png"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sheet_path(c.folder), c.sheet) << c.folder;
+}
+
+}  // namespace
