@@ -141,7 +141,8 @@ TEST_P(Outcome, NamesHowAndWhenTheRunEnded) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Jungles:        " + c.message);
     EXPECT_EQ(outcome.last_result, c.last_result);
     EXPECT_EQ(outcome.steps, c.steps);
-    EXPECT_TRUE(outcome.written);
+    // Only a run that returned writes its file.
+    EXPECT_EQ(outcome.written, c.last_result == STEP_RETURNED);
 }
 
 INSTANTIATE_TEST_SUITE_P(
