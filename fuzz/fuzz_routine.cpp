@@ -7,7 +7,9 @@
 // 4 MiB image. Data laid last wins where the two meet.
 //
 // Each input runs twice, after different leftovers of an earlier job, and
-// both runs must agree with each other and with what the job printed.
+// both runs must agree with each other and with what the job printed. A run
+// that returns writes its file whole; one that does not leaves the file
+// that was there before it untouched.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +38,8 @@ constexpr size_t kFarthestStoreEnd = 0x10001;
 
 std::vector<const CatalogueItem*> decompress_jobs;
 std::string out_path;
+// What the output file holds before each run: an older run's file.
+const std::vector<uint8_t> kOlderFile = {'o', 'l', 'd', 0};
 
 struct Span {
     size_t offset;
@@ -80,6 +84,7 @@ JobRun run_job(const CatalogueItem& job, uint32_t leftover) {
     std::fill(std::begin(exrammemory), std::end(exrammemory), 0);
     XStack = 0;
     YStack = 0;
+    write_whole_file(out_path, kOlderFile.data(), kOlderFile.size());
     JobRun run;
     run.outcome =
         decompress_with_bound(job.text, out_path.c_str(), job.size, job.offset, kStepBound);
@@ -143,7 +148,6 @@ void check_ending(const JobRun& run, const std::string& ending) {
 }
 
 void check_run(const CatalogueItem& job, const JobRun& run) {
-    FUZZ_CHECK(run.outcome.written);
     FUZZ_CHECK(run.outcome.steps >= 0 && run.outcome.steps <= kStepBound);
 
     // The bar: the label, two blanks, one block per bar counted, then the ending.
@@ -154,6 +158,13 @@ void check_run(const CatalogueItem& job, const JobRun& run) {
     FUZZ_CHECK(starts_with(run.printed, bar));
     check_ending(run, run.printed.substr(bar.size()));
 
+    // Half-decoded bytes never reach the disk.
+    const bool returned = run.outcome.last_result == STEP_RETURNED;
+    FUZZ_CHECK(run.outcome.written == returned);
+    if (!returned) {
+        FUZZ_CHECK(run.file == kOlderFile);
+        return;
+    }
     // The file: pre-sized, grown only by stores, holding only what was stored.
     const size_t presized = static_cast<size_t>(job.size);
     FUZZ_CHECK(run.file.size() >= presized);

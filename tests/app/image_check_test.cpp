@@ -168,6 +168,28 @@ INSTANTIATE_TEST_SUITE_P(
                    "be wrong."}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// The sum takes every byte once, wherever it lies in its eight-byte load,
+// and does not overflow on the largest bytes: 4 MiB of 0xFF add up to
+// 0x3FC00000, which is 0 modulo 0x10000.
+TEST(ImageCheck, SumsEveryByteModulo0x10000) {
+    struct SumCase {
+        size_t offset;  // the one byte that is not 0xFF
+        uint8_t value;
+        uint16_t sum;
+    };
+    const SumCase cases[] = {
+        {0, 0xFF, 0x0000},        {0, 0x00, 0xFF01},         {7, 0x01, 0xFF02},
+        {0x3FFFFC, 0x7F, 0xFF80}, {k4MiB - 1, 0x00, 0xFF01}, {k4MiB - 8, 0xFE, 0xFFFF},
+    };
+    std::vector<uint8_t> image(k4MiB, 0xFF);
+    for (const SumCase& c : cases) {
+        SCOPED_TRACE(c.offset);
+        image[c.offset] = c.value;
+        EXPECT_EQ(check(image).sum, c.sum);
+        image[c.offset] = 0xFF;
+    }
+}
+
 // Behind a copier header every offset counts from the byte after it: the
 // internal header and the sum are those of the image alone.
 TEST(ImageCheck, CopierHeaderIsSkipped) {

@@ -25,8 +25,7 @@ class PaletteExportsTest : public testing::Test {
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(start_allegro());
         home = fs::current_path();
-        scratch = make_temp_folder(std::string("palettes_") +
-                                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        scratch = make_temp_folder();
         fs::current_path(scratch);
         set = make_tile_set();
         const TileSetFiles files = write_tile_set(set, "");

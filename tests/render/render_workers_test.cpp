@@ -72,7 +72,7 @@ TEST(RenderWorkers, LaterJobsFinishedFirstStillPrintInJobOrder) {
 // worker, reads the parent's standard output and lets job 0 finish only
 // once the label is there.
 TEST(RenderWorkers, TheFirstUnfinishedJobsLabelShowsWhileItWorks) {
-    const std::string flag = make_temp_folder("label_shows") + "seen";
+    const std::string flag = make_temp_folder() + "seen";
     const pid_t parent = getpid();
     const std::string console = "/proc/" + std::to_string(parent) + "/fd/1";
     const auto waited_for = [](const std::function<bool()>& ready) {

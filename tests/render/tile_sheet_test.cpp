@@ -19,8 +19,7 @@ class TileSheetTest : public testing::Test {
    protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(start_allegro());
-        folder = make_temp_folder(std::string("sheet_") +
-                                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = make_temp_folder();
         set = make_tile_set();
         // 18 level tiles, each other than the rest, so that a tile in the
         // wrong cell shows; the second row of the sheet is mostly empty.
