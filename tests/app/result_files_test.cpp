@@ -98,7 +98,7 @@ TEST(ClosingLines, NameTheResultFilesOrWhatCouldNotBeWritten) {
            "Failed: \"index.html\" could not be written (No space left on device)."}},
          2,
          {"Failed: \"Resources/Palettes/Map Screen/Kremkrock Industries Inc 1.gpl\" could not",
-          "  be written (No space left on device).",
+          "    be written (No space left on device).",
           "Failed: \"index.html\" could not be written (No space left on device).",
           "Not everything could be extracted. Press ENTER to quit . . ."}},
     };
@@ -110,8 +110,8 @@ TEST(ClosingLines, NameTheResultFilesOrWhatCouldNotBeWritten) {
         const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_EQ(returned, c.returned);
         std::string want =
-            "\nWrote 0 graphics sets, 0 palettes, 0 tile maps and 0 images; 0 tile sets\n"
-            "skipped.\n";
+            "\nWrote 0 graphics sets, 0 palettes, 0 tile maps and 0 images;\n"
+            "0 tile sets skipped.\n";
         for (const std::string& line : c.lines) want += line + "\n";
         EXPECT_EQ(printed, want);
     }

@@ -46,18 +46,19 @@ TEST(BadImage, FourMebibytesOfNoise) {
             std::regex(
                 R"((Opcode 0x[0-9A-F]{2} found at \$[0-9A-F]+ is unemulated|The routine ran \d+ steps without returning|The image ends before offset \$[0-9A-F]+)\. The operation failed!)")),
         1u);
-    std::vector<std::string> tail = last_lines(lines, 6);
-    ASSERT_EQ(tail.size(), 6u);
+    std::vector<std::string> tail = last_lines(lines, 7);
+    ASSERT_EQ(tail.size(), 7u);
     EXPECT_EQ(tail[0], "");
     EXPECT_TRUE(std::regex_match(
         tail[1],
         std::regex(R"(Wrote \d+ graphics sets?, 41 palettes, 13 tile maps and \d+ images?;)")))
         << tail[1];
     EXPECT_TRUE(std::regex_match(tail[2], std::regex(R"(\d+ tile sets? skipped\.)"))) << tail[2];
+    EXPECT_EQ(tail[3], "Overview page: index.html; record of the run: manifest.json.");
     EXPECT_TRUE(
-        std::regex_match(tail[3], std::regex(R"(\d+ jobs? failed: see the messages above\.)")))
-        << tail[3];
-    EXPECT_EQ(std::vector<std::string>(tail.begin() + 4, tail.end()), kClosing);
+        std::regex_match(tail[4], std::regex(R"(\d+ jobs? failed: see the messages above\.)")))
+        << tail[4];
+    EXPECT_EQ(std::vector<std::string>(tail.begin() + 5, tail.end()), kClosing);
 }
 
 TEST(BadImage, UnemulatedOpcodeWritesNoFileForTheFailedSets) {

@@ -387,11 +387,12 @@ const std::vector<FaultCase>& fault_cases() {
          true,
          0,
          [](const std::string& dir, const FaultRun& run) {
-             EXPECT_TRUE(ends_with(run.output,
-                                   "Boss Lairs . . . 122 images\n\nWrote 18 graphics sets, 41 "
-                                   "palettes, 13 tile maps and 5,026 images;\n5 tile sets "
-                                   "skipped.\n" +
-                                       kAllExtracted + "\n\n"))
+             EXPECT_TRUE(ends_with(
+                 run.output,
+                 "Boss Lairs . . . 122 images\n\nWrote 18 graphics sets, 41 "
+                 "palettes, 13 tile maps and 5,026 images;\n5 tile sets "
+                 "skipped.\nOverview page: index.html; record of the run: manifest.json.\n" +
+                     kAllExtracted + "\n\n"))
                  << run.output;
              same_extracted_files_as_expected(dir);
              EXPECT_EQ(run.errors, "");
@@ -461,7 +462,8 @@ const std::vector<FaultCase>& fault_cases() {
                                    rendering_without_decompressed_sets() +
                                        "\nWrote 5 graphics sets, 41 palettes, 13 "
                                        "tile maps and 125 images;\n20 tile sets "
-                                       "skipped.\n13 jobs failed: see the messages "
+                                       "skipped.\nOverview page: index.html; record of the run: "
+                                       "manifest.json.\n13 jobs failed: see the messages "
                                        "above.\n" +
                                        kNotEverything + "\n\n"))
                  << run.output;
@@ -496,11 +498,13 @@ const std::vector<FaultCase>& fault_cases() {
                                  "Carts.PAL\" cannot be read (Is a directory), no images "
                                  "written.\n"),
                        std::string::npos);
-             EXPECT_TRUE(ends_with(run.output,
-                                   "\nWrote 18 graphics sets, 40 palettes, 13 tile maps and "
-                                   "4,440 images;\n5 tile sets skipped.\n2 jobs failed: see the "
-                                   "messages above.\n" +
-                                       kNotEverything + "\n\n"));
+             EXPECT_TRUE(
+                 ends_with(run.output,
+                           "\nWrote 18 graphics sets, 40 palettes, 13 tile maps and "
+                           "4,440 images;\n5 tile sets skipped.\nOverview page: index.html; record "
+                           "of the run: manifest.json.\n2 jobs failed: see the "
+                           "messages above.\n" +
+                               kNotEverything + "\n\n"));
              EXPECT_TRUE(fs::is_directory(dir + "/PAL Files/Levels/Jungles.PAL"));
          }},
         {"EndlessDeviceAsAPalette",
@@ -520,7 +524,8 @@ const std::vector<FaultCase>& fault_cases() {
                        std::string::npos);
              EXPECT_TRUE(ends_with(run.output,
                                    "\nWrote 18 graphics sets, 41 palettes, 13 tile maps and "
-                                   "5,257 images;\n4 tile sets skipped.\n" +
+                                   "5,257 images;\n4 tile sets skipped.\nOverview page: "
+                                   "index.html; record of the run: manifest.json.\n" +
                                        kAllExtracted + "\n\n"));
              // Every colour word is 0: black, and transparent for colour 0.
              for (int n = 0; n < 231; n += 23) {
@@ -657,11 +662,13 @@ const std::vector<FaultCase>& fault_cases() {
                                        "436 images\n"),
                        std::string::npos)
                  << run.output;
-             EXPECT_TRUE(ends_with(run.output,
-                                   "\nWrote 18 graphics sets, 41 palettes, 13 tile maps and "
-                                   "4,590 images; 5 tile sets\nskipped.\n1 job failed: see the "
-                                   "messages above.\n" +
-                                       kNotEverything + "\n\n"));
+             EXPECT_TRUE(
+                 ends_with(run.output,
+                           "\nWrote 18 graphics sets, 41 palettes, 13 tile maps and "
+                           "4,590 images;\n5 tile sets skipped.\nOverview page: index.html; record "
+                           "of the run: manifest.json.\n1 job failed: see the "
+                           "messages above.\n" +
+                               kNotEverything + "\n\n"));
              const std::pair<const char*, size_t> sets[] = {
                  {"Jungles", 586}, {"Caves - Brown", 436}, {"Caves - Green", 436},
                  {"Forests", 390}, {"Ship Deck", 125},     {"Boss Lairs", 122},

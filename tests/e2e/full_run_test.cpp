@@ -57,12 +57,13 @@ TEST(FullRun, EndsWellWithTheClosingPrompt) {
     EXPECT_EQ(s.run.errors, "");
     const auto lines = lines_of(s.run.output);
     // The skipped wait prints the line break ENTER would have echoed.
-    ASSERT_GE(lines.size(), 5u);
-    EXPECT_EQ(std::vector<std::string>(lines.end() - 5, lines.end()),
-              (std::vector<std::string>{
-                  "", "Wrote 18 graphics sets, 41 palettes, 13 tile maps and 5,026 images;",
-                  "5 tile sets skipped.",
-                  "All resources have been extracted! Press ENTER to quit . . .", ""}));
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(
+        std::vector<std::string>(lines.end() - 6, lines.end()),
+        (std::vector<std::string>{
+            "", "Wrote 18 graphics sets, 41 palettes, 13 tile maps and 5,026 images;",
+            "5 tile sets skipped.", "Overview page: index.html; record of the run: manifest.json.",
+            "All resources have been extracted! Press ENTER to quit . . .", ""}));
 }
 
 TEST(FullRun, WritesOnlyUnderTheOutputFolder) {
@@ -127,7 +128,7 @@ TEST(FullRun, EveryNumberOfWorkersWritesTheSame) {
     EXPECT_EQ(load_scenario("clean_c").run.output, one.run.output);
 
     const auto single = files_below(scenario_folder("jobs_1") + "/out");
-    EXPECT_EQ(files_below(scenario_folder("jobs_1") + "/out/Resources").size(), 5026u);
+    EXPECT_EQ(files_below(scenario_folder("jobs_1") + "/out/Resources/Tilesets").size(), 5026u);
     EXPECT_TRUE(files_below(scenario_folder("jobs_3") + "/out") == single)
         << "three workers wrote other files than one";
     EXPECT_TRUE(files_below(kCleanRoot) == single) << "the default wrote other files than one";
