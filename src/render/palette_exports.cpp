@@ -20,7 +20,7 @@ Colour colour_at(const std::vector<uint8_t>& pal, int k) {
 }
 
 std::string failed_line(const std::string& path, int error) {
-    return "Failed: \"" + path + "\" could not be written (" + std::strerror(error) + ").";
+    return "Failed: \"" + path + "\" could not be written (" + std::strerror(error) + ")";
 }
 
 }  // namespace
@@ -72,13 +72,16 @@ void make_parent_folders(const std::string& path) {
     }
 }
 
-// Writes the two files of one palette; the line saying why not otherwise.
-std::string export_one(const PaletteExport& paths) {
+enum class ExportOutcome { Written, Unreadable, NotWritten };
+
+// Writes the two files of one palette; problem says why not otherwise.
+ExportOutcome export_one(const PaletteExport& paths, std::string& problem) {
     std::vector<uint8_t> pal;
     const int error = read_file_prefix(paths.pal.c_str(), kPalBytes, pal);
     if (error != 0) {
-        return "Failed: \"" + paths.pal + "\" cannot be read (" + std::strerror(error) +
-               "), no palette files written.";
+        problem = "Failed: \"" + paths.pal + "\" cannot be read (" + std::strerror(error) +
+                  "), no palette files written.";
+        return ExportOutcome::Unreadable;
     }
     pal.resize(kPalBytes, 0);  // a short file reads as zeros, as the renderer reads it
 
@@ -87,32 +90,47 @@ std::string export_one(const PaletteExport& paths) {
     const std::string name = paths.gpl.substr(slash + 1, paths.gpl.size() - slash - 5);
     const std::string text = gimp_palette(name, pal);
     if (const int e = write_whole_file(paths.gpl.c_str(), text.data(), text.size())) {
-        return failed_line(paths.gpl, e);
+        problem = failed_line(paths.gpl, e);
+        return ExportOutcome::NotWritten;
     }
     const BitmapPtr swatch = make_swatch(pal);
     std::vector<uint8_t> png;
     // Compressed as the sheets are: a swatch is a few flat squares.
     if (!swatch || !encode_png(swatch.get(), png, kSheetPngLevel, kSheetRowFilters)) {
-        return "Failed: \"" + paths.swatch + "\" could not be encoded.";
+        problem = "Failed: \"" + paths.swatch + "\" could not be encoded";
+        return ExportOutcome::NotWritten;
     }
     if (const int e = write_whole_file(paths.swatch.c_str(), png.data(), png.size())) {
-        return failed_line(paths.swatch, e);
+        problem = failed_line(paths.swatch, e);
+        return ExportOutcome::NotWritten;
     }
-    return "";
+    return ExportOutcome::Written;
 }
 
 }  // namespace
 
 PaletteExports export_palettes(const std::vector<std::string>& pal_paths) {
-    PaletteExports exports;
+    std::vector<PaletteExport> todo;
     for (const std::string& path : pal_paths) {
         PaletteExport paths;
-        if (!palette_export_paths(path, paths)) continue;
-        const std::string problem = export_one(paths);
-        if (problem.empty()) {
-            exports.written.push_back(paths);
-        } else {
-            exports.problems.push_back(problem);
+        if (palette_export_paths(path, paths)) todo.push_back(paths);
+    }
+    PaletteExports exports;
+    for (const PaletteExport& paths : todo) {
+        std::string problem;
+        switch (export_one(paths, problem)) {
+            case ExportOutcome::Written:
+                exports.written.push_back(paths);
+                break;
+            case ExportOutcome::Unreadable:
+                exports.problems.push_back(problem);
+                break;
+            case ExportOutcome::NotWritten:
+                // On a full disk the rest would fail the same way.
+                exports.problems.push_back(problem + "; " + std::to_string(exports.written.size()) +
+                                           " of " + std::to_string(todo.size()) +
+                                           " palettes exported.");
+                return exports;
         }
     }
     return exports;

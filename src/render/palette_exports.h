@@ -42,6 +42,7 @@ struct PaletteExports {
 };
 
 // Exports each PAL file of pal_paths (those this run wrote), each file
-// written whole. A palette that cannot be read or written is left out, with
-// a line saying why; the others go on.
+// written whole. A palette that cannot be read is left out with a line
+// saying why; a file that cannot be written ends the export with a line
+// naming it.
 PaletteExports export_palettes(const std::vector<std::string>& pal_paths);

@@ -74,13 +74,23 @@ TEST_F(PaletteExportsTest, GimpPaletteAndSwatchOfEveryColour) {
     }
 }
 
-TEST_F(PaletteExportsTest, AFileThatCannotBeWrittenIsNamed) {
-    write_file("Resources/Palettes", "in the way");
-    const PaletteExports exports = export_palettes({"PAL Files/Levels/Fixture.PAL"});
-    EXPECT_TRUE(exports.written.empty());
+// The first file that cannot be written ends the export: on a full disk
+// every other would fail the same way.
+TEST_F(PaletteExportsTest, AFileThatCannotBeWrittenIsNamedAndEndsTheExport) {
+    fs::copy_file("PAL Files/Levels/Fixture.PAL", "PAL Files/Levels/Second.PAL");
+    fs::create_directories("PAL Files/Map Screen");
+    fs::copy_file("PAL Files/Levels/Fixture.PAL", "PAL Files/Map Screen/Third.PAL");
+    fs::create_directories("Resources/Palettes/Levels/Second.png");  // a folder in the way
+    const PaletteExports exports =
+        export_palettes({"PAL Files/Levels/Fixture.PAL", "PAL Files/Levels/Second.PAL",
+                         "PAL Files/Map Screen/Third.PAL"});
+    ASSERT_EQ(exports.written.size(), 1u);
+    EXPECT_EQ(exports.written[0].pal, "PAL Files/Levels/Fixture.PAL");
     EXPECT_EQ(exports.problems,
-              std::vector<std::string>{"Failed: \"Resources/Palettes/Levels/Fixture.gpl\" could "
-                                       "not be written (Not a directory)."});
+              std::vector<std::string>{"Failed: \"Resources/Palettes/Levels/Second.png\" could "
+                                       "not be written (Is a directory); 1 of 3 palettes "
+                                       "exported."});
+    EXPECT_FALSE(fs::exists("Resources/Palettes/Map Screen"));
 }
 
 TEST(PaletteExportPaths, TheFolderUnderPalFilesKeepsItsName) {
