@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kExpected = std::string(GFXRIP_STANDIN_DIR) + "/expected";
 constexpr size_t kImageBytes = 32 * 32 * 4;
 
 // Every regular file below root, by its path relative to root, with its bytes.
@@ -31,13 +30,10 @@ std::map<std::string, std::string> files_below(const std::string& root) {
     return files;
 }
 
-// The clean run wrote under out/, as -o asked.
-const std::string kCleanRoot = scenario_folder("clean_c") + "/out";
-
 // planted: a file of the user's, relative to root, that the run must leave.
 void expect_extracted_files(const std::string& root, const std::string& planted = "") {
     for (const char* folder : {"GFX Files", "PAL Files", "TIS Files"}) {
-        const auto expected = files_below(kExpected + "/" + folder);
+        const auto expected = files_below(standin_expected_folder() + "/" + folder);
         auto written = files_below(root + "/" + folder);
         if (!planted.empty()) written.erase(fs::relative(planted, folder).string());
         ASSERT_FALSE(expected.empty()) << folder;
@@ -75,17 +71,18 @@ TEST(FullRun, WritesOnlyUnderTheOutputFolder) {
 }
 
 TEST(FullRun, WritesEveryExtractedFileByteForByte) {
-    expect_extracted_files(kCleanRoot);
+    expect_extracted_files(clean_run_root());
 }
 
 TEST(FullRun, RendersEveryTileWithTheExpectedPixels) {
     size_t images = 0;
-    for (const auto& entry : fs::directory_iterator(kExpected + "/Resources/Tilesets")) {
+    for (const auto& entry :
+         fs::directory_iterator(standin_expected_folder() + "/Resources/Tilesets")) {
         const std::string folder = entry.path().stem().string();
         const std::string pixels = read_file(entry.path().string());
         ASSERT_EQ(pixels.size() % kImageBytes, 0u) << folder;
         const size_t count = pixels.size() / kImageBytes;
-        const std::string out = kCleanRoot + "/Resources/Tilesets/" + folder;
+        const std::string out = clean_run_root() + "/Resources/Tilesets/" + folder;
         EXPECT_EQ(files_below(out).size(), count) << folder;
         for (size_t n = 0; n < count; n++) {
             char name[32];
@@ -107,7 +104,8 @@ TEST(FullRun, RendersEveryTileWithTheExpectedPixels) {
 TEST(FullRun, SkipsTheJobsWhoseInputsNoJobWrites) {
     for (const char* folder : {"Mine Carts", "Water Corals - Normal", "Water Corals - Blue",
                                "Water Corals - Red", "Water Corals - Foggy"}) {
-        EXPECT_TRUE(files_below(kCleanRoot + "/Resources/Tilesets/" + folder).empty()) << folder;
+        EXPECT_TRUE(files_below(clean_run_root() + "/Resources/Tilesets/" + folder).empty())
+            << folder;
     }
     const auto lines = lines_of(load_scenario("clean_c").run.output);
     for (const char* line :
@@ -131,7 +129,8 @@ TEST(FullRun, EveryNumberOfWorkersWritesTheSame) {
     EXPECT_EQ(files_below(scenario_folder("jobs_1") + "/out/Resources/Tilesets").size(), 5026u);
     EXPECT_TRUE(files_below(scenario_folder("jobs_3") + "/out") == single)
         << "three workers wrote other files than one";
-    EXPECT_TRUE(files_below(kCleanRoot) == single) << "the default wrote other files than one";
+    EXPECT_TRUE(files_below(clean_run_root()) == single)
+        << "the default wrote other files than one";
 }
 
 // A second run over the tree of the first, with a file of the user's in it:
@@ -143,7 +142,7 @@ TEST(FullRun, SecondRunOverTheTreeWritesTheSame) {
     EXPECT_EQ(second.run.output, first.run.output);
     const std::string root = scenario_folder("clean_utf8");
     expect_extracted_files(root, "GFX Files/Levels/keep.txt");
-    EXPECT_TRUE(files_below(root + "/Resources") == files_below(kCleanRoot + "/Resources"))
+    EXPECT_TRUE(files_below(root + "/Resources") == files_below(clean_run_root() + "/Resources"))
         << "the second run rendered other tiles";
     EXPECT_EQ(read_file(root + "/GFX Files/Levels/keep.txt"), "mine");
 }
@@ -154,7 +153,7 @@ TEST(FullRun, HeaderedImageWritesWhatThePlainImageWrites) {
     EXPECT_EQ(load_scenario("headered").run.exit_status, 0);
     auto headered = files_below(scenario_folder("headered"));
     ASSERT_EQ(headered.erase(kImageName), 1u);
-    auto plain = files_below(kCleanRoot);
+    auto plain = files_below(clean_run_root());
     for (const char* about_the_image : {"manifest.json", "index.html"}) {
         EXPECT_EQ(headered.erase(about_the_image), 1u) << about_the_image;
         EXPECT_EQ(plain.erase(about_the_image), 1u) << about_the_image;

@@ -26,8 +26,6 @@ using nlohmann::json;
 
 namespace {
 
-const std::string kExpected = std::string(GFXRIP_STANDIN_DIR) + "/expected";
-const std::string kCleanRoot = scenario_folder("clean_c") + "/out";
 constexpr size_t kTileBytes = 32 * 32 * 4;
 
 std::string crc32_of(const std::string& bytes) {
@@ -70,13 +68,14 @@ std::string skip_line(const std::string& folder) {
 
 TEST(Sheets, EachIsItsTilesOnTheGridWithTransparentCellsAfter) {
     size_t sheets = 0;
-    for (const auto& entry : fs::directory_iterator(kExpected + "/Resources/Tilesets")) {
+    for (const auto& entry :
+         fs::directory_iterator(standin_expected_folder() + "/Resources/Tilesets")) {
         const std::string folder = entry.path().stem().string();
         SCOPED_TRACE(folder);
         const std::string tiles = read_file(entry.path().string());
         ASSERT_EQ(tiles.size() % kTileBytes, 0u);
         const size_t n = tiles.size() / kTileBytes;
-        const std::string sheet = kCleanRoot + "/Resources/Sheets/" + folder + ".png";
+        const std::string sheet = clean_run_root() + "/Resources/Sheets/" + folder + ".png";
         PngHeader header;
         std::vector<std::string> chunks = png_chunk_types(sheet, header);
         // A big image's data comes in several IDAT chunks.
@@ -104,7 +103,7 @@ TEST(Sheets, EachIsItsTilesOnTheGridWithTransparentCellsAfter) {
         sheets++;
     }
     EXPECT_EQ(sheets, 16u);
-    EXPECT_EQ(regular_files_below(kCleanRoot + "/Resources/Sheets"), 16u);
+    EXPECT_EQ(regular_files_below(clean_run_root() + "/Resources/Sheets"), 16u);
 }
 
 // Each swatch square and .gpl line holds the colour word's channels times 8,
@@ -116,12 +115,13 @@ TEST(PaletteExports, ShowTheColoursOfTheExtractedPalettes) {
         SCOPED_TRACE(pal_path);
         const std::string stem =
             pal_path.substr(std::string("PAL Files/").size(), pal_path.size() - 14);
-        const std::string pal = read_file(kExpected + "/" + pal_path);
+        const std::string pal = read_file(standin_expected_folder() + "/" + pal_path);
         ASSERT_EQ(pal.size(), 256u);
         const std::vector<uint8_t> swatch =
-            read_png_rgba(kCleanRoot + "/Resources/Palettes/" + stem + ".png");
+            read_png_rgba(clean_run_root() + "/Resources/Palettes/" + stem + ".png");
         ASSERT_EQ(swatch.size(), 256u * 128 * 4);
-        const std::string gpl = read_file(kCleanRoot + "/Resources/Palettes/" + stem + ".gpl");
+        const std::string gpl =
+            read_file(clean_run_root() + "/Resources/Palettes/" + stem + ".gpl");
         const std::string name = stem.substr(stem.rfind('/') + 1);
         EXPECT_EQ(gpl.rfind("GIMP Palette\nName: " + name + "\nColumns: 16\n#\n", 0), 0u);
         for (int k = 0; k < 128; ++k) {
@@ -145,11 +145,11 @@ TEST(PaletteExports, ShowTheColoursOfTheExtractedPalettes) {
         exported++;
     }
     EXPECT_EQ(exported, 41u);
-    EXPECT_EQ(regular_files_below(kCleanRoot + "/Resources/Palettes"), 82u);
+    EXPECT_EQ(regular_files_below(clean_run_root() + "/Resources/Palettes"), 82u);
 }
 
 TEST(Manifest, AgreesWithTheImageAndTheFilesOnDisk) {
-    const json m = manifest_of(kCleanRoot);
+    const json m = manifest_of(clean_run_root());
     ASSERT_TRUE(m.is_object()) << "manifest.json does not parse";
     EXPECT_EQ(m["program"], "gfxrip");
     EXPECT_EQ(m["version"], GFXRIP_PROJECT_VERSION);
@@ -158,7 +158,8 @@ TEST(Manifest, AgreesWithTheImageAndTheFilesOnDisk) {
     const std::string image_path = std::string(GFXRIP_STANDIN_DIR) + "/" + kImageName;
     const std::string image_bytes = read_file(image_path);
     ASSERT_TRUE(image["path"].is_string());
-    EXPECT_TRUE(fs::equivalent(kCleanRoot + "/" + image["path"].get<std::string>(), image_path))
+    EXPECT_TRUE(
+        fs::equivalent(clean_run_root() + "/" + image["path"].get<std::string>(), image_path))
         << image["path"];
     EXPECT_EQ(image["bytes"], 4194304);
     EXPECT_EQ(image["copier_header"], false);
@@ -178,7 +179,7 @@ TEST(Manifest, AgreesWithTheImageAndTheFilesOnDisk) {
         EXPECT_EQ(job["offset"], jobs[i].offset);
         EXPECT_EQ(job["status"], "ok");
         EXPECT_EQ(job["message"], "");
-        const std::string on_disk = read_file(kCleanRoot + "/" + jobs[i].path);
+        const std::string on_disk = read_file(clean_run_root() + "/" + jobs[i].path);
         EXPECT_EQ(job["bytes"], standin::output_length(jobs[i]));
         EXPECT_EQ(job["bytes"], on_disk.size());
         EXPECT_EQ(job["crc32"], crc32_of(on_disk));
@@ -200,7 +201,7 @@ TEST(Manifest, AgreesWithTheImageAndTheFilesOnDisk) {
         EXPECT_EQ(set["folder"], "Resources/Tilesets/" + folder);
         EXPECT_EQ(set["status"], skipped.empty() ? "ok" : "skipped");
         EXPECT_EQ(set["message"], skipped);
-        const std::string images_folder = kCleanRoot + "/Resources/Tilesets/" + folder;
+        const std::string images_folder = clean_run_root() + "/Resources/Tilesets/" + folder;
         EXPECT_EQ(set["images"], regular_files_below(images_folder));
         EXPECT_EQ(set["images"], skipped.empty() ? standin::kRenderJobs[i].last_tile + 1 : 0);
         if (skipped.empty()) {
@@ -216,7 +217,8 @@ TEST(Manifest, AgreesWithTheImageAndTheFilesOnDisk) {
         const json& palette = m["palettes"][i];
         EXPECT_EQ(palette["pal"], standin::kPaletteJobs[i].path);
         for (const char* key : {"gpl", "png"}) {
-            EXPECT_TRUE(fs::is_regular_file(kCleanRoot + "/" + palette[key].get<std::string>()))
+            EXPECT_TRUE(
+                fs::is_regular_file(clean_run_root() + "/" + palette[key].get<std::string>()))
                 << palette[key];
         }
     }
@@ -225,7 +227,7 @@ TEST(Manifest, AgreesWithTheImageAndTheFilesOnDisk) {
     EXPECT_EQ(summary["jobs_ok"], 72 + 16);
     EXPECT_EQ(summary["jobs_failed"], 0);
     EXPECT_EQ(summary["jobs_skipped"], 5);
-    EXPECT_EQ(summary["files_written"], regular_files_below(kCleanRoot));
+    EXPECT_EQ(summary["files_written"], regular_files_below(clean_run_root()));
 }
 
 // A run in which jobs failed records each failure line, and no file for it.
@@ -289,9 +291,9 @@ std::set<std::string> linked_files(const std::string& page) {
 }
 
 TEST(OverviewPage, NamesEverySheetSwatchAndTheManifestAndNothingElse) {
-    const std::string page = read_file(kCleanRoot + "/index.html");
+    const std::string page = read_file(clean_run_root() + "/index.html");
     ASSERT_FALSE(page.empty());
-    const json m = manifest_of(kCleanRoot);
+    const json m = manifest_of(clean_run_root());
     std::set<std::string> want = {"manifest.json"};
     for (const json& set : m["tile_sets"]) {
         if (set.contains("sheet")) want.insert(set["sheet"].get<std::string>());
@@ -304,7 +306,7 @@ TEST(OverviewPage, NamesEverySheetSwatchAndTheManifestAndNothingElse) {
     const std::set<std::string> linked = linked_files(page);
     EXPECT_EQ(linked, want);
     for (const std::string& file : linked) {
-        EXPECT_TRUE(fs::is_regular_file(kCleanRoot + "/" + file)) << file;
+        EXPECT_TRUE(fs::is_regular_file(clean_run_root() + "/" + file)) << file;
     }
     // The identity and the skipped jobs with their lines, escaped.
     for (const std::string& text :
@@ -339,12 +341,12 @@ TEST(OverviewPage, OpensInHeadlessChromium) {
         if (fs::exists(candidate)) browser = candidate;
     }
     if (browser.empty()) GTEST_SKIP() << "chromium is not installed (scripts/setup.sh installs it)";
-    const std::string page = kCleanRoot + "/index.html";
+    const std::string page = clean_run_root() + "/index.html";
     ASSERT_TRUE(fs::exists(page));
-    const json m = manifest_of(kCleanRoot);
+    const json m = manifest_of(clean_run_root());
     ASSERT_TRUE(m["tile_sets"][0].contains("sheet"));
     const std::vector<uint8_t> sheet =
-        read_png_rgba(kCleanRoot + "/" + m["tile_sets"][0]["sheet"].get<std::string>());
+        read_png_rgba(clean_run_root() + "/" + m["tile_sets"][0]["sheet"].get<std::string>());
     ASSERT_FALSE(sheet.empty());
     std::set<uint32_t> sheet_colours;
     for (size_t i = 0; i < sheet.size(); i += 4) {

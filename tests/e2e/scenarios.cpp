@@ -7,6 +7,14 @@ std::string scenario_folder(const std::string& name) {
     return std::string(GFXRIP_E2E_RUNS_DIR) + "/" + name + "/run";
 }
 
+std::string clean_run_root() {
+    return scenario_folder("clean_c") + "/out";
+}
+
+std::string standin_expected_folder() {
+    return std::string(GFXRIP_STANDIN_DIR) + "/expected";
+}
+
 std::string scenario_record(const std::string& name, const std::string& part) {
     return std::string(GFXRIP_E2E_RUNS_DIR) + "/" + name + "/" + part;
 }

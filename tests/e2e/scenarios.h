@@ -19,6 +19,12 @@ struct ScenarioRun {
 };
 ScenarioRun load_scenario(const std::string& name);
 
+// Where the clean scenario's run wrote: under out/, as -o asked.
+std::string clean_run_root();
+
+// The files the stand-in image's builder says a run writes.
+std::string standin_expected_folder();
+
 // Path of the file holding one part of a recorded run ("stdout", "stderr",
 // "status", "skipped").
 std::string scenario_record(const std::string& name, const std::string& part);
