@@ -538,7 +538,7 @@ const std::vector<FaultCase>& fault_cases() {
                      ASSERT_TRUE(rgba[i + 3] == 0 || rgba[i + 3] == 255) << name;
                  }
              }
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(GFXRIP_SANITIZED)
              const long bound_kib = 1L << 20;  // the sanitizer's own shadow memory
 #else
              const long bound_kib = 64L << 10;  // a whole run needs about 14 MiB

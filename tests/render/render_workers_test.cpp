@@ -132,7 +132,7 @@ TEST_P(LostWorker, ItsJobFailsAndTheOthersGoOn) {
     const std::string printed = capture_stdout([&] {
         results = run_on_workers(
             5, 2,
-            [this](int job) {
+            [](int job) {
                 if (job == 1) {
                     say("Job 1 . . .");
                     GetParam().end();
