@@ -1,52 +1,71 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, libFuzzer, ASan + UBSan) and runs every one
-# for SECONDS (default 300), as many at a time as there are cores. Prints the
+# for SECONDS (default 300), all at once, sharing the cores. Prints the
 # executions and the coverage each reached; fails when any target found a
 # crash, a leak, a sanitizer report or a run that hung.
 #
-#   scripts/fuzz.sh [--fresh] [SECONDS]
+#   scripts/fuzz.sh [--fresh] [--tree DIR] [SECONDS]
 #
-# The committed seeds in fuzz/corpus/<target>/ are only read. What a target
-# finds on top of them gathers in build-fuzz/corpus/<target>/ from run to run
-# (--fresh starts it empty); a failing input is kept as
-# build-fuzz/findings/<target>-crash-..., and the log as build-fuzz/logs/<target>.log.
+# The targets are built in build-fuzz/, optimised; --tree runs them from DIR
+# instead, a tree already configured with clang and -DGFXRIP_FUZZ=ON (the
+# test command's sanitizer tree). The committed seeds in fuzz/corpus/<target>/
+# are only read. What a target finds on top of them gathers in
+# TREE/corpus/<target>/ from run to run (--fresh starts it empty); a failing
+# input is kept as TREE/findings/<target>-crash-..., and the log as
+# TREE/logs/<target>.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-fresh=0
-if [ "${1:-}" = "--fresh" ]; then
-  fresh=1
-  shift
-fi
-seconds=${1:-300}
-if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
-  echo "usage: scripts/fuzz.sh [--fresh] [SECONDS]" >&2
+usage() {
+  echo "usage: scripts/fuzz.sh [--fresh] [--tree DIR] [SECONDS]" >&2
   exit 2
-fi
+}
+fresh=0
+tree=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --fresh) fresh=1 ;;
+    --tree)
+      [ $# -ge 2 ] || usage
+      tree=$2
+      shift
+      ;;
+    -*) usage ;;
+    *) break ;;
+  esac
+  shift
+done
+[ $# -le 1 ] || usage
+seconds=${1:-300}
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then usage; fi
 
 bash scripts/setup.sh --fuzz
 cores=$(nproc)
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DGFXRIP_FUZZ=ON -DGFXRIP_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j"$cores" --target fuzz_all
-mapfile -t targets < build-fuzz/fuzz/targets.txt
+if [ -z "$tree" ]; then
+  tree=build-fuzz
+  cmake -S . -B "$tree" -DCMAKE_CXX_COMPILER=clang++-14 -DGFXRIP_FUZZ=ON -DGFXRIP_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$tree" -j"$cores" --target fuzz_all
+mapfile -t targets <"$tree/fuzz/targets.txt"
 
-mkdir -p build-fuzz/findings build-fuzz/logs
+mkdir -p "$tree/findings" "$tree/logs"
 run_target() {
-  local target=$1 work=build-fuzz/corpus/$1
+  local target=$1 work=$tree/corpus/$1
   if [ "$fresh" -eq 1 ]; then rm -rf "$work"; fi
   mkdir -p "$work"
   local status=0
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "build-fuzz/fuzz/$target" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
-    -artifact_prefix="build-fuzz/findings/$target-" "$work" "fuzz/corpus/$target" \
-    >"build-fuzz/logs/$target.log" 2>&1 || status=$?
-  echo "$status" >"build-fuzz/logs/$target.status"
+    "$tree/fuzz/$target" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
+    -artifact_prefix="$tree/findings/$target-" "$work" "fuzz/corpus/$target" \
+    >"$tree/logs/$target.log" 2>&1 || status=$?
+  echo "$status" >"$tree/logs/$target.status"
 }
 
-echo "fuzz: ${#targets[@]} targets, $seconds s each, $cores at a time"
+# All at once: the same processor time in all as turns of one target per
+# core, but every target gets the whole of SECONDS and no core waits.
+echo "fuzz: ${#targets[@]} targets at once on $cores cores, $seconds s each"
 for target in "${targets[@]}"; do
-  while [ "$(jobs -rp | wc -l)" -ge "$cores" ]; do wait -n || true; done
   run_target "$target" &
 done
 wait
@@ -59,8 +78,8 @@ final_stat() { sed -n "s/^stat::$2: *\([0-9]*\).*/\1/p" "$1" | tail -n 1; }
 failed=0
 printf '%-20s %12s %8s %14s %14s %6s  %s\n' target executions exec/s coverage features inputs result
 for target in "${targets[@]}"; do
-  log=build-fuzz/logs/$target.log
-  status=$(cat "build-fuzz/logs/$target.status")
+  log=$tree/logs/$target.log
+  status=$(cat "$tree/logs/$target.status")
   start=$(grep -m 1 -E '^#[0-9]+[[:space:]]+INITED' "$log" || true)
   end=$(grep -E '^#[0-9]+[[:space:]]+(DONE|NEW|REDUCE|pulse|RELOAD)' "$log" | tail -n 1 || true)
   result=ok
@@ -76,8 +95,8 @@ done
 
 if [ "$failed" -ne 0 ]; then
   for target in "${targets[@]}"; do
-    log=build-fuzz/logs/$target.log
-    if [ "$(cat "build-fuzz/logs/$target.status")" -ne 0 ]; then
+    log=$tree/logs/$target.log
+    if [ "$(cat "$tree/logs/$target.status")" -ne 0 ]; then
       echo
       echo "---- $target ----"
       # The report's head (what went wrong, where) without the shadow-byte map.
