@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, checks the formatting, builds and runs every test: once as a normal
-# build, once under AddressSanitizer and UBSan (without the benchmarks, which
-# the normal build already compiles); then runs the fuzz targets briefly.
+# build with g++, once with clang under AddressSanitizer and UBSan; then runs
+# the fuzz targets of that second build briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh --tests
+bash scripts/setup.sh --fuzz
 jobs=$(nproc)
 
 # Tracked files only, so that build folders are never scanned.
@@ -12,15 +12,23 @@ git ls-files -z -- 'src/*.cpp' 'src/*.h' 'tools/*.cpp' 'tools/*.h' \
   'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' |
   xargs -0 clang-format --dry-run --Werror
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The normal build compiles each target as one unit: the shared headers
+# (GoogleTest, nlohmann/json) are read once a target, not once a file, which
+# takes about 45 % less processor time. The sanitizer build below keeps one
+# unit per file, so a file that does not compile on its own still fails.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGFXRIP_SANITIZE=ON -DGFXRIP_BENCH=OFF >/dev/null
+# clang compiles unoptimised code about twice as fast as g++, and the fuzz
+# targets need it anyway: one tree holds the sanitized tests and the fuzz
+# targets, so the program's sources are compiled twice in all, not three times.
+cmake -S . -B build-asan -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_UNITY_BUILD=OFF -DGFXRIP_SANITIZE=ON -DGFXRIP_FUZZ=ON -DGFXRIP_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
 
-# The fuzz targets (clang, libFuzzer) for 30 seconds each from their seeds:
-# a crash, leak, sanitizer report or hang fails the run.
-bash scripts/fuzz.sh --fresh 30
+# The fuzz targets for 30 seconds each from their seeds: a crash, leak,
+# sanitizer report or hang fails the run.
+bash scripts/fuzz.sh --fresh --tree build-asan 30
