@@ -3,8 +3,8 @@
 # again: it asks apt only for what is missing.
 #   setup.sh           build and run gfxrip
 #   setup.sh --demo    that, and cc65 for the stand-in image (demo.sh)
-#   setup.sh --tests   that, and the test toolchain (test.sh)
-#   setup.sh --fuzz    that, and clang with libFuzzer (fuzz.sh)
+#   setup.sh --tests   that, and GoogleTest, Benchmark, tmux and Chromium
+#   setup.sh --fuzz    that, and clang with libFuzzer (test.sh, fuzz.sh)
 set -euo pipefail
 
 # The program: compiler and build tools, Allegro 4 and its PNG add-on,
