@@ -25,7 +25,12 @@ ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 # clang compiles unoptimised code about twice as fast as g++, and the fuzz
 # targets need it anyway: one tree holds the sanitized tests and the fuzz
 # targets, so the program's sources are compiled twice in all, not three times.
-# Line tables are all a sanitizer report needs of the debug information.
+# Line tables are all a sanitizer report needs of the debug information. A
+# tree left configured with another compiler cannot be switched in place.
+if [ -f build-asan/CMakeCache.txt ] &&
+  ! grep -q '^CMAKE_CXX_COMPILER:.*clang++-14$' build-asan/CMakeCache.txt; then
+  rm -rf build-asan
+fi
 cmake -S . -B build-asan -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_UNITY_BUILD=OFF \
   -DGFXRIP_SANITIZE=ON -DGFXRIP_FUZZ=ON -DGFXRIP_BENCH=OFF >/dev/null
