@@ -1,7 +1,10 @@
 #include "app/manifest.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+
+#include "base/path_text.h"
 
 namespace gfxrip {
 
@@ -29,13 +32,6 @@ std::string path_from_output_root(const std::string& absolute) {
     const std::filesystem::path here = std::filesystem::current_path(ignored);
     const std::filesystem::path relative = std::filesystem::path(absolute).lexically_relative(here);
     return relative.empty() ? absolute : relative.generic_string();
-}
-
-// "Resources/Tilesets/Jungles/" -> "Resources/Tilesets/Jungles"
-std::string folder_path(const char* sz_imagefolder) {
-    std::string folder = sz_imagefolder;
-    while (!folder.empty() && folder.back() == '/') folder.pop_back();
-    return folder;
 }
 
 Manifest image_record(const ImageIdentity& image) {
@@ -69,7 +65,7 @@ Manifest job_record(const JobRecord& job) {
 Manifest tile_set_record(const RenderJob& job, const TileSetResult& result) {
     Manifest record;
     record["label"] = plain_label(job.sz_coutstr);
-    record["folder"] = folder_path(job.sz_imagefolder);
+    record["folder"] = without_trailing_slashes(job.sz_imagefolder);
     record["status"] = status_name(result.outcome);
     record["message"] = result.message;
     record["images"] = result.images_written;
@@ -83,11 +79,7 @@ std::string plain_label(const std::string& label) {
     std::string plain = label;
     for (const char* tail : {" . . .", ":"}) {
         while (!plain.empty() && plain.back() == ' ') plain.pop_back();
-        const std::string end = tail;
-        if (plain.size() >= end.size() &&
-            plain.compare(plain.size() - end.size(), end.size(), end) == 0) {
-            plain.erase(plain.size() - end.size());
-        }
+        if (ends_with(plain, tail)) plain.erase(plain.size() - std::strlen(tail));
     }
     return plain;
 }

@@ -1,9 +1,8 @@
 #include "app/result_files.h"
 
-#include <cstring>
-
 #include "app/manifest.h"
 #include "app/overview_page.h"
+#include "base/path_text.h"
 #include "base/whole_file.h"
 #include "render/palette_exports.h"
 
@@ -11,17 +10,11 @@ namespace gfxrip {
 
 namespace {
 
-bool ends_with(const std::string& text, const char* tail) {
-    const size_t n = std::strlen(tail);
-    return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
-}
-
 // Writes text as the file name; the line saying why not otherwise.
 bool write_text(const char* name, const std::string& text, std::vector<std::string>& problems) {
     const int error = write_whole_file(name, text.data(), text.size());
     if (error == 0) return true;
-    problems.push_back(std::string("Failed: \"") + name + "\" could not be written (" +
-                       std::strerror(error) + ").");
+    problems.push_back(not_written_line(name, error) + ".");
     return false;
 }
 

@@ -3,7 +3,6 @@
 #include <allegro.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "app/image_check.h"
 #include "app/image_file.h"
 #include "app/output_folders.h"
+#include "base/crc32.h"
 #include "cpu/rom_image.h"
 
 const char ROM_FILE_NAME[] = "Donkey Kong Country (U) (V1.0) [!].smc";
@@ -109,9 +109,7 @@ bool LOAD_ROM_IMAGE(const std::string& path, gfxrip::ImageIdentity* identity) {
         std::error_code ignored;
         identity->path = std::filesystem::absolute(path, ignored).string();
         identity->bytes = file.size;
-        // An image is at most 4 MiB and a header, within one crc32 call.
-        identity->crc32 = static_cast<uint32_t>(
-            crc32(crc32(0L, Z_NULL, 0), file.bytes.data(), static_cast<uInt>(file.bytes.size())));
+        identity->crc32 = crc32_of(file.bytes.data(), file.bytes.size());
         identity->copier_header = check.copier_header;
         identity->title = check.title;
         identity->version = check.version;

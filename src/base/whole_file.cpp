@@ -77,3 +77,7 @@ int write_whole_file(const char* path, const void* data, size_t size) {
 void remove_partial_file() {
     if (partial_pending) ::unlink(partial_path);
 }
+
+std::string not_written_line(const std::string& path, int error) {
+    return "Failed: \"" + path + "\" could not be written (" + std::strerror(error) + ")";
+}

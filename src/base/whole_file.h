@@ -3,11 +3,16 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Writes size bytes of data as the file at path. Returns 0, or the errno of
 // the step that failed; then path is as it was before the call and no
 // "<path>.part" is left.
 int write_whole_file(const char* path, const void* data, size_t size);
+
+// "Failed: "<path>" could not be written (<reason>)", the start of the line a
+// caller prints for a write_whole_file error; the caller ends the sentence.
+std::string not_written_line(const std::string& path, int error);
 
 // Removes the temporary file being written at this moment, if any. Safe to
 // call from a signal handler: it only reads a fixed buffer and calls unlink().

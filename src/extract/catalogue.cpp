@@ -1,11 +1,11 @@
 #include "extract/catalogue.h"
 
-#include <zlib.h>
-
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
+#include "base/crc32.h"
+#include "base/path_text.h"
 #include "cpu/output_file.h"
 #include "extract/copy_job.h"
 #include "extract/decompress_job.h"
@@ -152,17 +152,6 @@ static_assert(labels_are_14_wide());
 
 namespace {
 
-bool ends_with(const char* path, const char* extension) {
-    const size_t n = std::strlen(path), m = std::strlen(extension);
-    return n >= m && std::strcmp(path + n - m, extension) == 0;
-}
-
-// A job's file is under 2 GiB (its size is an int32_t), within one crc32 call.
-uint32_t crc32_of(const std::vector<uint8_t>& bytes) {
-    return static_cast<uint32_t>(
-        crc32(crc32(0L, Z_NULL, 0), bytes.data(), static_cast<uInt>(bytes.size())));
-}
-
 void count_written(const char* path, ExtractionReport& report) {
     report.written.emplace_back(path);
     if (ends_with(path, ".GFX")) report.graphics_sets++;
@@ -207,7 +196,7 @@ ExtractionReport run_extraction_catalogue() {
             count_written(item.path, report);
             // The job's file stays in memory until the next job starts.
             record.bytes = GFX.bytes.size();
-            record.crc32 = crc32_of(GFX.bytes);
+            record.crc32 = crc32_of(GFX.bytes.data(), GFX.bytes.size());
         } else {
             report.failed_jobs++;
             report.not_written.emplace_back(item.path);

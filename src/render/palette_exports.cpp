@@ -19,10 +19,6 @@ Colour colour_at(const std::vector<uint8_t>& pal, int k) {
     return decode_colour(read_word(&pal[2 * static_cast<size_t>(k)]));
 }
 
-std::string failed_line(const std::string& path, int error) {
-    return "Failed: \"" + path + "\" could not be written (" + std::strerror(error) + ")";
-}
-
 }  // namespace
 
 bool palette_export_paths(const std::string& pal_path, PaletteExport& paths) {
@@ -90,7 +86,7 @@ ExportOutcome export_one(const PaletteExport& paths, std::string& problem) {
     const std::string name = paths.gpl.substr(slash + 1, paths.gpl.size() - slash - 5);
     const std::string text = gimp_palette(name, pal);
     if (const int e = write_whole_file(paths.gpl.c_str(), text.data(), text.size())) {
-        problem = failed_line(paths.gpl, e);
+        problem = not_written_line(paths.gpl, e);
         return ExportOutcome::NotWritten;
     }
     const BitmapPtr swatch = make_swatch(pal);
@@ -101,7 +97,7 @@ ExportOutcome export_one(const PaletteExport& paths, std::string& problem) {
         return ExportOutcome::NotWritten;
     }
     if (const int e = write_whole_file(paths.swatch.c_str(), png.data(), png.size())) {
-        problem = failed_line(paths.swatch, e);
+        problem = not_written_line(paths.swatch, e);
         return ExportOutcome::NotWritten;
     }
     return ExportOutcome::Written;

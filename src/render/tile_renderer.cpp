@@ -45,10 +45,8 @@ int write_level_tiles(const TileSetInputs& in, const char* sz_imagefolder, BITMA
         }
         const int error = write_whole_file(PNGNAME.c_str(), png.data(), png.size());
         if (error != 0) {
-            std::snprintf(line, sizeof line,
-                          "Failed: \"%s\" could not be written (%s); %d of %d images written.",
-                          PNGNAME.c_str(), std::strerror(error), curtile, in.images);
-            problem = line;
+            problem = not_written_line(PNGNAME, error) + "; " + std::to_string(curtile) + " of " +
+                      std::to_string(in.images) + " images written.";
             return curtile;
         }
     }

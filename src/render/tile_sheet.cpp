@@ -1,8 +1,9 @@
 #include "render/tile_sheet.h"
 
+#include "base/path_text.h"
+
 std::string sheet_path(const char* sz_imagefolder) {
-    std::string folder = sz_imagefolder;
-    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    const std::string folder = without_trailing_slashes(sz_imagefolder);
     const size_t slash = folder.rfind('/');
     const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
     return kSheetFolder + name + ".png";

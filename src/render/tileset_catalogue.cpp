@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "base/path_text.h"
 #include "render/render_workers.h"
 #include "render/tile_renderer.h"
 #include "render/tile_sheet.h"
@@ -35,13 +36,10 @@ void add_to_report(const TileSetResult& result, RenderReport& report) {
 // writing, or its sheet; the name tells it is ours.
 void remove_partial_images(int index) {
     namespace fs = std::filesystem;
-    const std::string suffix = ".PNG.part";
     std::error_code error;
     for (const auto& entry :
          fs::directory_iterator(TILESET_CATALOGUE[index].sz_imagefolder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > suffix.size() &&
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        if (ends_with(entry.path().filename().string(), ".PNG.part")) {
             fs::remove(entry.path(), error);
         }
     }
