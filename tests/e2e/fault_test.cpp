@@ -26,7 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "base/path_text.h"
 #include "support/console_text.h"
+#include "support/file_bytes.h"
 #include "support/png_file.h"
 #include "support/run_program.h"
 
@@ -221,26 +223,14 @@ struct SmallDisk {
     std::string refused;  // why mounting failed; empty when mounted
 };
 
-// Every regular file below root by its relative path, with its bytes.
-std::map<std::string, std::string> files_below(const std::string& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) {
-            files[fs::relative(entry.path(), root).string()] = read_file(entry.path().string());
-        }
-    }
-    return files;
-}
-
 // The checks every case makes: no temporary or empty file, every PNG whole.
 void expect_only_whole_files(const std::string& root) {
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         const std::string name = entry.path().filename().string();
-        EXPECT_FALSE(name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0)
-            << "temporary file left: " << entry.path();
+        EXPECT_FALSE(ends_with(name, ".part")) << "temporary file left: " << entry.path();
         if (!entry.is_regular_file()) continue;
         EXPECT_GT(entry.file_size(), 0u) << "empty file: " << entry.path();
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".PNG") == 0) {
+        if (ends_with(name, ".PNG")) {
             EXPECT_EQ(read_png_rgba(entry.path().string()).size(), 32u * 32 * 4)
                 << "not a whole PNG: " << entry.path();
         }
@@ -254,11 +244,6 @@ std::string last_line(std::string output) {
     while (!output.empty() && output.back() == '\n') output.pop_back();
     const size_t start = output.rfind('\n');
     return start == std::string::npos ? output : output.substr(start + 1);
-}
-
-bool ends_with(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 void expect_last_line_agrees(const FaultRun& run) {

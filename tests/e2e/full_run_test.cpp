@@ -10,6 +10,7 @@
 
 #include "e2e/scenarios.h"
 #include "e2e/transcript_lines.h"
+#include "support/file_bytes.h"
 #include "support/png_file.h"
 
 namespace fs = std::filesystem;
@@ -17,18 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kImageBytes = 32 * 32 * 4;
-
-// Every regular file below root, by its path relative to root, with its bytes.
-std::map<std::string, std::string> files_below(const std::string& root) {
-    std::map<std::string, std::string> files;
-    if (!fs::exists(root)) return files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) {
-            files[fs::relative(entry.path(), root).string()] = read_file(entry.path().string());
-        }
-    }
-    return files;
-}
 
 // planted: a file of the user's, relative to root, that the run must leave.
 void expect_extracted_files(const std::string& root, const std::string& planted = "") {

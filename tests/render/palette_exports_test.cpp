@@ -20,25 +20,15 @@ namespace {
 // the program.
 const std::string kGolden = std::string(GFXRIP_RENDER_GOLDEN_DIR) + "/fixture.gpl";
 
-class PaletteExportsTest : public testing::Test {
+class PaletteExportsTest : public InScratchFolder {
    protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(start_allegro());
-        home = fs::current_path();
-        scratch = make_temp_folder();
-        fs::current_path(scratch);
+        ASSERT_NO_FATAL_FAILURE(InScratchFolder::SetUp());
         set = make_tile_set();
         const TileSetFiles files = write_tile_set(set, "");
         fs::create_directories("PAL Files/Levels");
         fs::rename(files.pal, "PAL Files/Levels/Fixture.PAL");
     }
-    void TearDown() override {
-        fs::current_path(home);
-        fs::remove_all(scratch);
-    }
-
-    fs::path home;
-    fs::path scratch;
     TileSet set;
 };
 

@@ -24,6 +24,20 @@ std::string make_temp_folder() {
     return pattern + "/";
 }
 
+void InScratchFolder::SetUp() {
+    ASSERT_NO_FATAL_FAILURE(start_allegro());
+    home = fs::current_path();
+    scratch = make_temp_folder();
+    ASSERT_FALSE(scratch.empty()) << "no temporary folder";
+    fs::current_path(scratch);
+}
+
+void InScratchFolder::TearDown() {
+    if (home.empty()) return;
+    fs::current_path(home);
+    fs::remove_all(scratch);
+}
+
 std::string checked_rows(const std::string& printed) {
     EXPECT_LE(widest_row(printed), 80u) << "a row wider than the console:\n" << printed;
     return joined_rows(printed);

@@ -2,7 +2,10 @@
 // captured output.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +18,17 @@ void start_allegro();
 
 // A fresh empty folder under the system's temporary folder; ends in "/".
 std::string make_temp_folder();
+
+// Tests that run with Allegro up and a fresh temporary folder as the current
+// folder, as the program runs in its output root; the folder goes afterwards.
+class InScratchFolder : public testing::Test {
+   protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::filesystem::path home;
+    std::filesystem::path scratch;
+};
 
 // File names (not paths) in folder, sorted.
 std::vector<std::string> list_folder(const std::string& folder);

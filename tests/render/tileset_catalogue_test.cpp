@@ -52,23 +52,13 @@ static_assert(sizeof kExpected / sizeof kExpected[0] == TILESET_JOB_COUNT);
 const char kHeading[] = "\nGenerating 32x32 level tiles (sorry, there are no progress bars):\n";
 const std::string kRule(80, '_');
 
-class TilesetCatalogueTest : public testing::Test {
+class TilesetCatalogueTest : public InScratchFolder {
    protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(start_allegro());
-        home = fs::current_path();
-        scratch = make_temp_folder();
-        fs::current_path(scratch);
+        ASSERT_NO_FATAL_FAILURE(InScratchFolder::SetUp());
         // Start-up makes the sheets' folder in a run.
         fs::create_directories("Resources/Sheets");
     }
-    void TearDown() override {
-        fs::current_path(home);
-        fs::remove_all(scratch);
-    }
-
-    fs::path home;
-    fs::path scratch;
 };
 
 std::string missing(const std::string& path) {

@@ -32,6 +32,17 @@ void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     write_file(path, std::string(bytes.begin(), bytes.end()));
 }
 
+std::map<std::string, std::string> files_below(const std::string& root) {
+    std::map<std::string, std::string> files;
+    if (!fs::exists(root)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), root).string()] = read_file(entry.path().string());
+        }
+    }
+    return files;
+}
+
 std::vector<std::string> entries_below(const std::string& root) {
     std::vector<std::string> entries;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {

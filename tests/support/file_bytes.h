@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ std::vector<uint8_t> read_bytes(const std::string& path);
 // Replace the file, creating its missing parent folders first.
 void write_file(const std::string& path, const std::string& bytes);
 void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Every regular file below root, by path relative to it, with its bytes;
+// empty when root does not exist.
+std::map<std::string, std::string> files_below(const std::string& root);
 
 // Every folder and file below root, by path relative to it, sorted.
 std::vector<std::string> entries_below(const std::string& root);
