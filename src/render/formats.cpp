@@ -15,6 +15,12 @@ void decode_plane_row(const uint8_t planes[4], uint8_t indices[8]) {
     }
 }
 
+void decode_tile_row(const uint8_t* tile, int row, uint8_t indices[8]) {
+    const uint8_t planes[4] = {tile[2 * row], tile[2 * row + 1], tile[2 * row + 16],
+                               tile[2 * row + 17]};
+    decode_plane_row(planes, indices);
+}
+
 MapWord decode_map_word(uint16_t word) {
     return MapWord{word & 0x3FF, (word >> 10) & 7, ((word >> 13) & 1) != 0, (word >> 14) & 3};
 }

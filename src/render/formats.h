@@ -4,13 +4,20 @@
 
 #include <cstdint>
 
-// Bytes per 8x8 tile in a GFX file, and per level tile in a TIS file.
+// An 8x8 tile, 4 bits per pixel in four planes: 32 bytes in a GFX file.
+constexpr int kTileSide = 8;
 constexpr int kTileBytes = 32;
+// A 32x32 level tile is 4x4 map words: 32 bytes in a TIS file.
+constexpr int kLevelTileSide = 32;
+constexpr int kLevelTileCells = kLevelTileSide / kTileSide;
 constexpr int kLevelTileBytes = 32;
 // A map word can name tiles 0 to 1023.
 constexpr int kMaxTiles = 1024;
-// The renderer uses colour words 0 to 127.
-constexpr int kPalBytes = 256;
+// The renderer uses colour words 0 to 127: 8 sub-palettes of 16 colours, the
+// first of each transparent.
+constexpr int kPaletteColours = 128;
+constexpr int kSubPaletteColours = 16;
+constexpr int kPalBytes = 2 * kPaletteColours;
 
 struct Colour {
     uint8_t red;
@@ -33,8 +40,17 @@ inline uint16_t read_word(const uint8_t* p) {
 // Each 5-bit channel times 8; bit 15 is ignored.
 Colour decode_colour(uint16_t word);
 
+// Colour k (0-127) of a PAL file's bytes.
+inline Colour palette_colour(const uint8_t* pal, int k) {
+    return decode_colour(read_word(pal + 2 * k));
+}
+
 // One row of a tile from its four plane bytes (planes 0 to 3); pixel 0 is
 // the leftmost.
 void decode_plane_row(const uint8_t planes[4], uint8_t indices[8]);
+
+// Row 0-7 of the 8x8 tile whose 32 bytes start at tile: its plane bytes are
+// row pair 2 * row (planes 0 and 1) and 16 bytes on (planes 2 and 3).
+void decode_tile_row(const uint8_t* tile, int row, uint8_t indices[8]);
 
 MapWord decode_map_word(uint16_t word);

@@ -74,7 +74,64 @@ bool write_png(BITMAP* bitmap, Sink* sink, png_bytep row, int level, bool filter
     return true;
 }
 
+// As write_png, for an indexed image; libpng packs the rows of a depth
+// below 8 from one byte a pixel.
+bool write_indexed_png(const IndexedImage& image, Sink* sink, png_colorp palette, int level,
+                       bool filter_rows) {
+    png_structp writer =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
+    if (writer == nullptr) return false;
+    png_infop info = png_create_info_struct(writer);
+    if (info == nullptr) {
+        png_destroy_write_struct(&writer, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(writer))) {
+        png_destroy_write_struct(&writer, &info);
+        return false;
+    }
+    png_set_write_fn(writer, sink, append, no_flush);
+    png_set_compression_level(writer, level);
+    if (!filter_rows) png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_IHDR(writer, info, static_cast<png_uint_32>(image.width),
+                 static_cast<png_uint_32>(image.height), image.bit_depth, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(writer, info, palette, static_cast<int>(image.palette.size()));
+    if (!image.opacity.empty()) {
+        png_set_tRNS(writer, info, image.opacity.data(), static_cast<int>(image.opacity.size()),
+                     nullptr);
+    }
+    png_write_info(writer, info);
+    if (image.bit_depth < 8) png_set_packing(writer);
+    for (int y = 0; y < image.height; ++y) {
+        png_write_row(writer, &image.pixels[static_cast<size_t>(y) * image.width]);
+    }
+    png_write_end(writer, info);
+    png_destroy_write_struct(&writer, &info);
+    return true;
+}
+
 }  // namespace
+
+bool encode_indexed_png(const IndexedImage& image, std::vector<uint8_t>& png, int level,
+                        bool filter_rows) {
+    png.clear();
+    if (image.width <= 0 || image.height <= 0 || image.palette.empty() ||
+        image.palette.size() > (size_t{1} << image.bit_depth) ||
+        image.opacity.size() > image.palette.size() ||
+        image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
+        return false;
+    }
+    std::vector<png_color> palette;
+    for (const Colour& c : image.palette) palette.push_back({c.red, c.green, c.blue});
+    Sink sink{&png, false};
+    const bool written = write_indexed_png(image, &sink, palette.data(), level, filter_rows);
+    if (!written || sink.failed) {
+        png.clear();
+        return false;
+    }
+    return true;
+}
 
 bool encode_png(BITMAP* bitmap, std::vector<uint8_t>& png, int level, bool filter_rows) {
     png.clear();

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/indexed_image.h"
+
 // The zlib level of every level tile's image.
 constexpr int kPngCompressionLevel = 9;
 
@@ -18,3 +20,10 @@ constexpr int kPngCompressionLevel = 9;
 // png is then empty.
 bool encode_png(BITMAP* bitmap, std::vector<uint8_t>& png, int level = kPngCompressionLevel,
                 bool filter_rows = true);
+
+// Replaces png with the image as an indexed PNG (colour type 3, its bit
+// depth, not interlaced): IHDR, PLTE, tRNS when image.opacity has entries,
+// IDAT and IEND. One byte a pixel goes in whatever the depth, a quarter of
+// what RGBA takes. False when libpng or memory failed; png is then empty.
+bool encode_indexed_png(const IndexedImage& image, std::vector<uint8_t>& png, int level,
+                        bool filter_rows);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <loadpng.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -100,6 +102,76 @@ TEST_F(InMemory, DrawsTheFixtureFromBytesAlone) {
         EXPECT_EQ(first_difference(read_png_rgba(folder + "tile.png"), expected_image(model, t)),
                   "");
     }
+}
+
+// Indexed images at both depths, odd widths included (a 4-bit row ends in
+// half a byte): libpng reads back the indices, palette and alphas given, and
+// the chunks come in the order the format wants.
+TEST_F(InMemory, EncodesIndexedImagesAtEightAndFourBits) {
+    const struct {
+        int width;
+        int height;
+        int bit_depth;
+        size_t colours;
+        size_t alphas;
+    } cases[] = {{512, 64, 8, 128, 128}, {3, 5, 8, 256, 0}, {128, 16, 4, 16, 1}, {7, 2, 4, 5, 3}};
+    uint32_t seed = 7;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                     std::to_string(c.bit_depth) + " bits");
+        IndexedImage image;
+        ASSERT_TRUE(make_indexed_image(c.width, c.height, c.bit_depth, image));
+        const std::vector<uint8_t> noise = scrambled_bytes(image.pixels.size(), seed++);
+        for (size_t i = 0; i < noise.size(); ++i) {
+            image.pixels[i] = static_cast<uint8_t>(noise[i] % c.colours);
+        }
+        const std::vector<uint8_t> channels = scrambled_bytes(3 * c.colours, seed++);
+        std::vector<std::array<uint8_t, 3>> palette;
+        for (size_t k = 0; k < c.colours; ++k) {
+            image.palette.push_back({channels[3 * k], channels[3 * k + 1], channels[3 * k + 2]});
+            palette.push_back({channels[3 * k], channels[3 * k + 1], channels[3 * k + 2]});
+        }
+        image.opacity = scrambled_bytes(c.alphas, seed++);
+
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(encode_indexed_png(image, png, 1, false));
+        write_bytes(folder + "indexed.png", png);
+        PngHeader header;
+        std::vector<std::string> want_chunks = {"IHDR", "PLTE", "tRNS", "IDAT", "IEND"};
+        if (c.alphas == 0) want_chunks.erase(want_chunks.begin() + 2);
+        std::vector<std::string> chunks = png_chunk_types(folder + "indexed.png", header);
+        // A big image's data comes in several IDAT chunks.
+        chunks.erase(std::unique(chunks.begin(), chunks.end()), chunks.end());
+        EXPECT_EQ(chunks, want_chunks);
+        EXPECT_EQ(header.colour_type, 3);
+        EXPECT_EQ(header.interlace, 0);
+        const IndexedPng read = read_png_indexed(folder + "indexed.png");
+        EXPECT_EQ(read.bit_depth, c.bit_depth);
+        EXPECT_EQ(read.width, static_cast<uint32_t>(c.width));
+        EXPECT_EQ(read.height, static_cast<uint32_t>(c.height));
+        EXPECT_EQ(read.indices, image.pixels);
+        EXPECT_EQ(read.palette, palette);
+        EXPECT_EQ(read.opacity, image.opacity);
+    }
+}
+
+// What cannot be stored as given is refused rather than written wrong.
+TEST(IndexedPngEncoder, RefusesAPaletteOrPixelsThatDoNotFit) {
+    IndexedImage image;
+    ASSERT_TRUE(make_indexed_image(4, 4, 4, image));
+    std::vector<uint8_t> png = {1};
+    EXPECT_FALSE(encode_indexed_png(image, png, 1, false)) << "no palette";
+    EXPECT_TRUE(png.empty());
+    image.palette.assign(17, Colour{1, 2, 3});
+    EXPECT_FALSE(encode_indexed_png(image, png, 1, false)) << "17 colours at 4 bits";
+    image.palette.resize(16);
+    image.opacity.assign(17, 0);
+    EXPECT_FALSE(encode_indexed_png(image, png, 1, false)) << "more alphas than colours";
+    image.opacity.clear();
+    image.pixels.pop_back();
+    EXPECT_FALSE(encode_indexed_png(image, png, 1, false)) << "a pixel short";
+    image.pixels.push_back(0);
+    EXPECT_TRUE(encode_indexed_png(image, png, 1, false));
 }
 
 }  // namespace

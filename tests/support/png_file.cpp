@@ -73,3 +73,74 @@ std::vector<uint8_t> read_png_rgba(const std::string& path) {
     if (!ok) pixels.clear();
     return pixels;
 }
+
+namespace {
+
+// The libpng part of read_png_indexed. Its locals are plain, and what it
+// fills lives in the caller, so a longjmp back to setjmp loses nothing.
+bool read_indexed(png_structp png, png_infop info, std::FILE* file, IndexedPng* image,
+                  std::vector<png_bytep>* rows) {
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    png_init_io(png, file);
+    png_read_info(png, info);
+    image->width = png_get_image_width(png, info);
+    image->height = png_get_image_height(png, info);
+    image->bit_depth = png_get_bit_depth(png, info);
+    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
+        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+        return false;
+    }
+    png_colorp palette = nullptr;
+    int entries = 0;
+    if (png_get_PLTE(png, info, &palette, &entries) & PNG_INFO_PLTE) {
+        for (int i = 0; i < entries; ++i) {
+            image->palette.push_back({palette[i].red, palette[i].green, palette[i].blue});
+        }
+    }
+    png_bytep alpha = nullptr;
+    int alphas = 0;
+    if (png_get_tRNS(png, info, &alpha, &alphas, nullptr) & PNG_INFO_tRNS) {
+        image->opacity.assign(alpha, alpha + alphas);
+    }
+    // Depths below 8 come unpacked, one index a byte.
+    if (image->bit_depth < 8) png_set_packing(png);
+    png_read_update_info(png, info);
+    image->indices.resize(size_t{image->width} * image->height);
+    rows->resize(image->height);
+    for (png_uint_32 y = 0; y < image->height; ++y) {
+        (*rows)[y] = &image->indices[size_t{y} * image->width];
+    }
+    png_read_image(png, rows->data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+IndexedPng read_png_indexed(const std::string& path) {
+    IndexedPng image;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return image;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_bytep> rows;
+    const bool ok = read_indexed(png, info, file, &image, &rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    if (!ok) image = IndexedPng{};
+    return image;
+}
+
+std::vector<uint8_t> decode_png_to_rgba(const std::string& path, uint32_t* width) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return {};
+    }
+    if (width != nullptr) *width = image.width;
+    return pixels;
+}

@@ -2,6 +2,7 @@
 // something other than the code that wrote them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,3 +24,22 @@ std::vector<std::string> png_chunk_types(const std::string& path, PngHeader& hea
 // Raw 8-bit RGBA bytes, rows top to bottom, with no libpng transforms
 // applied. Empty when the file is not 8-bit RGBA or cannot be read.
 std::vector<uint8_t> read_png_rgba(const std::string& path);
+
+// An indexed PNG as stored: one index a byte whatever the bit depth, rows top
+// to bottom, with its PLTE and tRNS entries.
+struct IndexedPng {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int bit_depth = 0;
+    std::vector<uint8_t> indices;
+    std::vector<std::array<uint8_t, 3>> palette;
+    std::vector<uint8_t> opacity;  // tRNS entries; empty without tRNS
+};
+
+// Empty (width 0) when the file is not a non-interlaced colour-type-3 PNG
+// or cannot be read.
+IndexedPng read_png_indexed(const std::string& path);
+
+// Any PNG decoded to 8-bit RGBA by libpng (a palette's entries with their
+// tRNS alpha), rows top to bottom; empty when unreadable.
+std::vector<uint8_t> decode_png_to_rgba(const std::string& path, uint32_t* width = nullptr);
