@@ -15,8 +15,11 @@ runtime=(g++ cmake make pkg-config liballegro4-dev libloadpng4-dev libpng-dev zl
 # The stand-in cartridge image: its routine is assembled with ca65.
 standin=(cc65)
 # GoogleTest, Google Benchmark, clang-format and git for the format check,
-# tmux for the terminal tests, chromium to open the overview page a run writes.
-tests=(libgtest-dev libbenchmark-dev clang-format git tmux chromium)
+# tmux for the terminal tests, chromium to open the overview page a run writes,
+# tiled to load the tilesets it writes, mandoc to lint the man page, and
+# dpkg-dev (dpkg-shlibdeps) and file, which CPack needs to find the Debian
+# package's dependencies.
+tests=(libgtest-dev libbenchmark-dev clang-format git tmux chromium tiled mandoc dpkg-dev file)
 # clang with its libFuzzer and sanitizer runtimes.
 fuzz=(clang-14 libclang-rt-14-dev)
 

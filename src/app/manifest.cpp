@@ -70,6 +70,17 @@ Manifest tile_set_record(const RenderJob& job, const TileSetResult& result) {
     record["message"] = result.message;
     record["images"] = result.images_written;
     if (!result.sheet.empty()) record["sheet"] = result.sheet;
+    if (!result.tileset.empty()) record["tsx"] = result.tileset;
+    return record;
+}
+
+Manifest tile_sheet_record(const GraphicsSheet& sheet) {
+    Manifest record;
+    record["set"] = sheet.set;
+    record["gfx"] = sheet.gfx;
+    record["tiles"] = sheet.tiles;
+    record["png"] = sheet.png;
+    if (!sheet.tsx.empty()) record["tsx"] = sheet.tsx;
     return record;
 }
 
@@ -92,7 +103,7 @@ std::string crc32_text(uint32_t crc) {
 
 Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extracted,
                        const RenderReport& rendered, const PaletteExports& palettes,
-                       int extra_files) {
+                       const GraphicsSheets& tile_sheets, int extra_files) {
     Manifest manifest;
     manifest["program"] = "gfxrip";
     manifest["version"] = GFXRIP_VERSION;
@@ -113,18 +124,30 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
         ++(result.outcome == TileSetOutcome::Rendered  ? ok
            : result.outcome == TileSetOutcome::Skipped ? skipped
                                                        : failed);
-        files += result.images_written + (result.sheet.empty() ? 0 : 1);
+        files += result.images_written + (result.sheet.empty() ? 0 : 1) +
+                 (result.tileset.empty() ? 0 : 1);
     }
+    manifest["tile_sheets"] = Manifest::array();
+    for (const GraphicsSheet& sheet : tile_sheets.written) {
+        manifest["tile_sheets"].push_back(tile_sheet_record(sheet));
+        files += sheet.tsx.empty() ? 1 : 2;
+    }
+    manifest["tile_sheet_failures"] = tile_sheets.problems;
     manifest["palettes"] = Manifest::array();
     for (const PaletteExport& exported : palettes.written) {
-        manifest["palettes"].push_back(
-            {{"pal", exported.pal}, {"gpl", exported.gpl}, {"png", exported.swatch}});
-        files += 2;
+        manifest["palettes"].push_back({{"pal", exported.pal},
+                                        {"gpl", exported.gpl},
+                                        {"png", exported.swatch},
+                                        {"jasc", exported.jasc},
+                                        {"act", exported.act}});
+        files += 4;
     }
     manifest["summary"] = {{"jobs_ok", ok},
                            {"jobs_failed", failed},
                            {"jobs_skipped", skipped},
-                           {"files_written", files}};
+                           {"files_written", files},
+                           {"everything_extracted", failed == 0 && palettes.problems.empty() &&
+                                                        tile_sheets.problems.empty()}};
     return manifest;
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/image_identity.h"
 #include "extract/catalogue.h"
+#include "render/graphics_sheets.h"
 #include "render/palette_exports.h"
 #include "render/tileset_catalogue.h"
 
@@ -24,10 +25,11 @@ std::string crc32_text(uint32_t crc);
 // The manifest of a run. Paths are relative to the output root, which is
 // the current folder. summary.files_written counts the files listed and the
 // images, plus extra_files (the page, and the manifest itself) that are
-// written after it is made.
+// written after it is made; summary.everything_extracted says that no job
+// failed and every palette and tile sheet was exported.
 Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extracted,
                        const RenderReport& rendered, const PaletteExports& palettes,
-                       int extra_files);
+                       const GraphicsSheets& tile_sheets, int extra_files);
 
 // The manifest as the file holds it: indented, ending with a line break.
 // Bytes that are not UTF-8 (in a path, say) become U+FFFD.

@@ -4,6 +4,7 @@
 #include "app/overview_page.h"
 #include "base/path_text.h"
 #include "base/whole_file.h"
+#include "render/graphics_sheets.h"
 #include "render/palette_exports.h"
 
 namespace gfxrip {
@@ -23,18 +24,23 @@ bool write_text(const char* name, const std::string& text, std::vector<std::stri
 ResultFiles write_result_files(const ImageIdentity& image, const ExtractionReport& extracted,
                                const RenderReport& rendered) {
     ResultFiles files;
-    std::vector<std::string> pal_paths;
+    std::vector<std::string> pal_paths, gfx_paths;
     for (const std::string& path : extracted.written) {
         if (ends_with(path, ".PAL")) pal_paths.push_back(path);
+        if (ends_with(path, ".GFX")) gfx_paths.push_back(path);
     }
     const PaletteExports palettes = export_palettes(pal_paths);
     files.problems = palettes.problems;
+    const GraphicsSheets tile_sheets = export_graphics_sheets(gfx_paths);
+    files.problems.insert(files.problems.end(), tile_sheets.problems.begin(),
+                          tile_sheets.problems.end());
 
-    // The page shows what the manifest says; the manifest, written last,
-    // counts the page among the files written when it is there.
-    Manifest manifest = make_manifest(image, extracted, rendered, palettes, 0);
+    // The page shows what the manifest says, the page and the manifest
+    // counted among the files written; the manifest, written last, counts
+    // the page only when it is there.
+    Manifest manifest = make_manifest(image, extracted, rendered, palettes, tile_sheets, 2);
     files.page = write_text(kOverviewName, overview_page(manifest), files.problems);
-    manifest = make_manifest(image, extracted, rendered, palettes, files.page ? 2 : 1);
+    manifest = make_manifest(image, extracted, rendered, palettes, tile_sheets, files.page ? 2 : 1);
     files.manifest = write_text(kManifestName, manifest_text(manifest), files.problems);
     return files;
 }

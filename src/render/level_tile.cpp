@@ -24,10 +24,8 @@ void draw_cell(BITMAP* tile32bmp, BITMAP* tile_8bmp, const uint8_t* gfx,
     const uint8_t* tile = gfx + static_cast<size_t>(cell.tilenumber) * kTileBytes;
     const int* colours = levelpallete + 16 * cell.tilepallete;
     for (int row = 0; row < 8; ++row) {
-        const uint8_t planes[4] = {tile[2 * row], tile[2 * row + 1], tile[2 * row + 16],
-                                   tile[2 * row + 17]};
         uint8_t indices[8];
-        decode_plane_row(planes, indices);
+        decode_tile_row(tile, row, indices);
         for (int c = 0; c < 8; ++c) _putpixel32(tile_8bmp, c, row, colours[indices[c]]);
     }
     // No colour can equal the sprite mask (255, 0, 255) since channels stop at
@@ -59,6 +57,28 @@ void draw_level_tile(const TileSetInputs& in, const int levelpallete[256], int c
         for (int x = 0; x < 4; ++x) {
             draw_cell(tile32bmp, tile_8bmp, in.gfx.data(), levelpallete,
                       read_word(words + 2 * (4 * y + x)), x, y);
+        }
+    }
+}
+
+void draw_level_tile_indices(const TileSetInputs& in, int curtile, uint8_t* out, size_t stride) {
+    const uint8_t* words = &in.tis[static_cast<size_t>(curtile) * kLevelTileBytes];
+    for (int cell_y = 0; cell_y < kLevelTileCells; ++cell_y) {
+        for (int cell_x = 0; cell_x < kLevelTileCells; ++cell_x) {
+            const MapWord cell =
+                decode_map_word(read_word(words + 2 * (kLevelTileCells * cell_y + cell_x)));
+            const uint8_t* tile = in.gfx.data() + static_cast<size_t>(cell.tilenumber) * kTileBytes;
+            const int base = kSubPaletteColours * cell.tilepallete;
+            for (int row = 0; row < kTileSide; ++row) {
+                uint8_t indices[kTileSide];
+                decode_tile_row(tile, row, indices);
+                const int y = kTileSide * cell_y + ((cell.flip & 2) ? kTileSide - 1 - row : row);
+                uint8_t* line = out + static_cast<size_t>(y) * stride + kTileSide * cell_x;
+                for (int c = 0; c < kTileSide; ++c) {
+                    const int x = (cell.flip & 1) ? kTileSide - 1 - c : c;
+                    line[x] = static_cast<uint8_t>(base + indices[c]);
+                }
+            }
         }
     }
 }

@@ -26,3 +26,9 @@ void build_levelpallete(const std::vector<uint8_t>& pal, int levelpallete[256]);
 // tile is written. in must have been fitted; curtile below in.images.
 void draw_level_tile(const TileSetInputs& in, const int levelpallete[256], int curtile,
                      BITMAP* tile32bmp, BITMAP* tile_8bmp);
+
+// The same level tile as palette indices, for the sheets: pixel (x, y) goes
+// to out[y * stride + x] as 16 x the cell's sub-palette + its colour index,
+// mirrored as its map word says, the value that picks its colour-table
+// entry above. in must have been fitted; curtile below in.images.
+void draw_level_tile_indices(const TileSetInputs& in, int curtile, uint8_t* out, size_t stride);

@@ -30,6 +30,8 @@ bool palette_export_paths(const std::string& pal_path, PaletteExport& paths) {
     paths.pal = pal_path;
     paths.gpl = kPaletteFolder + stem + ".gpl";
     paths.swatch = kPaletteFolder + stem + ".png";
+    paths.jasc = kPaletteFolder + stem + ".pal";
+    paths.act = kPaletteFolder + stem + ".act";
     return true;
 }
 
@@ -43,6 +45,32 @@ std::string gimp_palette(const std::string& name, const std::vector<uint8_t>& pa
         text += line;
     }
     return text;
+}
+
+std::string jasc_palette(const std::vector<uint8_t>& pal) {
+    std::string text = "JASC-PAL\r\n0100\r\n" + std::to_string(kPaletteColours) + "\r\n";
+    char line[32];
+    for (int k = 0; k < kPaletteColours; ++k) {
+        const Colour c = colour_at(pal, k);
+        std::snprintf(line, sizeof line, "%d %d %d\r\n", c.red, c.green, c.blue);
+        text += line;
+    }
+    return text;
+}
+
+std::vector<uint8_t> adobe_colour_table(const std::vector<uint8_t>& pal) {
+    std::vector<uint8_t> act(kActBytes, 0);
+    for (int k = 0; k < kPaletteColours; ++k) {
+        const Colour c = colour_at(pal, k);
+        act[3 * k] = c.red;
+        act[3 * k + 1] = c.green;
+        act[3 * k + 2] = c.blue;
+    }
+    act[kActBytes - 4] = static_cast<uint8_t>(kPaletteColours >> 8);
+    act[kActBytes - 3] = static_cast<uint8_t>(kPaletteColours & 0xFF);
+    act[kActBytes - 2] = 0xFF;
+    act[kActBytes - 1] = 0xFF;
+    return act;
 }
 
 BitmapPtr make_swatch(const std::vector<uint8_t>& pal) {
@@ -87,6 +115,16 @@ ExportOutcome export_one(const PaletteExport& paths, std::string& problem) {
     const std::string text = gimp_palette(name, pal);
     if (const int e = write_whole_file(paths.gpl.c_str(), text.data(), text.size())) {
         problem = not_written_line(paths.gpl, e);
+        return ExportOutcome::NotWritten;
+    }
+    const std::string jasc = jasc_palette(pal);
+    if (const int e = write_whole_file(paths.jasc.c_str(), jasc.data(), jasc.size())) {
+        problem = not_written_line(paths.jasc, e);
+        return ExportOutcome::NotWritten;
+    }
+    const std::vector<uint8_t> act = adobe_colour_table(pal);
+    if (const int e = write_whole_file(paths.act.c_str(), act.data(), act.size())) {
+        problem = not_written_line(paths.act, e);
         return ExportOutcome::NotWritten;
     }
     const BitmapPtr swatch = make_swatch(pal);

@@ -1,7 +1,10 @@
 // The extracted palettes in forms paint programs open: a GIMP palette (read
-// by GIMP, Krita, Inkscape and Aseprite) and a swatch image.
+// by GIMP, Krita, Inkscape and Aseprite), a JASC palette (Paint Shop Pro,
+// GraphicsGale, Aseprite), an Adobe Color Table (Photoshop) and a swatch
+// image.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,15 +18,22 @@ inline constexpr char kPaletteFolder[] = "Resources/Palettes/";
 // Swatch size: 16 columns by 8 rows of 16x16 squares, one per colour.
 constexpr int kSwatchSquare = 16;
 
-// One PAL file and the two files made from it, relative to the output root.
+// An Adobe Color Table: 256 colours of 3 bytes, then the count and the
+// transparent index as big-endian 16-bit numbers.
+constexpr size_t kActBytes = 256 * 3 + 4;
+
+// One PAL file and the files made from it, relative to the output root.
 struct PaletteExport {
     std::string pal;
     std::string gpl;
     std::string swatch;
+    std::string jasc;  // .pal
+    std::string act;
 };
 
-// "PAL Files/Levels/Jungles.PAL" -> "Resources/Palettes/Levels/Jungles.gpl"
-// and ".png". False when pal_path does not lie under "PAL Files/".
+// "PAL Files/Levels/Jungles.PAL" -> "Resources/Palettes/Levels/Jungles.gpl",
+// ".png", ".pal" and ".act". False when pal_path does not lie under
+// "PAL Files/".
 bool palette_export_paths(const std::string& pal_path, PaletteExport& paths);
 
 // The GIMP palette of the 128 colours of pal (256 bytes): the header, then
@@ -31,13 +41,22 @@ bool palette_export_paths(const std::string& pal_path, PaletteExport& paths);
 // 8-bit values the tile images use.
 std::string gimp_palette(const std::string& name, const std::vector<uint8_t>& pal);
 
+// The JASC palette of the 128 colours: "JASC-PAL", "0100", "128", then
+// "R G B" per colour, every line ending in CR LF; the same values as the
+// GIMP palette.
+std::string jasc_palette(const std::vector<uint8_t>& pal);
+
+// The Adobe Color Table of the 128 colours (kActBytes): the rest of the 256
+// zero, count 128, no transparent colour (0xFFFF).
+std::vector<uint8_t> adobe_colour_table(const std::vector<uint8_t>& pal);
+
 // 256x128, colour k at column k mod 16, row k div 16, every square opaque
 // (the first colour of a sub-palette too, so that it can be seen); null when
 // there is no memory for it.
 BitmapPtr make_swatch(const std::vector<uint8_t>& pal);
 
 struct PaletteExports {
-    std::vector<PaletteExport> written;  // pairs written whole, in the order given
+    std::vector<PaletteExport> written;  // the files of each, written whole, in the order given
     std::vector<std::string> problems;   // one line per palette that was not exported
 };
 

@@ -11,6 +11,7 @@
 #include "render/level_tile.h"
 #include "render/png_encoder.h"
 #include "render/tile_sheet.h"
+#include "render/tiled_tileset.h"
 #include "render/tileset_inputs.h"
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 // one that cannot be written: on a full disk the rest would fail the same
 // way. Each tile also goes onto sheet, when there is one. Returns how many
 // were written; problem says why it stopped.
-int write_level_tiles(const TileSetInputs& in, const char* sz_imagefolder, BITMAP* sheet,
+int write_level_tiles(const TileSetInputs& in, const char* sz_imagefolder, IndexedImage* sheet,
                       std::string& problem) {
     const BitmapPtr tile32bmp = make_bitmap32(32, 32);
     const BitmapPtr tile_8bmp = make_bitmap32(8, 8);
@@ -34,7 +35,7 @@ int write_level_tiles(const TileSetInputs& in, const char* sz_imagefolder, BITMA
     char line[700];
     for (int curtile = 0; curtile < in.images; ++curtile) {
         draw_level_tile(in, levelpallete, curtile, tile32bmp.get(), tile_8bmp.get());
-        if (sheet != nullptr) place_on_sheet(sheet, tile32bmp.get(), curtile);
+        if (sheet != nullptr) place_on_sheet(*sheet, in, curtile);
         const std::string PNGNAME = form_png_name(sz_imagefolder, curtile);
         if (!encode_png(tile32bmp.get(), png)) {
             std::snprintf(line, sizeof line,
@@ -53,23 +54,33 @@ int write_level_tiles(const TileSetInputs& in, const char* sz_imagefolder, BITMA
     return in.images;
 }
 
-// Writes the sheet of a job that wrote all its images; problem says why not.
-bool write_sheet(BITMAP* sheet, const char* path, int images, std::string& problem) {
+// Writes the sheet of a job that wrote all its images, then its tileset
+// beside it, and names in result what was written; problem says why not.
+bool write_sheet(const IndexedImage& sheet, const char* path, int images, TileSetResult& result,
+                 std::string& problem) {
     std::vector<uint8_t> png;
     char line[700];
-    if (!encode_png(sheet, png, kSheetPngLevel, kSheetRowFilters)) {
+    if (!encode_indexed_png(sheet, png, kSheetPngLevel, kSheetRowFilters)) {
         std::snprintf(line, sizeof line,
                       "Failed: the sheet \"%s\" could not be encoded; all %d images written.", path,
                       images);
         problem = line;
         return false;
     }
-    const int error = write_whole_file(path, png.data(), png.size());
+    const char* what = "sheet";
+    std::string failed = path;
+    int error = write_whole_file(path, png.data(), png.size());
+    if (error == 0) {
+        result.sheet = path;
+        what = "tileset";
+        failed = tileset_path(path);
+        error = write_tiled_tileset(path, tileset_of_sheet(path, sheet, kLevelTileSide, images));
+        if (error == 0) result.tileset = failed;
+    }
     if (error != 0) {
         std::snprintf(line, sizeof line,
-                      "Failed: the sheet \"%s\" could not be written (%s); all %d images "
-                      "written.",
-                      path, std::strerror(error), images);
+                      "Failed: the %s \"%s\" could not be written (%s); all %d images written.",
+                      what, failed.c_str(), std::strerror(error), images);
         problem = line;
         return false;
     }
@@ -98,19 +109,18 @@ TileSetResult GENERATE_TILES(const char* sz_coutstr, const char* sz_imagefolder,
     std::string problem = load.problem;
     if (load.outcome == LoadOutcome::Loaded) {
         // The sheet is filled from the tiles as they are drawn, not read back.
-        BitmapPtr sheet;
-        if (sz_sheet_filename != nullptr && images > 0) {
-            sheet = make_sheet(images);
-            if (!sheet) problem = "Failed: no memory for the sheet, no images written.";
+        IndexedImage sheet;
+        const bool with_sheet = sz_sheet_filename != nullptr && images > 0;
+        if (with_sheet && !make_sheet(images, in.pal, sheet)) {
+            problem = "Failed: no memory for the sheet, no images written.";
         }
         if (problem.empty()) {
-            result.images_written = write_level_tiles(in, sz_imagefolder, sheet.get(), problem);
+            result.images_written =
+                write_level_tiles(in, sz_imagefolder, with_sheet ? &sheet : nullptr, problem);
         }
         if (result.images_written < images || !problem.empty()) {
             result.outcome = TileSetOutcome::Failed;
-        } else if (sheet && write_sheet(sheet.get(), sz_sheet_filename, images, problem)) {
-            result.sheet = sz_sheet_filename;
-        } else if (sheet) {
+        } else if (with_sheet && !write_sheet(sheet, sz_sheet_filename, images, result, problem)) {
             result.outcome = TileSetOutcome::Failed;
         }
     } else {

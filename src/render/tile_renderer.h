@@ -13,6 +13,7 @@ struct TileSetResult {
     int images_written = 0;
     std::string message;  // the skip or failure line, without its margin; empty when rendered
     std::string sheet;    // path of the sheet written, empty when none
+    std::string tileset;  // path of the sheet's Tiled tileset, empty when none
 };
 
 // Prints sz_coutstr, then renders level tiles 0 to tileset_numtiles into
@@ -21,8 +22,9 @@ struct TileSetResult {
 // (an input missing, or listed in not_extracted as failed in this run) or
 // fails (an input unreadable, an image not written: the job stops there)
 // says why on the line below. With sz_sheet_filename, a job that wrote all
-// its images also writes them as one sheet there (see tile_sheet.h); a sheet
-// that cannot be written fails the job. gfx_filesize is accepted for the
+// its images also writes them as one sheet there (see tile_sheet.h) and a
+// Tiled tileset of it beside it; a sheet or tileset that cannot be written
+// fails the job. gfx_filesize is accepted for the
 // catalogue's sake and not used: the GFX file's real length is what counts.
 // Allegro must have been started (system driver installed) before the call.
 TileSetResult GENERATE_TILES(const char* sz_coutstr, const char* sz_imagefolder,

@@ -1,6 +1,7 @@
 #include "render/tile_sheet.h"
 
 #include "base/path_text.h"
+#include "render/level_tile.h"
 
 std::string sheet_path(const char* sz_imagefolder) {
     const std::string folder = without_trailing_slashes(sz_imagefolder);
@@ -9,14 +10,28 @@ std::string sheet_path(const char* sz_imagefolder) {
     return kSheetFolder + name + ".png";
 }
 
-BitmapPtr make_sheet(int tiles) {
-    const int rows = tiles > 0 ? (tiles + kSheetColumns - 1) / kSheetColumns : 0;
-    BitmapPtr sheet = make_bitmap32(32 * kSheetColumns, 32 * rows);
-    // Cells after the last tile stay transparent: a 32-bit 0 has alpha 0.
-    if (sheet) clear_to_color(sheet.get(), 0);
-    return sheet;
+void set_sheet_palette(const std::vector<uint8_t>& pal, IndexedImage& sheet) {
+    sheet.palette.clear();
+    sheet.opacity.clear();
+    for (int k = 0; k < kPaletteColours; ++k) {
+        sheet.palette.push_back(palette_colour(pal.data(), k));
+        sheet.opacity.push_back(k % kSubPaletteColours == 0 ? 0 : 255);
+    }
 }
 
-void place_on_sheet(BITMAP* sheet, BITMAP* tile32bmp, int k) {
-    blit(tile32bmp, sheet, 0, 0, 32 * (k % kSheetColumns), 32 * (k / kSheetColumns), 32, 32);
+bool make_sheet(int tiles, const std::vector<uint8_t>& pal, IndexedImage& sheet) {
+    const int rows = tiles > 0 ? (tiles + kSheetColumns - 1) / kSheetColumns : 0;
+    // Cells after the last tile keep index 0, a transparent entry.
+    if (!make_indexed_image(kLevelTileSide * kSheetColumns, kLevelTileSide * rows, 8, sheet)) {
+        return false;
+    }
+    set_sheet_palette(pal, sheet);
+    return true;
+}
+
+void place_on_sheet(IndexedImage& sheet, const TileSetInputs& in, int k) {
+    const size_t x = static_cast<size_t>(kLevelTileSide) * (k % kSheetColumns);
+    const size_t y = static_cast<size_t>(kLevelTileSide) * (k / kSheetColumns);
+    const size_t stride = static_cast<size_t>(sheet.width);
+    draw_level_tile_indices(in, k, &sheet.pixels[y * stride + x], stride);
 }

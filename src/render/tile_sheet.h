@@ -1,12 +1,13 @@
 // One image per tile set with every level tile on a grid, so that a set can
-// be looked at as a whole.
+// be looked at as a whole and edited in the indices the cartridge stores.
 #pragma once
 
-#include <allegro.h>
-
+#include <cstdint>
 #include <string>
+#include <vector>
 
-#include "render/level_tile.h"
+#include "render/indexed_image.h"
+#include "render/tileset_inputs.h"
 
 // Where the sheets go, under the output root.
 inline constexpr char kSheetFolder[] = "Resources/Sheets/";
@@ -26,10 +27,15 @@ constexpr bool kSheetRowFilters = false;
 // the image folder's last name under kSheetFolder.
 std::string sheet_path(const char* sz_imagefolder);
 
-// A 512-pixel-wide sheet with room for tiles level tiles, every pixel
-// transparent black (0, 0, 0, 0); null when there is no memory for it.
-BitmapPtr make_sheet(int tiles);
+// The palette of a sheet drawn with pal (256 bytes): entry k is colour k in
+// the values the tile images use, and the first colour of each sub-palette
+// is transparent (tRNS 0), the others opaque.
+void set_sheet_palette(const std::vector<uint8_t>& pal, IndexedImage& sheet);
 
-// Copies the 32x32 level tile in tile32bmp to cell k: x = 32 * (k mod 16),
+// A 512-pixel-wide indexed sheet (8 bits) with room for tiles level tiles,
+// every pixel index 0, with pal's palette; false when there is no memory.
+bool make_sheet(int tiles, const std::vector<uint8_t>& pal, IndexedImage& sheet);
+
+// Draws level tile k of in, as indices, into cell k: x = 32 * (k mod 16),
 // y = 32 * (k div 16).
-void place_on_sheet(BITMAP* sheet, BITMAP* tile32bmp, int k);
+void place_on_sheet(IndexedImage& sheet, const TileSetInputs& in, int k);

@@ -7,6 +7,7 @@
 #include "render/render_workers.h"
 #include "render/tile_renderer.h"
 #include "render/tile_sheet.h"
+#include "render/tiled_tileset.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void add_to_report(const TileSetResult& result, RenderReport& report) {
 }
 
 // A worker killed outright leaves the temporary file of the image it was
-// writing, or its sheet; the name tells it is ours.
+// writing, or of its sheet or tileset; the name tells it is ours.
 void remove_partial_images(int index) {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -43,7 +44,9 @@ void remove_partial_images(int index) {
             fs::remove(entry.path(), error);
         }
     }
-    fs::remove(sheet_path(TILESET_CATALOGUE[index].sz_imagefolder) + ".part", error);
+    const std::string sheet = sheet_path(TILESET_CATALOGUE[index].sz_imagefolder);
+    fs::remove(sheet + ".part", error);
+    fs::remove(tileset_path(sheet) + ".part", error);
 }
 
 }  // namespace

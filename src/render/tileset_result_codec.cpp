@@ -50,6 +50,7 @@ std::string encode_tileset_result(const TileSetResult& result) {
     out.put(result.images_written);
     out.put(result.message);
     out.put(result.sheet);
+    out.put(result.tileset);
     return out.bytes;
 }
 
@@ -60,6 +61,7 @@ bool decode_tileset_result(const std::string& bytes, TileSetResult& result) {
     in.get(result.images_written);
     in.get(result.message);
     in.get(result.sheet);
+    in.get(result.tileset);
     if (outcome < static_cast<int32_t>(TileSetOutcome::Rendered) ||
         outcome > static_cast<int32_t>(TileSetOutcome::Failed)) {
         return false;

@@ -60,7 +60,7 @@ TEST(OverviewPage, ShowsTheRunsTextsOnlyEscaped) {
     rendered.jobs[1].images_written = 17;
     rendered.jobs[1].sheet = "Resources/Sheets/a\"><script>.png";
     const std::string page = gfxrip::overview_page(
-        gfxrip::make_manifest(image, extracted, rendered, PaletteExports{}, 0));
+        gfxrip::make_manifest(image, extracted, rendered, PaletteExports{}, GraphicsSheets{}, 0));
 
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(page.find("<i>"), std::string::npos);

@@ -26,8 +26,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr size_t kTileBytes = 32 * 32 * 4;
-
 std::string crc32_of(const std::string& bytes) {
     char text[9];
     const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
@@ -64,46 +62,6 @@ std::string skip_line(const std::string& folder) {
     return missing == nullptr
                ? ""
                : std::string("Skipped: \"") + missing + "\" is missing, no images written.";
-}
-
-TEST(Sheets, EachIsItsTilesOnTheGridWithTransparentCellsAfter) {
-    size_t sheets = 0;
-    for (const auto& entry :
-         fs::directory_iterator(standin_expected_folder() + "/Resources/Tilesets")) {
-        const std::string folder = entry.path().stem().string();
-        SCOPED_TRACE(folder);
-        const std::string tiles = read_file(entry.path().string());
-        ASSERT_EQ(tiles.size() % kTileBytes, 0u);
-        const size_t n = tiles.size() / kTileBytes;
-        const std::string sheet = clean_run_root() + "/Resources/Sheets/" + folder + ".png";
-        PngHeader header;
-        std::vector<std::string> chunks = png_chunk_types(sheet, header);
-        // A big image's data comes in several IDAT chunks.
-        chunks.erase(std::unique(chunks.begin(), chunks.end()), chunks.end());
-        EXPECT_EQ(chunks, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
-        EXPECT_EQ(header.colour_type, 6);
-        EXPECT_EQ(header.bit_depth, 8);
-        ASSERT_EQ(header.width, 512u);
-        ASSERT_EQ(header.height, 32 * ((n + 15) / 16));
-        const std::vector<uint8_t> rgba = read_png_rgba(sheet);
-        ASSERT_EQ(rgba.size(), size_t{512} * header.height * 4);
-
-        // Tile k at (32 * (k mod 16), 32 * (k div 16)); every cell after the
-        // last is (0, 0, 0, 0).
-        const std::string zeros(kTileBytes, '\0');
-        for (size_t k = 0; k < (n + 15) / 16 * 16; ++k) {
-            std::string cell;
-            for (size_t y = 0; y < 32; ++y) {
-                const size_t at = ((32 * (k / 16) + y) * 512 + 32 * (k % 16)) * 4;
-                cell.append(reinterpret_cast<const char*>(&rgba[at]), 32 * 4);
-            }
-            const std::string want = k < n ? tiles.substr(k * kTileBytes, kTileBytes) : zeros;
-            ASSERT_TRUE(cell == want) << "cell " << k << " of " << n;
-        }
-        sheets++;
-    }
-    EXPECT_EQ(sheets, 16u);
-    EXPECT_EQ(regular_files_below(clean_run_root() + "/Resources/Sheets"), 16u);
 }
 
 // Each swatch square and .gpl line holds the colour word's channels times 8,
@@ -145,7 +103,6 @@ TEST(PaletteExports, ShowTheColoursOfTheExtractedPalettes) {
         exported++;
     }
     EXPECT_EQ(exported, 41u);
-    EXPECT_EQ(regular_files_below(clean_run_root() + "/Resources/Palettes"), 82u);
 }
 
 TEST(Manifest, AgreesWithTheImageAndTheFilesOnDisk) {
@@ -206,28 +163,68 @@ TEST(Manifest, AgreesWithTheImageAndTheFilesOnDisk) {
         EXPECT_EQ(set["images"], skipped.empty() ? standin::kRenderJobs[i].last_tile + 1 : 0);
         if (skipped.empty()) {
             EXPECT_EQ(set["sheet"], "Resources/Sheets/" + folder + ".png");
+            EXPECT_EQ(set["tsx"], "Resources/Sheets/" + folder + ".tsx");
         } else {
-            EXPECT_FALSE(set.contains("sheet"));
+            EXPECT_FALSE(set.contains("sheet") || set.contains("tsx"));
         }
     }
     EXPECT_EQ(m["tile_sets"][1]["label"], "Caves, Brown");
 
+    // Every graphics set has its tile sheet, in the order it was extracted;
+    // whole tiles only (Temple BG ends in part of one).
+    ASSERT_EQ(m["tile_sheets"].size(), std::size(standin::kGraphicsJobs));
+    for (size_t i = 0; i < std::size(standin::kGraphicsJobs); ++i) {
+        const json& sheet = m["tile_sheets"][i];
+        const std::string gfx = standin::kGraphicsJobs[i].path;
+        SCOPED_TRACE(gfx);
+        const std::string stem = gfx.substr(10, gfx.size() - 14);  // "GFX Files/", ".GFX"
+        EXPECT_EQ(sheet["gfx"], gfx);
+        EXPECT_EQ(sheet["set"], stem.substr(stem.find('/') + 1));
+        EXPECT_EQ(sheet["tiles"], standin::output_length(standin::kGraphicsJobs[i]) / 32);
+        EXPECT_EQ(sheet["png"], "Resources/Tiles/" + stem + ".png");
+        EXPECT_EQ(sheet["tsx"], "Resources/Tiles/" + stem + ".tsx");
+    }
+    EXPECT_EQ(m["tile_sheets"][15]["set"], "Temple BG");
+    EXPECT_EQ(m["tile_sheets"][15]["tiles"], 165);
+    EXPECT_EQ(m["tile_sheet_failures"], json::array());
+
     ASSERT_EQ(m["palettes"].size(), std::size(standin::kPaletteJobs));
     for (size_t i = 0; i < std::size(standin::kPaletteJobs); ++i) {
         const json& palette = m["palettes"][i];
-        EXPECT_EQ(palette["pal"], standin::kPaletteJobs[i].path);
-        for (const char* key : {"gpl", "png"}) {
-            EXPECT_TRUE(
-                fs::is_regular_file(clean_run_root() + "/" + palette[key].get<std::string>()))
-                << palette[key];
-        }
+        const std::string pal = standin::kPaletteJobs[i].path;
+        EXPECT_EQ(palette["pal"], pal);
+        const std::string stem =
+            "Resources/Palettes/" + pal.substr(10, pal.size() - 14);  // "PAL Files/", ".PAL"
+        EXPECT_EQ(palette["gpl"], stem + ".gpl");
+        EXPECT_EQ(palette["png"], stem + ".png");
+        EXPECT_EQ(palette["jasc"], stem + ".pal");
+        EXPECT_EQ(palette["act"], stem + ".act");
     }
 
+    // Every file listed is there, and every file there is counted.
     const json& summary = m["summary"];
     EXPECT_EQ(summary["jobs_ok"], 72 + 16);
     EXPECT_EQ(summary["jobs_failed"], 0);
     EXPECT_EQ(summary["jobs_skipped"], 5);
+    EXPECT_EQ(summary["everything_extracted"], true);
     EXPECT_EQ(summary["files_written"], regular_files_below(clean_run_root()));
+    size_t listed = 2;  // the page and the manifest
+    for (const char* part : {"jobs", "tile_sets", "tile_sheets", "palettes"}) {
+        for (const json& record : m[part]) {
+            for (const char* key : {"file", "sheet", "tsx", "png", "gpl", "jasc", "act"}) {
+                if (!record.contains(key) ||
+                    (std::string(part) == "jobs" && record["status"] != "ok")) {
+                    continue;
+                }
+                EXPECT_TRUE(
+                    fs::is_regular_file(clean_run_root() + "/" + record[key].get<std::string>()))
+                    << record[key];
+                listed++;
+            }
+            if (record.contains("images")) listed += record["images"].get<size_t>();
+        }
+    }
+    EXPECT_EQ(summary["files_written"], listed);
 }
 
 // A run in which jobs failed records each failure line, and no file for it.
@@ -254,6 +251,8 @@ TEST(Manifest, RecordsTheLinesOfFailedAndSkippedJobs) {
               "images written.");
     EXPECT_EQ(m["summary"]["jobs_failed"], 13);
     EXPECT_EQ(m["summary"]["jobs_skipped"], 20);
+    EXPECT_EQ(m["summary"]["everything_extracted"], false);
+    EXPECT_EQ(m["tile_sheets"].size(), 5u) << "the graphics sets that were copied";
     EXPECT_EQ(m["summary"]["files_written"], regular_files_below(root) - 1)
         << "every file but the image";
 
@@ -346,7 +345,7 @@ TEST(OverviewPage, OpensInHeadlessChromium) {
     const json m = manifest_of(clean_run_root());
     ASSERT_TRUE(m["tile_sets"][0].contains("sheet"));
     const std::vector<uint8_t> sheet =
-        read_png_rgba(clean_run_root() + "/" + m["tile_sets"][0]["sheet"].get<std::string>());
+        decode_png_to_rgba(clean_run_root() + "/" + m["tile_sets"][0]["sheet"].get<std::string>());
     ASSERT_FALSE(sheet.empty());
     std::set<uint32_t> sheet_colours;
     for (size_t i = 0; i < sheet.size(); i += 4) {

@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Worked out from the fixture's colours (each channel times 8) apart from
-// the program.
-const std::string kGolden = std::string(GFXRIP_RENDER_GOLDEN_DIR) + "/fixture.gpl";
+// the program: the GIMP palette, the JASC palette and the Adobe Color Table.
+const std::string kGoldenDir = GFXRIP_RENDER_GOLDEN_DIR;
 
 class PaletteExportsTest : public InScratchFolder {
    protected:
@@ -32,22 +32,28 @@ class PaletteExportsTest : public InScratchFolder {
     TileSet set;
 };
 
-TEST_F(PaletteExportsTest, GimpPaletteAndSwatchOfEveryColour) {
+TEST_F(PaletteExportsTest, GimpJascAndAdobePalettesAndSwatchOfEveryColour) {
     const PaletteExports exports =
         export_palettes({"PAL Files/Levels/Fixture.PAL", "PAL Files/Levels/Missing.PAL"});
     ASSERT_EQ(exports.written.size(), 1u);
     EXPECT_EQ(exports.written[0].pal, "PAL Files/Levels/Fixture.PAL");
     EXPECT_EQ(exports.written[0].gpl, "Resources/Palettes/Levels/Fixture.gpl");
     EXPECT_EQ(exports.written[0].swatch, "Resources/Palettes/Levels/Fixture.png");
+    EXPECT_EQ(exports.written[0].jasc, "Resources/Palettes/Levels/Fixture.pal");
+    EXPECT_EQ(exports.written[0].act, "Resources/Palettes/Levels/Fixture.act");
     EXPECT_EQ(exports.problems,
               std::vector<std::string>{"Failed: \"PAL Files/Levels/Missing.PAL\" cannot be read "
                                        "(No such file or directory), no palette files written."});
-    EXPECT_EQ(list_folder("Resources/Palettes/Levels"),
-              (std::vector<std::string>{"Fixture.gpl", "Fixture.png"}));
+    EXPECT_EQ(
+        list_folder("Resources/Palettes/Levels"),
+        (std::vector<std::string>{"Fixture.act", "Fixture.gpl", "Fixture.pal", "Fixture.png"}));
 
-    const std::string golden = read_file(kGolden);
-    ASSERT_FALSE(golden.empty()) << kGolden;
-    EXPECT_EQ(read_file("Resources/Palettes/Levels/Fixture.gpl"), golden);
+    for (const char* kind : {"gpl", "pal", "act"}) {
+        const std::string golden = read_file(kGoldenDir + "/fixture." + kind);
+        ASSERT_FALSE(golden.empty()) << kind;
+        EXPECT_EQ(read_file(std::string("Resources/Palettes/Levels/Fixture.") + kind), golden)
+            << kind;
+    }
 
     // Colour k fills the 16x16 square at column k mod 16, row k div 16, opaque
     // even where the tiles draw it transparent; bit 15 of a word changes nothing.
@@ -107,6 +113,10 @@ TEST(PaletteExportPaths, TheFolderUnderPalFilesKeepsItsName) {
         EXPECT_EQ(paths.gpl, c.gpl);
         EXPECT_EQ(paths.swatch, c.swatch);
     }
+    PaletteExport paths;
+    ASSERT_TRUE(palette_export_paths("PAL Files/Map Screen/Kongo Jungle 1.PAL", paths));
+    EXPECT_EQ(paths.jasc, "Resources/Palettes/Map Screen/Kongo Jungle 1.pal");
+    EXPECT_EQ(paths.act, "Resources/Palettes/Map Screen/Kongo Jungle 1.act");
 }
 
 }  // namespace

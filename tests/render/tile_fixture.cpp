@@ -43,6 +43,15 @@ uint16_t map_word(int tile, int sub_palette, int flip, bool priority) {
                                  (flip << 14));
 }
 
+std::vector<uint8_t> gfx_bytes(const std::vector<Picture>& pictures) {
+    std::vector<uint8_t> gfx;
+    for (const Picture& p : pictures) {
+        const std::vector<uint8_t> tile = encode_tile(p);
+        gfx.insert(gfx.end(), tile.begin(), tile.end());
+    }
+    return gfx;
+}
+
 TileSet make_tile_set() {
     TileSet set;
     set.pictures.assign(1024, Picture{});
@@ -85,11 +94,7 @@ TileSetFiles write_tile_set(const TileSet& set, const std::string& folder) {
     for (const LevelTile& level_tile : set.level_tiles) {
         for (uint16_t word : level_tile) put_word(tis, word);
     }
-    std::vector<uint8_t> gfx;
-    for (const Picture& p : set.pictures) {
-        const std::vector<uint8_t> tile = encode_tile(p);
-        gfx.insert(gfx.end(), tile.begin(), tile.end());
-    }
+    const std::vector<uint8_t> gfx = gfx_bytes(set.pictures);
     std::vector<uint8_t> pal;
     for (size_t k = 0; k < set.colours.size(); ++k) {
         const Rgb5& c = set.colours[k];
@@ -103,18 +108,41 @@ TileSetFiles write_tile_set(const TileSet& set, const std::string& folder) {
     return files;
 }
 
+namespace {
+
+// Pixel (px, py) of level tile t: its cell's sub-palette and the colour index
+// the cell's picture has there, mirrored as the word says.
+void source_pixel(const TileSet& set, int t, int px, int py, int& sub_palette, int& index) {
+    const uint16_t word = set.level_tiles[t][4 * (py / 8) + px / 8];
+    const int tile = word & 0x3FF;
+    sub_palette = (word >> 10) & 7;
+    const bool mirrored_x = (word & 0x4000) != 0;
+    const bool mirrored_y = (word & 0x8000) != 0;
+    const int sx = mirrored_x ? 7 - px % 8 : px % 8;
+    const int sy = mirrored_y ? 7 - py % 8 : py % 8;
+    index = set.pictures[tile][sy][sx];
+}
+
+}  // namespace
+
+std::vector<uint8_t> expected_indices(const TileSet& set, int t) {
+    std::vector<uint8_t> indices;
+    for (int py = 0; py < 32; ++py) {
+        for (int px = 0; px < 32; ++px) {
+            int sub_palette = 0, index = 0;
+            source_pixel(set, t, px, py, sub_palette, index);
+            indices.push_back(static_cast<uint8_t>(16 * sub_palette + index));
+        }
+    }
+    return indices;
+}
+
 std::vector<uint8_t> expected_image(const TileSet& set, int t) {
     std::vector<uint8_t> rgba;
     for (int py = 0; py < 32; ++py) {
         for (int px = 0; px < 32; ++px) {
-            const uint16_t word = set.level_tiles[t][4 * (py / 8) + px / 8];
-            const int tile = word & 0x3FF;
-            const int sub_palette = (word >> 10) & 7;
-            const bool mirrored_x = (word & 0x4000) != 0;
-            const bool mirrored_y = (word & 0x8000) != 0;
-            const int sx = mirrored_x ? 7 - px % 8 : px % 8;
-            const int sy = mirrored_y ? 7 - py % 8 : py % 8;
-            const int index = set.pictures[tile][sy][sx];
+            int sub_palette = 0, index = 0;
+            source_pixel(set, t, px, py, sub_palette, index);
             const Rgb5& c = set.colours[16 * sub_palette + index];
             rgba.push_back(static_cast<uint8_t>(c.red * 8));
             rgba.push_back(static_cast<uint8_t>(c.green * 8));

@@ -37,11 +37,18 @@ uint16_t map_word(int tile, int sub_palette, int flip, bool priority = false);
 // marker tile 1 whose pixel (0,3) has index 9, unique within that tile.
 TileSet make_tile_set();
 
+// The GFX bytes of pictures: 32 a picture, 4 planes.
+std::vector<uint8_t> gfx_bytes(const std::vector<Picture>& pictures);
+
 // Writes the TIS, GFX (all 1024 tiles) and PAL files into folder.
 TileSetFiles write_tile_set(const TileSet& set, const std::string& folder);
 
 // The RGBA bytes that level tile t should produce, 32x32x4.
 std::vector<uint8_t> expected_image(const TileSet& set, int t);
+
+// The palette indices that level tile t should put on a sheet, 32x32, one
+// byte each: 16 x the cell's sub-palette + the picture's colour index.
+std::vector<uint8_t> expected_indices(const TileSet& set, int t);
 
 // RGBA of one pixel of a 32x32 image.
 std::array<uint8_t, 4> pixel_at(const std::vector<uint8_t>& rgba, int x, int y);

@@ -54,7 +54,9 @@ class TileSheetTest : public testing::Test {
     TileSetFiles files;
 };
 
-TEST_F(TileSheetTest, EveryTileInItsCellAndTheCellsAfterTransparent) {
+// An indexed sheet: the set's 128 colours, the first of each sub-palette
+// transparent; each cell the indices of its tile, and index 0 after the last.
+TEST_F(TileSheetTest, EveryTileInItsCellAsIndicesAndTheCellsAfterIndexZero) {
     const struct {
         int tiles;
         uint32_t height;
@@ -64,24 +66,44 @@ TEST_F(TileSheetTest, EveryTileInItsCellAndTheCellsAfterTransparent) {
         const TileSetResult result = render(c.tiles - 1);
         EXPECT_EQ(result.outcome, TileSetOutcome::Rendered);
         EXPECT_EQ(result.sheet, sheet);
+        EXPECT_EQ(result.tileset, sheets + "Fixture.tsx");
         EXPECT_EQ(result.message, "");
 
-        PngHeader header;
-        png_chunk_types(sheet, header);
-        EXPECT_EQ(header.width, 512u);
-        ASSERT_EQ(header.height, c.height);
-        const std::vector<uint8_t> rgba = read_png_rgba(sheet);
-        ASSERT_EQ(rgba.size(), size_t{512} * c.height * 4);
+        const IndexedPng png = read_png_indexed(sheet);
+        EXPECT_EQ(png.bit_depth, 8);
+        EXPECT_EQ(png.width, 512u);
+        ASSERT_EQ(png.height, c.height);
+        ASSERT_EQ(png.palette.size(), 128u);
+        ASSERT_EQ(png.opacity.size(), 128u);
+        for (int k = 0; k < 128; ++k) {
+            const Rgb5& colour = set.colours[k];
+            EXPECT_EQ(png.palette[k],
+                      (std::array<uint8_t, 3>{static_cast<uint8_t>(colour.red * 8),
+                                              static_cast<uint8_t>(colour.green * 8),
+                                              static_cast<uint8_t>(colour.blue * 8)}))
+                << "entry " << k;
+            EXPECT_EQ(png.opacity[k], k % 16 == 0 ? 0 : 255) << "entry " << k;
+        }
         for (int k = 0; k < static_cast<int>(c.height / 32) * 16; ++k) {
             std::vector<uint8_t> cell;
             for (int y = 0; y < 32; ++y) {
-                const size_t at = ((size_t{32} * (k / 16) + y) * 512 + 32 * (k % 16)) * 4;
-                cell.insert(cell.end(), rgba.begin() + at, rgba.begin() + at + 32 * 4);
+                const size_t at = (size_t{32} * (k / 16) + y) * 512 + 32 * (k % 16);
+                cell.insert(cell.end(), png.indices.begin() + at, png.indices.begin() + at + 32);
             }
             const std::vector<uint8_t> want =
-                k < c.tiles ? expected_image(set, k) : std::vector<uint8_t>(32 * 32 * 4, 0);
-            EXPECT_EQ(first_difference(cell, want), "") << "cell " << k;
+                k < c.tiles ? expected_indices(set, k) : std::vector<uint8_t>(32 * 32, 0);
+            EXPECT_EQ(cell, want) << "cell " << k;
         }
+
+        // Decoded, the first cell is the first tile's image, pixel for pixel.
+        const std::vector<uint8_t> rgba = decode_png_to_rgba(sheet);
+        ASSERT_EQ(rgba.size(), size_t{512} * c.height * 4);
+        std::vector<uint8_t> first;
+        for (int y = 0; y < 32; ++y) {
+            first.insert(first.end(), rgba.begin() + y * 512 * 4,
+                         rgba.begin() + (y * 512 + 32) * 4);
+        }
+        EXPECT_EQ(first_difference(first, expected_image(set, 0)), "");
     }
 }
 
@@ -115,6 +137,17 @@ TEST_F(TileSheetTest, OnlyAJobThatWroteEveryImageHasASheet) {
                                   "\" could not be written (No such file or directory); all 3 "
                                   "images written.");
     EXPECT_EQ(list_folder(images), (std::vector<std::string>{"0000.PNG", "0001.PNG", "0002.PNG"}));
+
+    // The sheet is there and says so; its tileset is not.
+    std::filesystem::create_directories(sheets + "Fixture.tsx");
+    result = render(2);
+    EXPECT_EQ(result.outcome, TileSetOutcome::Failed);
+    EXPECT_EQ(result.sheet, sheet);
+    EXPECT_EQ(result.tileset, "");
+    EXPECT_EQ(result.message, "Failed: the tileset \"" + sheets +
+                                  "Fixture.tsx\" could not be written (Is a directory); all 3 "
+                                  "images written.");
+    EXPECT_EQ(list_folder(sheets), (std::vector<std::string>{"Fixture.png", "Fixture.tsx"}));
 }
 
 TEST(SheetPath, TheImageFolderNameUnderTheSheetsFolder) {

@@ -11,18 +11,21 @@
 namespace {
 
 TileSetResult result_of(TileSetOutcome outcome, int images, std::string message = "",
-                        std::string sheet = "") {
+                        std::string sheet = "", std::string tileset = "") {
     TileSetResult result;
     result.outcome = outcome;
     result.images_written = images;
     result.message = std::move(message);
     result.sheet = std::move(sheet);
+    result.tileset = std::move(tileset);
     return result;
 }
 
 TEST(TileSetResultCodec, EveryOutcomeAndCountComesBackAsSent) {
     const TileSetResult sent[] = {
-        result_of(TileSetOutcome::Rendered, 586, "", "Resources/Sheets/Jungles.png"),
+        result_of(TileSetOutcome::Rendered, 586, "", "Resources/Sheets/Jungles.png",
+                  "Resources/Sheets/Jungles.tsx"),
+        result_of(TileSetOutcome::Failed, 122, "Failed: the tileset", "Resources/Sheets/B.png"),
         result_of(TileSetOutcome::Skipped, 0,
                   "Skipped: \"TIS Files/Water Corals.TIS\" is missing, no images written."),
         result_of(TileSetOutcome::Failed, 17, std::string("with\0a zero byte", 16)),
@@ -36,6 +39,7 @@ TEST(TileSetResultCodec, EveryOutcomeAndCountComesBackAsSent) {
         EXPECT_EQ(got.images_written, s.images_written);
         EXPECT_EQ(got.message, s.message);
         EXPECT_EQ(got.sheet, s.sheet);
+        EXPECT_EQ(got.tileset, s.tileset);
     }
 }
 

@@ -160,6 +160,17 @@ void build_renders(Build& b) {
         add_expected(b, std::string("Resources/Tilesets/") + r.folder + ".rgba",
                      render_level_tiles(map->second, static_cast<size_t>(r.last_tile),
                                         pictures->second, colours->second));
+        add_expected(
+            b, std::string("Resources/Sheets/") + r.folder + ".indices",
+            sheet_indices(map->second, static_cast<size_t>(r.last_tile), pictures->second));
+    }
+    // Every graphics set gets a tile sheet, under its folder in GFX Files.
+    const std::string gfx_folder = "GFX Files/";
+    for (const ExtractJob& job : kGraphicsJobs) {
+        const std::string path = job.path;
+        const std::string set = path.substr(gfx_folder.size(), path.size() - gfx_folder.size() - 4);
+        add_expected(b, "Resources/Tiles/" + set + ".indices",
+                     tile_sheet_indices(b.pictures.at(path), output_length(job)));
     }
 }
 

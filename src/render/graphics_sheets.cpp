@@ -1,0 +1,138 @@
+#include "render/graphics_sheets.h"
+
+#include <cstring>
+
+#include "base/folders.h"
+#include "base/whole_file.h"
+#include "render/formats.h"
+#include "render/input_file.h"
+#include "render/png_encoder.h"
+#include "render/tile_sheet.h"
+#include "render/tiled_tileset.h"
+
+namespace {
+
+constexpr char kGfxFolder[] = "GFX Files/";
+constexpr char kGfxSuffix[] = ".GFX";
+
+// No graphics set is larger than the cartridge image it came from; a file
+// put in its place is not read further.
+constexpr size_t kMaxGraphicsBytes = size_t{4} << 20;
+
+// Greys from black to white, so that the indices can be told apart.
+constexpr int kGreyStep = 255 / (kSubPaletteColours - 1);
+
+enum class SheetOutcome { Written, Unreadable, Empty, NotWritten, TilesetNotWritten };
+
+SheetOutcome export_sheet(GraphicsSheet& paths, std::string& problem) {
+    std::vector<uint8_t> gfx;
+    if (const int error = read_file_prefix(paths.gfx.c_str(), kMaxGraphicsBytes, gfx)) {
+        problem = "Failed: \"" + paths.gfx + "\" cannot be read (" + std::strerror(error) +
+                  "), no tile sheet written.";
+        return SheetOutcome::Unreadable;
+    }
+    IndexedImage sheet;
+    if (!make_graphics_sheet(gfx, sheet)) {
+        if (gfx.size() < static_cast<size_t>(kTileBytes)) return SheetOutcome::Empty;
+        problem = "Failed: no memory for the tile sheet \"" + paths.png + "\"";
+        return SheetOutcome::NotWritten;
+    }
+    paths.tiles = static_cast<int>(gfx.size() / kTileBytes);
+    std::vector<uint8_t> png;
+    // Compressed as the level sheets are.
+    if (!encode_indexed_png(sheet, png, kSheetPngLevel, kSheetRowFilters)) {
+        problem = "Failed: \"" + paths.png + "\" could not be encoded";
+        return SheetOutcome::NotWritten;
+    }
+    int error = make_parent_folders(paths.png);
+    if (error == 0) error = write_whole_file(paths.png.c_str(), png.data(), png.size());
+    if (error != 0) {
+        problem = not_written_line(paths.png, error);
+        return SheetOutcome::NotWritten;
+    }
+    error =
+        write_tiled_tileset(paths.png, tileset_of_sheet(paths.png, sheet, kTileSide, paths.tiles));
+    if (error != 0) {
+        problem = not_written_line(paths.tsx, error);
+        paths.tsx.clear();
+        return SheetOutcome::TilesetNotWritten;
+    }
+    return SheetOutcome::Written;
+}
+
+}  // namespace
+
+bool graphics_sheet_paths(const std::string& gfx_path, GraphicsSheet& paths) {
+    const size_t prefix = sizeof kGfxFolder - 1;
+    if (gfx_path.compare(0, prefix, kGfxFolder) != 0) return false;
+    std::string stem = gfx_path.substr(prefix);
+    const size_t slash = stem.rfind('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == stem.size()) return false;
+    const size_t suffix = sizeof kGfxSuffix - 1;
+    if (stem.size() - slash - 1 > suffix &&
+        stem.compare(stem.size() - suffix, suffix, kGfxSuffix) == 0) {
+        stem.resize(stem.size() - suffix);
+    }
+    paths.gfx = gfx_path;
+    paths.set = stem.substr(slash + 1);
+    paths.png = kTilesFolder + stem + ".png";
+    paths.tsx = tileset_path(paths.png);
+    paths.tiles = 0;
+    return true;
+}
+
+bool make_graphics_sheet(const std::vector<uint8_t>& gfx, IndexedImage& sheet) {
+    const int tiles = static_cast<int>(gfx.size() / kTileBytes);
+    if (tiles == 0) return false;
+    const int rows = (tiles + kTileSheetColumns - 1) / kTileSheetColumns;
+    if (!make_indexed_image(kTileSide * kTileSheetColumns, kTileSide * rows, 4, sheet)) {
+        return false;
+    }
+    for (int i = 0; i < kSubPaletteColours; ++i) {
+        const auto grey = static_cast<uint8_t>(kGreyStep * i);
+        sheet.palette.push_back({grey, grey, grey});
+    }
+    sheet.opacity = {0};
+    const size_t stride = static_cast<size_t>(sheet.width);
+    for (int k = 0; k < tiles; ++k) {
+        const uint8_t* tile = &gfx[static_cast<size_t>(k) * kTileBytes];
+        const size_t x = static_cast<size_t>(kTileSide) * (k % kTileSheetColumns);
+        const size_t y = static_cast<size_t>(kTileSide) * (k / kTileSheetColumns);
+        for (int row = 0; row < kTileSide; ++row) {
+            decode_tile_row(tile, row, &sheet.pixels[(y + row) * stride + x]);
+        }
+    }
+    return true;
+}
+
+GraphicsSheets export_graphics_sheets(const std::vector<std::string>& gfx_paths) {
+    std::vector<GraphicsSheet> todo;
+    for (const std::string& path : gfx_paths) {
+        GraphicsSheet paths;
+        if (graphics_sheet_paths(path, paths)) todo.push_back(paths);
+    }
+    GraphicsSheets sheets;
+    for (GraphicsSheet& paths : todo) {
+        std::string problem;
+        switch (export_sheet(paths, problem)) {
+            case SheetOutcome::Written:
+                sheets.written.push_back(paths);
+                break;
+            case SheetOutcome::Unreadable:
+                sheets.problems.push_back(problem);
+                break;
+            case SheetOutcome::Empty:
+                break;
+            case SheetOutcome::TilesetNotWritten:
+                sheets.written.push_back(paths);
+                [[fallthrough]];
+            case SheetOutcome::NotWritten:
+                // On a full disk the rest would fail the same way.
+                sheets.problems.push_back(problem + "; " + std::to_string(sheets.written.size()) +
+                                          " of " + std::to_string(todo.size()) +
+                                          " tile sheets written.");
+                return sheets;
+        }
+    }
+    return sheets;
+}

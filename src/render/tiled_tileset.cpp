@@ -1,0 +1,82 @@
+#include "render/tiled_tileset.h"
+
+#include "base/whole_file.h"
+
+namespace {
+
+// An attribute value in double quotes. The names come from the catalogues,
+// but a control character would make the file unreadable, so none is kept.
+std::string attribute(const std::string& text) {
+    std::string xml;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                xml += "&amp;";
+                break;
+            case '<':
+                xml += "&lt;";
+                break;
+            case '>':
+                xml += "&gt;";
+                break;
+            case '"':
+                xml += "&quot;";
+                break;
+            case '\'':
+                xml += "&apos;";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) xml += c;
+        }
+    }
+    return xml;
+}
+
+std::string file_name(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string stem(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
+    return path.substr(0, dot);
+}
+
+}  // namespace
+
+std::string tileset_path(const std::string& png_path) {
+    return stem(png_path) + ".tsx";
+}
+
+TiledTileset tileset_of_sheet(const std::string& png_path, const IndexedImage& sheet, int tile_side,
+                              int tile_count) {
+    TiledTileset tileset;
+    tileset.image = file_name(png_path);
+    tileset.name = stem(tileset.image);
+    tileset.tile_side = tile_side;
+    tileset.tile_count = tile_count;
+    tileset.columns = tile_side > 0 ? sheet.width / tile_side : 0;
+    tileset.width = sheet.width;
+    tileset.height = sheet.height;
+    return tileset;
+}
+
+std::string tiled_tileset_text(const TiledTileset& tileset) {
+    const auto number = [](int n) { return "\"" + std::to_string(n) + "\""; };
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<tileset version=\"1.8\" name=\"" +
+           attribute(tileset.name) + "\" tilewidth=" + number(tileset.tile_side) +
+           " tileheight=" + number(tileset.tile_side) + " tilecount=" + number(tileset.tile_count) +
+           " columns=" + number(tileset.columns) +
+           ">\n"
+           " <image source=\"" +
+           attribute(tileset.image) + "\" width=" + number(tileset.width) +
+           " height=" + number(tileset.height) + "/>\n</tileset>\n";
+}
+
+int write_tiled_tileset(const std::string& png_path, const TiledTileset& tileset) {
+    const std::string text = tiled_tileset_text(tileset);
+    return write_whole_file(tileset_path(png_path).c_str(), text.data(), text.size());
+}
