@@ -7,24 +7,32 @@ namespace gfxrip {
 namespace {
 
 // A checkerboard behind the images shows which pixels are transparent.
+// Images scale down to the window, never past their size, so that no width
+// down to a phone's needs sideways scrolling; long texts may break anywhere.
 constexpr char kHead[] = R"(<!DOCTYPE html>
 <html lang="en">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <style>
-body { font-family: sans-serif; margin: 1.5em; color: #202020; background: #fafafa; }
+body { font-family: sans-serif; margin: 1.5em; color: #202020; background: #fafafa;
+       overflow-wrap: break-word; }
 h1 { font-size: 1.5em; }
 h2 { border-bottom: 1px solid #c0c0c0; margin-top: 1.5em; }
-table.image th { text-align: left; padding-right: 1.5em; font-weight: normal; color: #606060; }
-table.image td { font-family: monospace; }
+.verdict { font-size: 1.2em; font-weight: bold; }
+.verdict.ok { color: #1b6e20; }
+.failed, .verdict.failed { color: #b00020; }
+h2.failed { border-bottom-color: #b00020; }
+table.image th { text-align: left; padding-right: 1.5em; font-weight: normal; color: #606060;
+                 white-space: nowrap; vertical-align: top; }
+table.image td, .message { font-family: monospace; overflow-wrap: anywhere; }
 ul.problems li { margin-bottom: 0.4em; }
-ul.problems .message { font-family: monospace; }
+ul.problems.failed li { border-left: 4px solid #b00020; padding-left: 0.5em; list-style: none; }
 nav a { margin-right: 0.8em; white-space: nowrap; }
-img { image-rendering: pixelated; display: block;
+img { image-rendering: pixelated; display: block; max-width: 100%; height: auto;
       background: repeating-conic-gradient(#d0d0d0 0 25%, #ffffff 0 50%) 0 0 / 16px 16px; }
-.palettes { display: flex; flex-wrap: wrap; gap: 1em; }
-figure { margin: 0; }
+.gallery { display: flex; flex-wrap: wrap; gap: 1em; align-items: flex-start; }
+figure { margin: 0; min-width: 0; max-width: 100%; }
 figcaption { font-size: 0.9em; margin-top: 0.2em; }
 </style>
 )";
@@ -56,45 +64,100 @@ void add_image(std::string& page, const Manifest& image) {
     page += "</table>\n";
 }
 
+// The last name of a path without its extension: "Resources/Tilesets/Caves -
+// Brown" -> "Caves - Brown". The page names each tile set by its folder,
+// as its sheet and palette files are named.
+std::string last_name(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return name;
+}
+
+std::string tile_set_name(const Manifest& set) {
+    return last_name(text_of(set["folder"]));
+}
+
+// "Resources/Palettes/Levels/Jungles.png" -> "Levels".
+std::string group_of(const std::string& path) {
+    const size_t last = path.rfind('/');
+    if (last == std::string::npos || last == 0) return "";
+    const size_t before = path.rfind('/', last - 1);
+    return before == std::string::npos ? path.substr(0, last)
+                                       : path.substr(before + 1, last - before - 1);
+}
+
+std::string link(const std::string& path, const std::string& text) {
+    return "<a href=\"" + html_text(url_path(path)) + "\">" + html_text(text) + "</a>";
+}
+
+// How the run went as a whole, from the manifest's summary.
+void add_verdict(std::string& page, const Manifest& manifest) {
+    const Manifest summary = manifest.value("summary", Manifest::object());
+    const bool everything = summary.value("everything_extracted", false);
+    page += everything ? "<p class=\"verdict ok\">Everything was extracted.</p>\n"
+                       : "<p class=\"verdict failed\">Not everything could be extracted.</p>\n";
+    page += "<p>Jobs: " + number_with_commas(summary.value("jobs_ok", 0L)) + " done, " +
+            number_with_commas(summary.value("jobs_failed", 0L)) + " failed, " +
+            number_with_commas(summary.value("jobs_skipped", 0L)) +
+            " skipped. Files written: " + number_with_commas(summary.value("files_written", 0L)) +
+            ", each listed in <a href=\"manifest.json\">manifest.json</a>.</p>\n";
+}
+
 void add_problem(std::string& page, const std::string& what, const std::string& message) {
     page += "<li><b>" + html_text(what) + "</b>: <span class=\"message\">" + html_text(message) +
             "</span></li>\n";
 }
 
+// Failures first, in the error colour under a heading of their own, then
+// the skips. An extraction job's line says what went wrong; a tile set's
+// starts with "Skipped" or "Failed" itself.
 void add_problems(std::string& page, const Manifest& manifest) {
-    std::string items;
-    // An extraction job's line says what went wrong; a tile set's starts
-    // with "Skipped" or "Failed" itself.
+    std::string failed, skipped;
     for (const Manifest& job : manifest["jobs"]) {
         if (text_of(job["status"]) == "ok") continue;
-        add_problem(items, text_of(job["label"]) + " (" + text_of(job["file"]) + ") failed",
+        add_problem(failed, text_of(job["label"]) + " (" + text_of(job["file"]) + ") failed",
                     text_of(job["message"]));
     }
     for (const Manifest& set : manifest["tile_sets"]) {
-        if (text_of(set["status"]) == "ok") continue;
-        add_problem(items, "Tile set " + text_of(set["label"]), text_of(set["message"]));
+        const std::string status = text_of(set["status"]);
+        if (status == "ok") continue;
+        add_problem(status == "skipped" ? skipped : failed, "Tile set " + tile_set_name(set),
+                    text_of(set["message"]));
     }
-    page += "<h2>Failed or skipped</h2>\n";
-    page += items.empty() ? "<p>None: every job did all it should.</p>\n"
-                          : "<ul class=\"problems\">\n" + items + "</ul>\n";
+    for (const Manifest& line : manifest.value("tile_sheet_failures", Manifest::array())) {
+        add_problem(failed, "Tile sheets", text_of(line));
+    }
+    if (!failed.empty()) {
+        page += "<h2 class=\"failed\">Failed</h2>\n<ul class=\"problems failed\">\n" + failed +
+                "</ul>\n";
+    }
+    if (!skipped.empty()) {
+        page += "<h2>Skipped</h2>\n<ul class=\"problems\">\n" + skipped + "</ul>\n";
+    }
 }
 
 void add_sheets(std::string& page, const Manifest& manifest) {
-    page += "<h2>Tile sets</h2>\n";
+    page += "<h2 id=\"tile-sets\">Tile sets</h2>\n";
     std::string links, sheets;
     int n = 0;
     for (const Manifest& set : manifest["tile_sets"]) {
         if (!set.contains("sheet")) continue;
         const std::string id = "sheet-" + std::to_string(n++);
-        const std::string label = html_text(text_of(set["label"]));
+        const std::string name = tile_set_name(set);
         const long images = set.value("images", 0L);
         const long rows = (images + 15) / 16;
-        links += "<a href=\"#" + id + "\">" + label + "</a>\n";
-        sheets += "<section id=\"" + id + "\">\n<h3>" + label + ", " + number_with_commas(images) +
-                  (images == 1 ? " image" : " images") + "</h3>\n";
+        links += "<a href=\"#" + id + "\">" + html_text(name) + "</a>\n";
+        sheets += "<section id=\"" + id + "\">\n<h3>" + html_text(name) + ", " +
+                  number_with_commas(images) + (images == 1 ? " image" : " images") + "</h3>\n";
         sheets += "<img src=\"" + html_text(url_path(text_of(set["sheet"]))) +
-                  "\" width=\"1024\" height=\"" + std::to_string(64 * rows) + "\" alt=\"" + label +
-                  "\">\n</section>\n";
+                  "\" width=\"1024\" height=\"" + std::to_string(64 * rows) + "\" alt=\"" +
+                  html_text(name) + "\">\n";
+        if (set.contains("tsx")) {
+            sheets += "<p>" + link(text_of(set["tsx"]), "Tiled tileset (.tsx)") + "</p>\n";
+        }
+        sheets += "</section>\n";
     }
     if (n == 0) {
         page += "<p>No tile set was rendered.</p>\n";
@@ -103,19 +166,43 @@ void add_sheets(std::string& page, const Manifest& manifest) {
     page += "<nav>\n" + links + "</nav>\n" + sheets;
 }
 
-// "Resources/Palettes/Levels/Jungles.png" -> group "Levels", name "Jungles".
-void split_swatch_path(const std::string& path, std::string& group, std::string& name) {
-    const size_t last = path.rfind('/');
-    const size_t before =
-        last == std::string::npos || last == 0 ? std::string::npos : path.rfind('/', last - 1);
-    group = before == std::string::npos ? "" : path.substr(before + 1, last - before - 1);
-    name = path.substr(last == std::string::npos ? 0 : last + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.resize(dot);
+// Every 8x8 tile of each graphics set, twice its size, grouped as the GFX
+// files are.
+void add_tile_sheets(std::string& page, const Manifest& manifest) {
+    page += "<h2 id=\"graphics-sets\">Graphics sets</h2>\n";
+    const Manifest sheets = manifest.value("tile_sheets", Manifest::array());
+    if (sheets.empty()) {
+        page += "<p>No graphics set was extracted.</p>\n";
+        return;
+    }
+    page +=
+        "<p>Every 8x8 tile of each set, in greys by colour index (index 0 "
+        "transparent).</p>\n";
+    std::string current;
+    bool open = false;
+    for (const Manifest& sheet : sheets) {
+        const std::string png = text_of(sheet["png"]);
+        const std::string group = group_of(png);
+        if (!open || group != current) {
+            if (open) page += "</div>\n";
+            page += "<h3>" + html_text(group) + "</h3>\n<div class=\"gallery\">\n";
+            current = group;
+            open = true;
+        }
+        const std::string name = text_of(sheet["set"]);
+        const long tiles = sheet.value("tiles", 0L);
+        page += "<figure><img src=\"" + html_text(url_path(png)) + "\" width=\"256\" height=\"" +
+                std::to_string(16 * ((tiles + 15) / 16)) + "\" alt=\"" + html_text(name) +
+                "\"><figcaption>" + html_text(name) + ", " + number_with_commas(tiles) +
+                (tiles == 1 ? " tile" : " tiles");
+        if (sheet.contains("tsx")) page += " (" + link(text_of(sheet["tsx"]), ".tsx") + ")";
+        page += "</figcaption></figure>\n";
+    }
+    page += "</div>\n";
 }
 
 void add_palettes(std::string& page, const Manifest& manifest) {
-    page += "<h2>Palettes</h2>\n";
+    page += "<h2 id=\"palettes\">Palettes</h2>\n";
     if (manifest["palettes"].empty()) {
         page += "<p>No palette was exported.</p>\n";
         return;
@@ -124,18 +211,26 @@ void add_palettes(std::string& page, const Manifest& manifest) {
     bool open = false;
     for (const Manifest& palette : manifest["palettes"]) {
         const std::string swatch = text_of(palette["png"]);
-        std::string group, name;
-        split_swatch_path(swatch, group, name);
+        const std::string group = group_of(swatch);
+        const std::string name = last_name(swatch);
         if (!open || group != current) {
             if (open) page += "</div>\n";
-            page += "<h3>" + html_text(group) + "</h3>\n<div class=\"palettes\">\n";
+            page += "<h3>" + html_text(group) + "</h3>\n<div class=\"gallery\">\n";
             current = group;
             open = true;
         }
         page += "<figure><img src=\"" + html_text(url_path(swatch)) +
                 "\" width=\"256\" height=\"128\" alt=\"" + html_text(name) + "\"><figcaption>" +
-                html_text(name) + " (<a href=\"" + html_text(url_path(text_of(palette["gpl"]))) +
-                "\">.gpl</a>)</figcaption></figure>\n";
+                html_text(name) + " (";
+        const char* separator = "";
+        for (const char* key : {"gpl", "jasc", "act"}) {
+            if (!palette.contains(key)) continue;
+            const std::string file = text_of(palette[key]);
+            const size_t dot = file.rfind('.');
+            page += separator + link(file, dot == std::string::npos ? file : file.substr(dot));
+            separator = ", ";
+        }
+        page += ")</figcaption></figure>\n";
     }
     page += "</div>\n";
 }
@@ -195,10 +290,11 @@ std::string overview_page(const Manifest& manifest) {
     page += "<title>" + html_text(program + ": " + text_of(image.value("title", Manifest()))) +
             "</title>\n</head>\n<body>\n";
     page += "<h1>What " + html_text(program) + " wrote</h1>\n";
-    page += "<p>Every job and file of the run: <a href=\"manifest.json\">manifest.json</a>.</p>\n";
+    add_verdict(page, manifest);
     add_image(page, image);
     add_problems(page, manifest);
     add_sheets(page, manifest);
+    add_tile_sheets(page, manifest);
     add_palettes(page, manifest);
     page += "</body>\n</html>\n";
     return page;

@@ -45,7 +45,8 @@ TEST(OverviewPage, TextIsEscapedAndLinksArePercentEncoded) {
 }
 
 // Every text the page shows comes from the run and is escaped: the title of
-// the image, a job's label, file and failure line, a sheet's name and path.
+// the image, a job's label, file and failure line, a sheet's name and path,
+// a graphics set's name and paths and why a tile sheet was not written.
 TEST(OverviewPage, ShowsTheRunsTextsOnlyEscaped) {
     gfxrip::ImageIdentity image;
     image.path = "/nowhere/<img src=x>.smc";
@@ -59,8 +60,13 @@ TEST(OverviewPage, ShowsTheRunsTextsOnlyEscaped) {
     rendered.jobs[0].message = "Failed: \"<&>\"";
     rendered.jobs[1].images_written = 17;
     rendered.jobs[1].sheet = "Resources/Sheets/a\"><script>.png";
+    rendered.jobs[1].tileset = "Resources/Sheets/a\"><script>.tsx";
+    GraphicsSheets tile_sheets;
+    tile_sheets.written.push_back({"GFX Files/<u>/<i>.GFX", "<i>", "Resources/Tiles/<u>/<i>.png",
+                                   "Resources/Tiles/<u>/<i>.tsx", 3});
+    tile_sheets.problems.push_back("Failed: \"<s>.png\" could not be written");
     const std::string page = gfxrip::overview_page(
-        gfxrip::make_manifest(image, extracted, rendered, PaletteExports{}, GraphicsSheets{}, 0));
+        gfxrip::make_manifest(image, extracted, rendered, PaletteExports{}, tile_sheets, 0));
 
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(page.find("<i>"), std::string::npos);
@@ -69,7 +75,11 @@ TEST(OverviewPage, ShowsTheRunsTextsOnlyEscaped) {
          {"&lt;b&gt;TITLE&lt;/b&gt;", "Evil&lt;i&gt; (GFX Files/&lt;i&gt;.GFX) failed",
           "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;", "Failed: &quot;&lt;&amp;&gt;&quot;",
           "<img src=\"Resources/Sheets/a%22%3E%3Cscript%3E.png\" width=\"1024\" height=\"128\"",
-          "Caves, Brown, 17 images"}) {
+          "<a href=\"Resources/Sheets/a%22%3E%3Cscript%3E.tsx\">", "Caves - Brown, 17 images",
+          "<h3>&lt;u&gt;</h3>",
+          "<img src=\"Resources/Tiles/%3Cu%3E/%3Ci%3E.png\" width=\"256\" "
+          "height=\"16\" alt=\"&lt;i&gt;\"><figcaption>&lt;i&gt;, 3 tiles",
+          "<b>Tile sheets</b>: <span class=\"message\">Failed: &quot;&lt;s&gt;.png&quot;"}) {
         EXPECT_NE(page.find(shown), std::string::npos) << shown;
     }
 }

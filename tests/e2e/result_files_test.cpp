@@ -289,87 +289,223 @@ std::set<std::string> linked_files(const std::string& page) {
     return files;
 }
 
-TEST(OverviewPage, NamesEverySheetSwatchAndTheManifestAndNothingElse) {
+std::string with_commas(size_t number) {
+    std::string digits = std::to_string(number);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+TEST(OverviewPage, LinksEveryFileAnEditorOpensAndTheManifestAndNothingElse) {
     const std::string page = read_file(clean_run_root() + "/index.html");
     ASSERT_FALSE(page.empty());
     const json m = manifest_of(clean_run_root());
     std::set<std::string> want = {"manifest.json"};
     for (const json& set : m["tile_sets"]) {
-        if (set.contains("sheet")) want.insert(set["sheet"].get<std::string>());
+        for (const char* key : {"sheet", "tsx"}) {
+            if (set.contains(key)) want.insert(set[key].get<std::string>());
+        }
+    }
+    for (const json& sheet : m["tile_sheets"]) {
+        want.insert(sheet["png"].get<std::string>());
+        want.insert(sheet["tsx"].get<std::string>());
     }
     for (const json& palette : m["palettes"]) {
-        want.insert(palette["png"].get<std::string>());
-        want.insert(palette["gpl"].get<std::string>());
+        for (const char* key : {"png", "gpl", "jasc", "act"}) {
+            want.insert(palette[key].get<std::string>());
+        }
     }
-    ASSERT_EQ(want.size(), 1u + 16 + 82);
+    ASSERT_EQ(want.size(), 1u + 2 * 16 + 2 * 18 + 4 * 41);
     const std::set<std::string> linked = linked_files(page);
     EXPECT_EQ(linked, want);
     for (const std::string& file : linked) {
         EXPECT_TRUE(fs::is_regular_file(clean_run_root() + "/" + file)) << file;
     }
-    // The identity and the skipped jobs with their lines, escaped.
+    // How the run went, the identity, the skipped jobs with their lines,
+    // escaped, and every graphics set under its name.
     for (const std::string& text :
-         {std::string(kStandinTitle), m["image"]["crc32"].get<std::string>(),
+         {std::string("<p class=\"verdict ok\">Everything was extracted.</p>"),
+          "Jobs: 88 done, 0 failed, 5 skipped. Files written: " +
+              with_commas(regular_files_below(clean_run_root())) + ",",
+          std::string(kStandinTitle), m["image"]["crc32"].get<std::string>(),
+          std::string("<h2>Skipped</h2>"),
           std::string("Skipped: &quot;TIS Files/Water Corals.TIS&quot; is missing, no images "
                       "written."),
-          std::string("Kong&#39;s Cabin")}) {
+          std::string("Kong&#39;s Cabin"), std::string("<h2 id=\"graphics-sets\">"),
+          std::string("<figcaption>Map Icons, 224 tiles"),
+          std::string("<figcaption>Temple BG, 165 tiles")}) {
         EXPECT_NE(page.find(text), std::string::npos) << text;
     }
+    EXPECT_EQ(page.find("class=\"failed\""), std::string::npos) << "nothing failed";
     EXPECT_NE(page.find("image-rendering: pixelated"), std::string::npos);
     EXPECT_EQ(page.find("<script"), std::string::npos);
 }
 
-// Decoded to 8-bit RGBA whatever the PNG's own format; empty when unreadable.
-std::vector<uint8_t> screenshot_pixels(const std::string& path, png_uint_32& width) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-    width = image.width;
-    return pixels;
+// One name for each tile set wherever the page shows it: its folder's, as
+// its sheet and palette are named ("Caves - Brown", never "Caves, Brown").
+TEST(OverviewPage, NamesEachTileSetAsItsFolderIsNamed) {
+    const std::string page = read_file(clean_run_root() + "/index.html");
+    for (const standin::RenderJob& job : standin::kRenderJobs) {
+        const std::string folder = job.folder;
+        const bool shown = page.find(">" + folder + "<") != std::string::npos ||
+                           page.find("<b>Tile set " + folder + "</b>") != std::string::npos;
+        EXPECT_TRUE(shown) << folder;
+    }
+    for (const char* text : {"<h3>Caves - Brown, 436 images</h3>", "alt=\"Caves - Brown\"",
+                             "<b>Tile set Water Corals - Red</b>"}) {
+        EXPECT_NE(page.find(text), std::string::npos) << text;
+    }
+    EXPECT_EQ(page.find("Caves, Brown"), std::string::npos);
+    EXPECT_EQ(page.find("Water Corals, Red"), std::string::npos);
+}
+
+// A run with failures says so at the top, and lists them apart from the
+// skips, before them, in the error colour.
+TEST(OverviewPage, SetsTheFailuresApartBeforeTheSkips) {
+    const std::string page = read_file(scenario_folder("unemulated_opcode") + "/index.html");
+    ASSERT_FALSE(page.empty());
+    const size_t verdict = page.find(
+        "<p class=\"verdict failed\">Not everything could be extracted.</p>\n<p>Jobs: 60 done, "
+        "13 failed, 20 skipped.");
+    const size_t failed = page.find(
+        "<h2 class=\"failed\">Failed</h2>\n<ul class=\"problems failed\">\n<li><b>Jungles "
+        "(GFX Files/Levels/Jungles.GFX) failed</b>: <span class=\"message\">Opcode 0x18");
+    const size_t skipped = page.find(
+        "<h2>Skipped</h2>\n<ul class=\"problems\">\n<li><b>Tile set "
+        "Jungles</b>: <span class=\"message\">Skipped: ");
+    EXPECT_NE(verdict, std::string::npos);
+    EXPECT_NE(failed, std::string::npos);
+    EXPECT_NE(skipped, std::string::npos);
+    EXPECT_LT(verdict, failed);
+    EXPECT_LT(failed, skipped);
+    const std::string failures = page.substr(failed, skipped - failed);
+    size_t items = 0;
+    for (size_t at = failures.find("<li>"); at != std::string::npos;
+         at = failures.find("<li>", at + 1)) {
+        items++;
+    }
+    EXPECT_EQ(items, 13u);
+    EXPECT_EQ(failures.find("Skipped"), std::string::npos);
+}
+
+std::string chromium() {
+    for (const char* candidate : {"/usr/bin/chromium", "/usr/bin/chromium-browser"}) {
+        if (fs::exists(candidate)) return candidate;
+    }
+    return "";
+}
+
+// Runs headless Chromium on the file at url with the arguments given; its
+// messages go to scratch/log.
+int run_chromium(const std::string& scratch, const std::string& arguments, const std::string& url) {
+    const std::string command = "timeout 120 '" + chromium() +
+                                "' --headless --no-sandbox --disable-gpu --hide-scrollbars " +
+                                "--user-data-dir='" + scratch + "/profile' " + arguments +
+                                " 'file://" + url + "' >'" + scratch + "/out' 2>'" + scratch +
+                                "/log'";
+    return std::system(command.c_str());
+}
+
+// The colours of the opaque pixels of the first sheet, as 0xBBGGRR.
+std::set<uint32_t> first_sheet_colours() {
+    const json m = manifest_of(clean_run_root());
+    if (!m["tile_sets"][0].contains("sheet")) return {};
+    const std::vector<uint8_t> sheet =
+        decode_png_to_rgba(clean_run_root() + "/" + m["tile_sets"][0]["sheet"].get<std::string>());
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < sheet.size(); i += 4) {
+        if (sheet[i + 3] == 255) colours.insert(sheet[i] | sheet[i + 1] << 8 | sheet[i + 2] << 16);
+    }
+    return colours;
+}
+
+size_t pixels_of(const std::vector<uint8_t>& rgba, const std::set<uint32_t>& colours) {
+    size_t n = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        n += colours.count(rgba[i] | rgba[i + 1] << 8 | rgba[i + 2] << 16);
+    }
+    return n;
 }
 
 // A real browser opens the page from the file system and draws the first
 // sheet near the top: a good share of the screenshot's pixels take that
 // sheet's own colours (none do when the images fail to load).
 TEST(OverviewPage, OpensInHeadlessChromium) {
-    std::string browser;
-    for (const char* candidate : {"/usr/bin/chromium", "/usr/bin/chromium-browser"}) {
-        if (fs::exists(candidate)) browser = candidate;
+    if (chromium().empty()) {
+        GTEST_SKIP() << "chromium is not installed (scripts/setup.sh installs it)";
     }
-    if (browser.empty()) GTEST_SKIP() << "chromium is not installed (scripts/setup.sh installs it)";
-    const std::string page = clean_run_root() + "/index.html";
+    const std::string page = fs::absolute(clean_run_root() + "/index.html").string();
     ASSERT_TRUE(fs::exists(page));
-    const json m = manifest_of(clean_run_root());
-    ASSERT_TRUE(m["tile_sets"][0].contains("sheet"));
-    const std::vector<uint8_t> sheet =
-        decode_png_to_rgba(clean_run_root() + "/" + m["tile_sets"][0]["sheet"].get<std::string>());
-    ASSERT_FALSE(sheet.empty());
-    std::set<uint32_t> sheet_colours;
-    for (size_t i = 0; i < sheet.size(); i += 4) {
-        if (sheet[i + 3] == 255)
-            sheet_colours.insert(sheet[i] | sheet[i + 1] << 8 | sheet[i + 2] << 16);
-    }
+    const std::set<uint32_t> sheet_colours = first_sheet_colours();
+    ASSERT_FALSE(sheet_colours.empty());
 
     TempFolder scratch;
     const std::string shot = scratch.path + "/page.png";
-    const std::string command = "timeout 120 '" + browser +
-                                "' --headless --no-sandbox --disable-gpu --hide-scrollbars " +
-                                "--user-data-dir='" + scratch.path + "/profile' --screenshot='" +
-                                shot + "' --window-size=1200,2000 'file://" +
-                                fs::absolute(page).string() + "' >'" + scratch.path + "/log' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << read_file(scratch.path + "/log");
-    png_uint_32 width = 0;
-    const std::vector<uint8_t> rgba = screenshot_pixels(shot, width);
+    ASSERT_EQ(
+        run_chromium(scratch.path, "--screenshot='" + shot + "' --window-size=1200,2000", page), 0)
+        << read_file(scratch.path + "/log");
+    uint32_t width = 0;
+    const std::vector<uint8_t> rgba = decode_png_to_rgba(shot, &width);
     ASSERT_EQ(width, 1200u);
     ASSERT_EQ(rgba.size(), size_t{1200} * 2000 * 4);
-    size_t from_the_sheet = 0;
-    for (size_t i = 0; i < rgba.size(); i += 4) {
-        from_the_sheet += sheet_colours.count(rgba[i] | rgba[i + 1] << 8 | rgba[i + 2] << 16);
+    EXPECT_GE(pixels_of(rgba, sheet_colours), rgba.size() / 4 / 5)
+        << "the first sheet does not show";
+}
+
+// At a phone's width (390 pixels) nothing needs sideways scrolling, and the
+// sheets still show, scaled down. Headless Chromium's window is at least 500
+// pixels wide, so the page is shown in a 390-pixel frame of a page of the
+// test's own, whose script measures the frame's document (the run's page
+// has no script).
+TEST(OverviewPage, FitsAPhonesWidthInHeadlessChromium) {
+    if (chromium().empty()) {
+        GTEST_SKIP() << "chromium is not installed (scripts/setup.sh installs it)";
     }
-    EXPECT_GE(from_the_sheet, rgba.size() / 4 / 5) << "the first sheet does not show";
+    const std::string page = fs::absolute(clean_run_root() + "/index.html").string();
+    ASSERT_TRUE(fs::exists(page));
+    TempFolder scratch;
+    const std::string frame = scratch.path + "/frame.html";
+    write_file(frame,
+               "<!DOCTYPE html><html><head><style>body { margin: 0; } iframe { border: 0; "
+               "width: 390px; height: 2400px; display: block; }</style></head><body>"
+               "<iframe id=\"page\" src=\"file://" +
+                   page +
+                   "\"></iframe><script>"
+                   "document.getElementById('page').addEventListener('load', () => {"
+                   " const d = document.getElementById('page').contentDocument.documentElement;"
+                   " document.body.dataset.widths = d.scrollWidth + ' ' + d.clientWidth; });"
+                   "</script></body></html>");
+    // One run measures and draws: the frame's document may be read by the
+    // test's page only with file access between files.
+    const std::string shot = scratch.path + "/phone.png";
+    ASSERT_EQ(run_chromium(scratch.path,
+                           "--allow-file-access-from-files --virtual-time-budget=5000 "
+                           "--window-size=500,2400 --dump-dom --screenshot='" +
+                               shot + "'",
+                           frame),
+              0)
+        << read_file(scratch.path + "/log");
+    const std::string dom = read_file(scratch.path + "/out");
+    const size_t body = dom.find("<body");
+    EXPECT_NE(dom.find("data-widths=\"390 390\""), std::string::npos)
+        << "scroll and client width of the page: "
+        << (body == std::string::npos ? dom : dom.substr(body, dom.find('>', body) - body + 1));
+
+    uint32_t width = 0;
+    const std::vector<uint8_t> rgba = decode_png_to_rgba(shot, &width);
+    ASSERT_EQ(width, 500u);
+    const std::set<uint32_t> sheet_colours = first_sheet_colours();
+    ASSERT_FALSE(sheet_colours.empty());
+    // The first sheet, 342 pixels wide between the margins, fills a good
+    // part of the frame; nothing is drawn right of it.
+    std::vector<uint8_t> frame_part, right_part;
+    for (size_t y = 0; y < 2400; ++y) {
+        const auto row = rgba.begin() + static_cast<std::ptrdiff_t>(y * 500 * 4);
+        frame_part.insert(frame_part.end(), row, row + 390 * 4);
+        right_part.insert(right_part.end(), row + 390 * 4, row + 500 * 4);
+    }
+    EXPECT_GE(pixels_of(frame_part, sheet_colours), frame_part.size() / 4 / 5)
+        << "the first sheet does not show";
+    EXPECT_EQ(pixels_of(right_part, sheet_colours), 0u);
 }
 
 }  // namespace
