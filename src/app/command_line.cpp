@@ -148,8 +148,10 @@ std::string help_text() {
            "\" and exit\n"
            "\n"
            "The image must be 4,194,304 bytes, or 512 more with a copier header (skipped).\n"
-           "Exit status: 0 when every job did all it should, 1 when the image cannot be\n"
-           "used or a job failed, 2 for a command-line error.\n";
+           "Exit status: 0 when every job did all it should; 1 when the image cannot be\n"
+           "used or anything else failed (a line says what); 2 for a command-line error;\n"
+           "128 + n when stopped by signal n (130 for Ctrl-C, 143 for SIGTERM, 129 for\n"
+           "SIGHUP).\n";
 }
 
 std::string version_text() {

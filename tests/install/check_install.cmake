@@ -20,7 +20,7 @@ if(NOT status EQUAL 0 OR NOT said STREQUAL "gfxrip ${VERSION}\n")
 endif()
 
 file(STRINGS ${page} title REGEX "^\\.TH ")
-if(NOT title STREQUAL ".TH GFXRIP 1 \"\" \"gfxrip ${VERSION}\" \"User Commands\"")
+if(NOT title MATCHES "^\\.TH GFXRIP 1 [0-9]+-[0-9]+-[0-9]+ \"gfxrip ${VERSION}\" \"User Commands\"$")
   message(FATAL_ERROR "man page title line: '${title}'")
 endif()
 
