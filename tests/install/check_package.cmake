@@ -1,0 +1,67 @@
+# Makes the Debian package with cpack as the README says, unpacks it with
+# dpkg-deb and runs the program from it: what a Debian user installs.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK}
+                RESULT_VARIABLE packed OUTPUT_VARIABLE said ERROR_VARIABLE said)
+if(NOT packed EQUAL 0)
+  message(FATAL_ERROR "cpack -G DEB failed (${packed}):\n${said}")
+endif()
+
+execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(deb ${WORK}/gfxrip_${VERSION}_${arch}.deb)
+if(NOT EXISTS ${deb})
+  file(GLOB made ${WORK}/*.deb)
+  message(FATAL_ERROR "no ${deb}; cpack made: ${made}")
+endif()
+
+# Its dependencies come from the binary, not from a list kept by hand.
+execute_process(COMMAND dpkg-deb -f ${deb} Depends OUTPUT_VARIABLE depends)
+foreach(library liballegro4.4 libpng16-16 libc6 libstdc\\+\\+6)
+  if(NOT depends MATCHES "(^|, )${library} \\(>= ")
+    message(FATAL_ERROR "Depends lacks ${library}: ${depends}")
+  endif()
+endforeach()
+
+# The program and its man page, and nothing else.
+execute_process(COMMAND dpkg-deb -c ${deb} OUTPUT_VARIABLE contents)
+string(REGEX MATCHALL "[^ \n]+ *\n" lines "${contents}")
+set(files "")
+foreach(line ${lines})
+  string(STRIP "${line}" path)
+  if(NOT path MATCHES "/$")
+    list(APPEND files ${path})
+  endif()
+endforeach()
+if(NOT files STREQUAL "./usr/bin/gfxrip;./usr/share/man/man1/gfxrip.1")
+  message(FATAL_ERROR "the package holds: ${files}")
+endif()
+
+set(root ${WORK}/root)
+execute_process(COMMAND dpkg-deb -x ${deb} ${root} RESULT_VARIABLE unpacked)
+if(NOT unpacked EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb -x failed: ${unpacked}")
+endif()
+execute_process(COMMAND ${root}/usr/bin/gfxrip --version OUTPUT_VARIABLE version
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT version STREQUAL "gfxrip ${VERSION}\n")
+  message(FATAL_ERROR "the packaged gfxrip --version said '${version}' (status ${status})")
+endif()
+# A run that stops at the image check: the program starts its library,
+# prints, and ends as it should, from the package alone.
+execute_process(COMMAND ${root}/usr/bin/gfxrip --yes ${WORK}/missing.smc
+                WORKING_DIRECTORY ${WORK} OUTPUT_VARIABLE said RESULT_VARIABLE status)
+if(NOT status EQUAL 1 OR NOT said MATCHES "Cannot open \"[^\"]*missing.smc\": No such file")
+  message(FATAL_ERROR "the packaged gfxrip on a missing image (status ${status}):\n${said}")
+endif()
+
+find_program(MANDOC mandoc)
+if(MANDOC)
+  execute_process(COMMAND ${MANDOC} -T lint -W warning ${root}/usr/share/man/man1/gfxrip.1
+                  OUTPUT_VARIABLE warnings ERROR_VARIABLE warnings)
+  if(NOT warnings STREQUAL "")
+    message(FATAL_ERROR "mandoc warns about the packaged man page:\n${warnings}")
+  endif()
+endif()
+file(REMOVE_RECURSE ${WORK})
