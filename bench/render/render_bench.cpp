@@ -1,9 +1,11 @@
 // The rendering phase on the stand-in image's own tile sets (its extracted
-// GFX, PAL and TIS files: 16 jobs draw 5,026 images, five are skipped as in
-// a real run), on one process and on one worker per online core, against a
-// baseline that only writes the same 5,026 images with loadpng's save_png on
-// one core, in the same folders. Repetitions of the three are interleaved at
-// random, and the run ends with the ratios of their medians.
+// GFX, PAL and TIS files: 16 jobs draw 5,026 images and their sheets and
+// tilesets, five are skipped as in a real run), followed by the exports that
+// come after it in a run (a tile sheet and tileset per graphics set, four
+// files per palette), on one process and on one worker per online core,
+// against a baseline that only writes the same 5,026 images with loadpng's
+// save_png on one core, in the same folders. Repetitions of the three are
+// interleaved at random, and the run ends with the ratios of their medians.
 //   render_bench [--benchmark_repetitions=N]
 // The gain from the workers needs the other cores idle: look at the load
 // average printed first.
@@ -22,7 +24,9 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "render/graphics_sheets.h"
 #include "render/image_name.h"
+#include "render/palette_exports.h"
 #include "render/tile_sheet.h"
 #include "render/tileset_catalogue.h"
 #include "support/file_bytes.h"
@@ -39,6 +43,7 @@ struct Image {
 };
 
 std::vector<Image> baseline_images;
+std::vector<std::string> gfx_files, pal_files;  // as a run hands them to the exports
 
 // What the extraction phase wrote for the stand-in image.
 bool copy_standin_inputs() {
@@ -50,7 +55,12 @@ bool copy_standin_inputs() {
     }
     for (const RenderJob& job : TILESET_CATALOGUE) fs::create_directories(job.sz_imagefolder);
     fs::create_directories(kSheetFolder);
-    return true;
+    for (const auto& entry : fs::recursive_directory_iterator(".")) {
+        const std::string path = fs::relative(entry.path(), ".").generic_string();
+        if (entry.path().extension() == ".GFX") gfx_files.push_back(path);
+        if (entry.path().extension() == ".PAL") pal_files.push_back(path);
+    }
+    return gfx_files.size() == 18 && pal_files.size() == 41;
 }
 
 // Every side starts each pass from empty folders: replacing a file costs the
@@ -60,6 +70,9 @@ void empty_image_folders() {
         for (const auto& entry : fs::directory_iterator(job.sz_imagefolder))
             fs::remove(entry.path());
     }
+    for (const auto& entry : fs::directory_iterator(kSheetFolder)) fs::remove(entry.path());
+    fs::remove_all(kTilesFolder);
+    fs::remove_all(kPaletteFolder);
     sync();
 }
 
@@ -160,11 +173,14 @@ void rendering_phase(benchmark::State& state, int workers) {
             const RenderReport report = run_tileset_catalogue({}, workers);
             failed += report.failed;
             images = report.images_written;
+            const GraphicsSheets sheets = export_graphics_sheets(gfx_files);
+            const PaletteExports palettes = export_palettes(pal_files);
+            failed += static_cast<int>(sheets.problems.size() + palettes.problems.size());
         });
         cpu += cpu_ms() - before;
     }
     if (failed != 0 || images != static_cast<long>(kStandinImages)) {
-        state.SkipWithError("a render job failed");
+        state.SkipWithError("a render job or an export failed");
     }
     state.counters["images"] = static_cast<double>(images);
     state.counters["cpu_ms_all"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);

@@ -15,11 +15,11 @@ inline constexpr char kSheetFolder[] = "Resources/Sheets/";
 // Level tiles per row of a sheet; a row is 512 pixels wide.
 constexpr int kSheetColumns = 16;
 
-// A sheet holds as many pixels as all its tiles together: at the tiles'
-// level 9 the sheets alone would take longer than all the tiles. Level 1 on
-// unfiltered rows takes about a thirtieth of that and leaves the sheets some
-// 15 % of their pixels' size; for pixel art of few colours, row filters cost
-// time and make the file larger.
+// A sheet holds as many pixels as all its tiles together, one byte each.
+// Level 1 on unfiltered rows encodes the stand-in's 16 sheets in about a
+// sixth of the time level 9 takes, to some 29 % of their pixels' size
+// (level 9: 23 %); the PNG format advises no row filters for palette
+// images, and here they would only cost time.
 constexpr int kSheetPngLevel = 1;
 constexpr bool kSheetRowFilters = false;
 
