@@ -1,5 +1,6 @@
 #include "render/indexed_image.h"
 
+#include <cstddef>
 #include <new>
 
 bool make_indexed_image(int width, int height, int bit_depth, IndexedImage& image) {
