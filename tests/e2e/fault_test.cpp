@@ -455,6 +455,14 @@ const std::vector<FaultCase>& fault_cases() {
              EXPECT_EQ(std::to_string(inode_of(dir + "/Resources/Tilesets/Jungles/0585.PNG")),
                        read_file(dir + "/first-run-inode"));
              EXPECT_EQ(files_below(dir + "/Resources/Tilesets/Jungles").size(), 586u);
+             // The first run's tile sheet of a set this run did not write
+             // stays, but is not shown as this run's.
+             EXPECT_TRUE(fs::exists(dir + "/Resources/Tiles/Levels/Jungles.png"));
+             const std::string record = read_file(dir + "/manifest.json");
+             const std::string page = read_file(dir + "/index.html");
+             EXPECT_EQ(record.find("Tiles/Levels/Jungles"), std::string::npos);
+             EXPECT_EQ(page.find("Tiles/Levels/Jungles"), std::string::npos);
+             EXPECT_NE(page.find("Tiles/Levels/Ship%20Deck.png"), std::string::npos);
          }},
         {"FoldersInPlaceOfPalettes",
          nullptr,
