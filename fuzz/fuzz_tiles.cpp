@@ -1,6 +1,7 @@
 // One tile-set job on a tile map, graphics and a palette of any lengths,
 // drawn and encoded in memory (no files) through the pieces the renderer
-// runs: fit_tileset_inputs, draw_level_tile, encode_png.
+// runs: fit_tileset_inputs, draw_level_tile, draw_level_tile_indices (what
+// the sheets hold), encode_png.
 //
 // Input: byte 0 picks how many level tiles the job draws (1 to 4); bytes
 // 1-2 and 3-4 give the lengths of the TIS and GFX parts, low byte first;
@@ -79,8 +80,9 @@ void check_png(const std::vector<uint8_t>& png) {
 // The colour a pixel of level tile t must have: the cell's map word names an
 // 8x8 tile (bits 0-9), a sub-palette (10-12) and mirroring (14 left-right,
 // 15 top-bottom); the tile's four planes give a colour index; index 0 is
-// transparent, the others are 5-bit BGR words scaled by 8.
-void check_pixels(const TileSetInputs& in, int t) {
+// transparent, the others are 5-bit BGR words scaled by 8. On a sheet the
+// pixel is 16 x the sub-palette + the index.
+void check_pixels(const TileSetInputs& in, int t, const uint8_t indices[32 * 32]) {
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
             const uint16_t map =
@@ -101,6 +103,7 @@ void check_pixels(const TileSetInputs& in, int t) {
             FUZZ_CHECK(getg32(pixel) == ((colour >> 5) & 31) * 8);
             FUZZ_CHECK(getb32(pixel) == ((colour >> 10) & 31) * 8);
             FUZZ_CHECK(geta32(pixel) == (index == 0 ? 0 : 255));
+            FUZZ_CHECK(indices[32 * y + x] == 16 * sub_palette + index);
         }
     }
 }
@@ -189,7 +192,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         clear_to_color(tile32bmp, makeacol32(255, 0, 255, 255));
         clear_to_color(tile_8bmp, makeacol32(255, 0, 255, 255));
         draw_level_tile(in, levelpallete, t, tile32bmp, tile_8bmp);
-        check_pixels(in, t);
+        uint8_t indices[32 * 32];
+        std::memset(indices, 0xEE, sizeof indices);  // no index reaches 0xEE
+        draw_level_tile_indices(in, t, indices, 32);
+        check_pixels(in, t, indices);
         FUZZ_CHECK(encode_png(tile32bmp, first));
         check_png(first);
 
