@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include "render/formats.h"
+#include "render/graphics_sheets.h"
+#include "render/tile_sheet.h"
+
 namespace gfxrip {
 
 namespace {
@@ -36,6 +40,17 @@ figure { margin: 0; min-width: 0; max-width: 100%; }
 figcaption { font-size: 0.9em; margin-top: 0.2em; }
 </style>
 )";
+
+// Sheets and tile sheets are shown at twice their size.
+constexpr long kShownScale = 2;
+
+// The width and height attributes of a sheet of count tiles of side pixels,
+// columns to a row, as shown.
+std::string shown_size(long count, int side, int columns) {
+    const long rows = (count + columns - 1) / columns;
+    return "width=\"" + std::to_string(kShownScale * side * columns) + "\" height=\"" +
+           std::to_string(kShownScale * side * rows) + "\"";
+}
 
 std::string text_of(const Manifest& value) {
     if (value.is_string()) return value.get<std::string>();
@@ -147,13 +162,12 @@ void add_sheets(std::string& page, const Manifest& manifest) {
         const std::string id = "sheet-" + std::to_string(n++);
         const std::string name = tile_set_name(set);
         const long images = set.value("images", 0L);
-        const long rows = (images + 15) / 16;
         links += "<a href=\"#" + id + "\">" + html_text(name) + "</a>\n";
         sheets += "<section id=\"" + id + "\">\n<h3>" + html_text(name) + ", " +
                   number_with_commas(images) + (images == 1 ? " image" : " images") + "</h3>\n";
-        sheets += "<img src=\"" + html_text(url_path(text_of(set["sheet"]))) +
-                  "\" width=\"1024\" height=\"" + std::to_string(64 * rows) + "\" alt=\"" +
-                  html_text(name) + "\">\n";
+        sheets += "<img src=\"" + html_text(url_path(text_of(set["sheet"]))) + "\" " +
+                  shown_size(images, kLevelTileSide, kSheetColumns) + " alt=\"" + html_text(name) +
+                  "\">\n";
         if (set.contains("tsx")) {
             sheets += "<p>" + link(text_of(set["tsx"]), "Tiled tileset (.tsx)") + "</p>\n";
         }
@@ -191,8 +205,8 @@ void add_tile_sheets(std::string& page, const Manifest& manifest) {
         }
         const std::string name = text_of(sheet["set"]);
         const long tiles = sheet.value("tiles", 0L);
-        page += "<figure><img src=\"" + html_text(url_path(png)) + "\" width=\"256\" height=\"" +
-                std::to_string(16 * ((tiles + 15) / 16)) + "\" alt=\"" + html_text(name) +
+        page += "<figure><img src=\"" + html_text(url_path(png)) + "\" " +
+                shown_size(tiles, kTileSide, kTileSheetColumns) + " alt=\"" + html_text(name) +
                 "\"><figcaption>" + html_text(name) + ", " + number_with_commas(tiles) +
                 (tiles == 1 ? " tile" : " tiles");
         if (sheet.contains("tsx")) page += " (" + link(text_of(sheet["tsx"]), ".tsx") + ")";
