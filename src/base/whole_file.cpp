@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/write_all.h"
+
 namespace {
 
 constexpr char kSuffix[] = ".part";
@@ -37,19 +39,6 @@ int create_partial() {
     return fd;
 }
 
-int write_all(int fd, const unsigned char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return 0;
-}
-
 }  // namespace
 
 int write_whole_file(const char* path, const void* data, size_t size) {
@@ -65,7 +54,7 @@ int write_whole_file(const char* path, const void* data, size_t size) {
         set_pending(0);
         return error;
     }
-    int error = write_all(fd, static_cast<const unsigned char*>(data), size);
+    int error = write_all(fd, data, size);
     // A full disk or a failed device may show only here.
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && std::rename(partial_path, path) != 0) error = errno;
