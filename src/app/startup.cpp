@@ -53,10 +53,10 @@ int install(int system_id) {
 
 bool start_graphics_library() {
     if (system_driver != nullptr) return true;
-    install(SYSTEM_AUTODETECT);
-    // Without a display the automatic driver installs nothing, and the first
-    // bitmap would crash; the display-less driver is all rendering needs.
-    if (system_driver == nullptr) install(SYSTEM_NONE);
+    // Every bitmap is drawn in memory: the display-less driver is all the
+    // run needs, and it never talks to an X server (one that hangs or goes
+    // away would take the run with it).
+    install(SYSTEM_NONE);
     if (system_driver == nullptr) return false;
     set_color_depth(32);
     set_color_conversion(COLORCONV_NONE);

@@ -1,17 +1,22 @@
-// The start-up of the real program around its waits and colours: with and
-// without a terminal, with and without --yes. No image is given, so each run
-// ends at the image check.
+// The start-up of the real program around its waits, colours and display:
+// with and without a terminal, with and without --yes, with DISPLAY set. No
+// image is given, so each run ends at the image check.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/run_program.h"
@@ -171,6 +176,47 @@ TEST(OnATerminal, ColoursTheForegroundAndRestoresIt) {
     ASSERT_TRUE(plain.exited);
     EXPECT_EQ(plain.seen.find('\x1b'), std::string::npos);
     EXPECT_NE(plain.seen.find("Cannot open"), std::string::npos);
+}
+
+// The graphics library starts without a display whatever DISPLAY says: an
+// X server there that accepts a connection and then never answers would
+// hang the run, and one that goes away would end it. The test's server
+// closes every connection at once, so that a run that does connect still
+// ends, and counts them.
+TEST(WithADisplaySet, NoConnectionIsMade) {
+    const int server = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(server, 0);
+    int display = -1;
+    for (int n = 40; n < 100 && display < 0; ++n) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(6000 + n));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) display = n;
+    }
+    ASSERT_GE(display, 0) << "no free X display port on 127.0.0.1";
+    ASSERT_EQ(listen(server, 8), 0);
+    std::atomic<bool> done{false};
+    std::atomic<int> connections{0};
+    std::thread listener([&] {
+        while (!done) {
+            pollfd p{server, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            const int client = accept(server, nullptr, nullptr);
+            if (client < 0) continue;
+            ++connections;
+            close(client);
+        }
+    });
+    TempFolder dir;
+    const ProgramRun run = run_gfxrip(
+        RunRequest{dir.path, {}, "", {"DISPLAY=127.0.0.1:" + std::to_string(display)}, false});
+    done = true;
+    listener.join();
+    close(server);
+    EXPECT_EQ(connections, 0);
+    EXPECT_EQ(run.output, kBannerText + "\n" + kMissingImage + "\n");
+    EXPECT_EQ(run.exit_status, 1);
 }
 
 }  // namespace
