@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "support/run_program.h"
 
 namespace fs = std::filesystem;
@@ -77,24 +78,32 @@ struct TerminalRun {
     std::string seen;  // everything the terminal showed, echo included
 };
 
-// Runs the program on a fresh terminal, types input at once, and reads the
-// screen until it exits or seconds pass (then it is killed).
+// Runs the program on a fresh terminal with env (besides LC_ALL=C), types
+// input at once, and reads the screen until it exits or seconds pass (then
+// it is killed). With output_file, standard output goes there instead.
 TerminalRun run_on_terminal(const std::string& dir, const std::vector<std::string>& args,
-                            const std::string& input, const char* no_color, int seconds) {
-    std::string color = std::string("NO_COLOR=") + no_color;
+                            const std::string& input, std::vector<std::string> env, int seconds,
+                            const std::string& output_file = "") {
     std::vector<std::string> all_args = {GFXRIP_BINARY};
     all_args.insert(all_args.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all_args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    char* envp[] = {const_cast<char*>("LC_ALL=C"), color.data(), nullptr};
+    env.insert(env.begin(), "LC_ALL=C");
+    std::vector<char*> envp;
+    for (std::string& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
 
     TerminalRun result;
     int master = -1;
     const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(126);
-        execve(GFXRIP_BINARY, argv.data(), envp);
+        if (!output_file.empty()) {
+            const int out = open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
+        }
+        execve(GFXRIP_BINARY, argv.data(), envp.data());
         _exit(127);
     }
     if (!input.empty()) (void)!write(master, input.data(), input.size());
@@ -130,7 +139,7 @@ TerminalRun run_on_terminal(const std::string& dir, const std::vector<std::strin
 // ahead, "xy" and ENTER, answers both waits.
 TEST(OnATerminal, EachWaitTakesOneCharacter) {
     TempFolder dir;
-    const TerminalRun run = run_on_terminal(dir.path, {}, "xy\n", "1", 20);
+    const TerminalRun run = run_on_terminal(dir.path, {}, "xy\n", {"NO_COLOR=1"}, 20);
     ASSERT_TRUE(run.exited) << "a wait asked for more than one character:\n" << run.seen;
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1);
     EXPECT_TRUE(folder_is_empty(dir.path));
@@ -138,7 +147,7 @@ TEST(OnATerminal, EachWaitTakesOneCharacter) {
 
 TEST(OnATerminal, WaitsForEnterUntilItComes) {
     TempFolder dir;
-    const TerminalRun run = run_on_terminal(dir.path, {}, "", "1", 2);
+    const TerminalRun run = run_on_terminal(dir.path, {}, "", {"NO_COLOR=1"}, 2);
     EXPECT_FALSE(run.exited) << "the program went on without ENTER";
     EXPECT_EQ(run.seen.find("Cannot open"), std::string::npos);
 }
@@ -147,7 +156,7 @@ TEST(OnATerminal, WaitsForEnterUntilItComes) {
 // still end their rows (the terminal shows a line break as CR LF).
 TEST(OnATerminal, YesSkipsTheWaits) {
     TempFolder dir;
-    const TerminalRun run = run_on_terminal(dir.path, {"--yes"}, "", "1", 20);
+    const TerminalRun run = run_on_terminal(dir.path, {"--yes"}, "", {"NO_COLOR=1"}, 20);
     ASSERT_TRUE(run.exited);
     EXPECT_NE(run.seen.find("Press ENTER to begin extracting . . .\r\nCannot open"),
               std::string::npos)
@@ -159,7 +168,7 @@ TEST(OnATerminal, YesSkipsTheWaits) {
 // the terminal's own colours come back at the end.
 TEST(OnATerminal, ColoursTheForegroundAndRestoresIt) {
     TempFolder dir;
-    const TerminalRun coloured = run_on_terminal(dir.path, {"-y"}, "", "", 20);
+    const TerminalRun coloured = run_on_terminal(dir.path, {"-y"}, "", {"TERM=xterm"}, 20);
     ASSERT_TRUE(coloured.exited);
     const std::string& seen = coloured.seen;
     const size_t green = seen.find("\x1b[0;32m");
@@ -172,10 +181,29 @@ TEST(OnATerminal, ColoursTheForegroundAndRestoresIt) {
     EXPECT_EQ(seen.find(";40m"), std::string::npos) << "a background colour was set";
     EXPECT_EQ(seen.rfind("\x1b[0m"), seen.size() - 4);
 
-    const TerminalRun plain = run_on_terminal(dir.path, {"-y"}, "", "1", 20);
-    ASSERT_TRUE(plain.exited);
-    EXPECT_EQ(plain.seen.find('\x1b'), std::string::npos);
-    EXPECT_NE(plain.seen.find("Cannot open"), std::string::npos);
+    // NO_COLOR, a terminal that says it has no codes, or one of no known
+    // kind: no code at all.
+    for (const std::vector<std::string>& env : std::vector<std::vector<std::string>>{
+             {"TERM=xterm", "NO_COLOR=1"}, {"TERM=dumb"}, {"TERM="}, {}}) {
+        const TerminalRun plain = run_on_terminal(dir.path, {"-y"}, "", env, 20);
+        const std::string named = env.empty() ? "no TERM" : env.back();
+        ASSERT_TRUE(plain.exited) << named;
+        EXPECT_EQ(plain.seen.find('\x1b'), std::string::npos) << named;
+        EXPECT_NE(plain.seen.find("Cannot open"), std::string::npos) << named;
+    }
+}
+
+// Standard input a terminal, standard output a log: the prompts are in the
+// log, where nobody sees them, so nothing waits for ENTER.
+TEST(OnATerminal, NoWaitWhenTheOutputGoesElsewhere) {
+    TempFolder dir;
+    TempFolder io;
+    const std::string log = io.path + "/run.log";
+    const TerminalRun run = run_on_terminal(dir.path, {}, "", {"TERM=xterm"}, 20, log);
+    ASSERT_TRUE(run.exited) << "the program waited for ENTER";
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1);
+    EXPECT_EQ(run.seen, "");
+    EXPECT_EQ(read_file(log), kBannerText + "\n" + kMissingImage + "\n");
 }
 
 // The graphics library starts without a display whatever DISPLAY says: an
