@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "app/console.h"
+#include "base/console_rows.h"
 #include "base/whole_file.h"
 #include "base/write_all.h"
 #include "render/render_workers.h"
@@ -15,12 +16,15 @@ namespace {
 constexpr char kColourReset[] = "\x1b[0m";
 // Made up front: a handler may not format text.
 constexpr char kSigint[] =
-    "\nInterrupted by SIGINT: the files written before it are complete; no partial file is left.\n";
+    "\nInterrupted by SIGINT: the files written are whole; no partial file is left.\n";
 constexpr char kSigterm[] =
-    "\nInterrupted by SIGTERM: the files written before it are complete; no partial file is "
-    "left.\n";
+    "\nInterrupted by SIGTERM: the files written are whole; no partial file is left.\n";
 constexpr char kSighup[] =
-    "\nInterrupted by SIGHUP: the files written before it are complete; no partial file is left.\n";
+    "\nInterrupted by SIGHUP: the files written are whole; no partial file is left.\n";
+// Each is one row of the 80-column console, between its two line breaks.
+static_assert(sizeof kSigint - 3 <= kConsoleColumns);
+static_assert(sizeof kSigterm - 3 <= kConsoleColumns);
+static_assert(sizeof kSighup - 3 <= kConsoleColumns);
 
 void say(const char* text, size_t size) {
     (void)write_all(STDOUT_FILENO, text, size);

@@ -43,8 +43,7 @@ constexpr auto kRunLimit = std::chrono::seconds(500);
 
 const std::string kAllExtracted = "All resources have been extracted! Press ENTER to quit . . .";
 const std::string kNotEverything = "Not everything could be extracted. Press ENTER to quit . . .";
-const std::string kInterrupted =
-    ": the files written before it are complete; no partial file is left.";
+const std::string kInterrupted = ": the files written are whole; no partial file is left.";
 
 // Where the program's standard output goes.
 enum class Console { File, Full, Closed, Terminal };
