@@ -126,6 +126,7 @@ Options parse_command_line(int argc, char* const argv[]) {
     if (argc - optind == 1) {
         if (argv[optind][0] == '\0') return usage_error("the IMAGE name is empty");
         options.image_path = argv[optind];
+        options.image_given = true;
     }
     return options;
 }

@@ -37,7 +37,7 @@ int run(const gfxrip::Options& options) {
         return 1;
     }
     install_interrupt_handlers();
-    SHOW_DISCLAIMER_TEXT();
+    SHOW_DISCLAIMER_TEXT(options.image_given ? options.image_path : std::string());
     // Nothing is created until the image has passed its checks.
     gfxrip::ImageIdentity image;
     if (!LOAD_ROM_IMAGE(options.image_path, &image)) return 1;

@@ -17,6 +17,7 @@
 #include "app/image_file.h"
 #include "app/output_folders.h"
 #include "base/crc32.h"
+#include "base/printable_text.h"
 #include "cpu/rom_image.h"
 
 const char ROM_FILE_NAME[] = "Donkey Kong Country (U) (V1.0) [!].smc";
@@ -34,6 +35,8 @@ constexpr char kInstruction[] =
 static_assert(sizeof kTitle - 1 == 80);
 static_assert(sizeof kRule - 1 == 80);
 static_assert(sizeof kInstruction - 1 == 80);
+
+constexpr char kImageLabel[] = "Cartridge image: \"";
 
 // mkdir -p: every missing parent first, existing folders untouched.
 void make_folder_with_parents(const std::string& path) {
@@ -63,9 +66,19 @@ bool start_graphics_library() {
     return true;
 }
 
-void SHOW_DISCLAIMER_TEXT() {
+std::string image_banner_line(const std::string& path) {
+    const std::string shown = printable(path);
+    const size_t room = kConsoleColumns - (sizeof kImageLabel - 1) - 1;
+    if (console_columns(shown) <= room) return kImageLabel + shown + "\"";
+    // The end of a path says most: the file's own name.
+    return kImageLabel + std::string("...") + last_columns(shown, room - 3) + "\"";
+}
+
+void SHOW_DISCLAIMER_TEXT(const std::string& given_image) {
     set_console_colour(ConsoleColour::Green);
-    for (const char* line : {kTitle, kRule, kInstruction, kRule}) {
+    const std::string image =
+        given_image.empty() ? std::string(kInstruction) : image_banner_line(given_image);
+    for (const char* line : {kTitle, kRule, image.c_str(), kRule}) {
         std::fputs(line, stdout);
         std::fputs("\n", stdout);
     }

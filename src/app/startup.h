@@ -13,8 +13,13 @@ extern const char ROM_FILE_NAME[];
 // Starts Allegro without a display; false when it cannot start at all.
 bool start_graphics_library();
 
-// Shows the banner in green and waits for ENTER.
-void SHOW_DISCLAIMER_TEXT();
+// The banner's line about an image the command line named: the path with
+// its control characters escaped, its start cut to fit 80 columns.
+std::string image_banner_line(const std::string& path);
+
+// Shows the banner in green and waits for ENTER. Its line about the image
+// names given_image, or asks for the default one in the current folder.
+void SHOW_DISCLAIMER_TEXT(const std::string& given_image = "");
 
 // Creates the output folder tree under the current folder; folders that
 // exist already are left as they are.

@@ -30,12 +30,15 @@ void PrintTo(const CommandLineCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-const std::string kNotAnImage = std::string(kBanner) +
+const std::string kNotAnImage = banner_naming("Cartridge image: \"sub/three.smc\"") +
                                 "The image has 3 bytes; expected 4,194,304 (+512 for a copier "
                                 "header).\nPress ENTER to quit . . .\n";
 const std::string kNoImage = std::string(kBanner) +
                              "Cannot open \"Donkey Kong Country (U) (V1.0) [!].smc\": No such "
                              "file or directory\nPress ENTER to quit . . .\n";
+
+// A path of 68 characters: the banner keeps its end, cut to 80 columns.
+const std::string kLongPath = "sub/" + std::string(60, 'x') + ".smc";
 
 const CommandLineCase kCases[] = {
     {"Help", {"--help"}, "help.txt", "", 0},
@@ -66,6 +69,12 @@ const CommandLineCase kCases[] = {
     {"ImagePath", {"sub/three.smc"}, kNotAnImage, "", 1},
     {"OutputFolderAfterABadImage", {"-o", "out/deeper", "sub/three.smc"}, kNotAnImage, "", 1},
     {"OutputFolderWithoutImage", {"--output=out", "--yes"}, kNoImage, "", 1},
+    {"LongImagePath",
+     {kLongPath},
+     banner_naming("Cartridge image: \"..." + std::string(54, 'x') + ".smc\"") + "Cannot open\n\"" +
+         kLongPath + "\": No such\nfile or directory\nPress ENTER to quit . . .\n",
+     "",
+     1},
 };
 
 class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};

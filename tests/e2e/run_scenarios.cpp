@@ -50,23 +50,31 @@ std::string unreadable(const std::string& folder, RunRequest& request) {
     return "";
 }
 
+// The image named on the command line by a path that is the same wherever
+// the build lies (the banner shows it): a link beside the run's folder.
+std::string image_beside(const std::string& folder) {
+    const std::string link = fs::path(folder).parent_path().string() + "/" + kImageName;
+    fs::create_symlink(std::string(GFXRIP_STANDIN_DIR) + "/" + kImageName, link);
+    return std::string("../") + kImageName;
+}
+
 const std::vector<std::pair<std::string, Setup>>& setups() {
     static const std::vector<std::pair<std::string, Setup>> list = {
         {"clean_c",
-         [](const std::string&, RunRequest& r) {
-             r.args = {"-o", "out", std::string(GFXRIP_STANDIN_DIR) + "/" + kImageName};
+         [](const std::string& folder, RunRequest& r) {
+             r.args = {"-o", "out", image_beside(folder)};
              return std::string();
          }},
         // Rendering on one process and on three, beside clean_c on the
         // default (one worker per core).
         {"jobs_1",
-         [](const std::string&, RunRequest& r) {
-             r.args = {"-j", "1", "-o", "out", std::string(GFXRIP_STANDIN_DIR) + "/" + kImageName};
+         [](const std::string& folder, RunRequest& r) {
+             r.args = {"-j", "1", "-o", "out", image_beside(folder)};
              return std::string();
          }},
         {"jobs_3",
-         [](const std::string&, RunRequest& r) {
-             r.args = {"--jobs=3", "-o", "out", std::string(GFXRIP_STANDIN_DIR) + "/" + kImageName};
+         [](const std::string& folder, RunRequest& r) {
+             r.args = {"--jobs=3", "-o", "out", image_beside(folder)};
              return std::string();
          }},
         {"clean_utf8",
