@@ -15,6 +15,7 @@
 #include "app/run_summary.h"
 #include "app/standard_streams.h"
 #include "app/startup.h"
+#include "base/printable_text.h"
 #include "base/whole_file.h"
 #include "cpu/rom_image.h"
 #include "extract/catalogue.h"
@@ -57,7 +58,9 @@ int run(const gfxrip::Options& options) {
 
 void report_unexpected(const char* what) {
     remove_partial_file();
-    std::printf("\ngfxrip stopped on an unexpected error: %s\n", what);
+    std::fputs("\n", stdout);
+    // A system error's text may name a path, and is of any length.
+    print_wrapped("gfxrip stopped on an unexpected error: " + printable(what));
     std::fflush(stdout);
 }
 
@@ -74,7 +77,8 @@ int main(int argc, char* argv[]) {
             std::puts(gfxrip::version_text().c_str());
             return standard_output_complete() ? 0 : 1;
         case gfxrip::Action::UsageError:
-            for (const std::string& row : wrap_to_columns("gfxrip: " + options.problem)) {
+            for (const std::string& row :
+                 wrap_to_columns("gfxrip: " + printable(options.problem))) {
                 std::fprintf(stderr, "%s\n", row.c_str());
             }
             std::fputs("Try 'gfxrip --help'.\n", stderr);

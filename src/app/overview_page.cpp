@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/printable_text.h"
+
 namespace gfxrip {
 
 namespace {
@@ -142,7 +144,9 @@ void add_palettes(std::string& page, const Manifest& manifest) {
 
 }  // namespace
 
-std::string html_text(const std::string& text) {
+std::string html_text(const std::string& raw) {
+    // Valid UTF-8 with no control character, shown as the console shows it.
+    const std::string text = printable(raw);
     std::string html;
     html.reserve(text.size());
     for (char c : text) {

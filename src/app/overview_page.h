@@ -8,7 +8,9 @@
 
 namespace gfxrip {
 
-// Text as HTML shows it: & < > " ' escaped.
+// Text as HTML shows it: & < > " ' escaped, and control characters and
+// bytes that are not UTF-8 written as the console writes them (printable),
+// so that the page is valid UTF-8.
 std::string html_text(const std::string& text);
 
 // A relative path as a URL: every byte but letters, digits, "-._~/" as %XX,

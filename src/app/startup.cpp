@@ -100,7 +100,7 @@ void report_failure(const std::string& line) {
 bool LOAD_ROM_IMAGE(const std::string& path, gfxrip::ImageIdentity* identity) {
     gfxrip::ImageFile file = gfxrip::read_image_file(path);
     if (file.error != 0) {
-        report_failure("Cannot open \"" + path + "\": " + std::strerror(file.error));
+        report_failure("Cannot open \"" + printable(path) + "\": " + std::strerror(file.error));
         return false;
     }
     if (file.bytes.size() != file.size) {

@@ -69,6 +69,21 @@ const CommandLineCase kCases[] = {
     {"ImagePath", {"sub/three.smc"}, kNotAnImage, "", 1},
     {"OutputFolderAfterABadImage", {"-o", "out/deeper", "sub/three.smc"}, kNotAnImage, "", 1},
     {"OutputFolderWithoutImage", {"--output=out", "--yes"}, kNoImage, "", 1},
+    // What the command line names reaches the terminal with its control
+    // characters escaped: this name would set the window's title and clear
+    // the screen.
+    {"ControlCharactersInTheImageName",
+     {"evil\x1b]0;PWNED\a\x1b[2J.smc"},
+     banner_naming("Cartridge image: \"evil\\e]0;PWNED\\a\\e[2J.smc\"") +
+         "Cannot open \"evil\\e]0;PWNED\\a\\e[2J.smc\": No such file or directory\n"
+         "Press ENTER to quit . . .\n",
+     "",
+     1},
+    {"ControlCharactersInAnOption",
+     {"--\x1b[2J"},
+     "",
+     "gfxrip: unknown option '--\\e[2J'\n" + kTry,
+     2},
     {"LongImagePath",
      {kLongPath},
      banner_naming("Cartridge image: \"..." + std::string(54, 'x') + ".smc\"") + "Cannot open\n\"" +
