@@ -44,7 +44,7 @@ int run(const gfxrip::Options& options) {
     if (!LOAD_ROM_IMAGE(options.image_path, &image)) return 1;
     if (!enter_output_folder(options.output_dir)) return 1;
     std::fputs("Creating sub-folders for storing extracted data . . .\n", stdout);
-    create_output_folders();
+    if (!create_output_folders()) return 1;
 
     const ExtractionReport extracted = run_extraction_catalogue();
     const RenderReport rendered =

@@ -1,7 +1,6 @@
 #include "app/startup.h"
 
 #include <allegro.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +16,7 @@
 #include "app/image_file.h"
 #include "app/output_folders.h"
 #include "base/crc32.h"
+#include "base/folders.h"
 #include "base/printable_text.h"
 #include "cpu/rom_image.h"
 
@@ -37,14 +37,6 @@ static_assert(sizeof kRule - 1 == 80);
 static_assert(sizeof kInstruction - 1 == 80);
 
 constexpr char kImageLabel[] = "Cartridge image: \"";
-
-// mkdir -p: every missing parent first, existing folders untouched.
-void make_folder_with_parents(const std::string& path) {
-    for (size_t slash = path.find('/'); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        ::mkdir(path.substr(0, slash).c_str(), 0777);
-    }
-}
 
 int install(int system_id) {
     return _install_allegro_version_check(
@@ -86,8 +78,16 @@ void SHOW_DISCLAIMER_TEXT(const std::string& given_image) {
     wait_for_enter();
 }
 
-void create_output_folders() {
-    for (const char* folder : kOutputFolders) make_folder_with_parents(folder);
+bool create_output_folders() {
+    for (const char* folder : kOutputFolders) {
+        std::string failed;
+        if (const int error = make_folder_with_parents(folder, &failed)) {
+            report_failure("Cannot make the folder \"" + printable(failed) +
+                           "\": " + std::strerror(error));
+            return false;
+        }
+    }
+    return true;
 }
 
 void report_failure(const std::string& line) {

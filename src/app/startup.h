@@ -22,8 +22,9 @@ std::string image_banner_line(const std::string& path);
 void SHOW_DISCLAIMER_TEXT(const std::string& given_image = "");
 
 // Creates the output folder tree under the current folder; folders that
-// exist already are left as they are.
-void create_output_folders();
+// exist already are left as they are. At the first folder that cannot be
+// made, says which and why (report_failure) and returns false.
+bool create_output_folders();
 
 // Prints line in the error colour, then the closing prompt, and waits.
 void report_failure(const std::string& line);

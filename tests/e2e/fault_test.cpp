@@ -44,6 +44,8 @@ constexpr auto kRunLimit = std::chrono::seconds(500);
 const std::string kAllExtracted = "All resources have been extracted! Press ENTER to quit . . .";
 const std::string kNotEverything = "Not everything could be extracted. Press ENTER to quit . . .";
 const std::string kInterrupted = ": the files written are whole; no partial file is left.";
+// The closing prompt of a run that stopped before its first job.
+const std::string kStoppedAtStart = "Press ENTER to quit . . .";
 
 // Where the program's standard output goes.
 enum class Console { File, Full, Closed, Terminal };
@@ -252,7 +254,10 @@ void expect_last_line_agrees(const FaultRun& run) {
             EXPECT_EQ(last, kAllExtracted);
             break;
         case 1:
-            EXPECT_EQ(last, kNotEverything);
+            // A run stopped before its first job says so in its own closing prompt.
+            EXPECT_EQ(last, run.output.find("Decompressing") == std::string::npos
+                                ? kStoppedAtStart
+                                : kNotEverything);
             break;
         case 128 + SIGINT:
             EXPECT_EQ(last, "Interrupted by SIGINT" + kInterrupted);
@@ -321,7 +326,7 @@ ino_t inode_of(const std::string& path) {
 // One case: what is put in place, how the program runs, what it must show.
 struct FaultCase {
     const char* name;
-    const char* disk_size;  // a tmpfs of this size holds the run; nullptr: no tmpfs
+    const char* disk_size;  // a tmpfs of this size (and options) holds the run; nullptr: none
     std::function<void(const std::string& dir)> arrange;
     Console console;
     std::vector<std::string> args;  // none: one render worker per online core
@@ -616,17 +621,34 @@ const std::vector<FaultCase>& fault_cases() {
              EXPECT_EQ(run.output.find("Boss Lairs . . ."), std::string::npos)
                  << "the run went on after the signal";
          }},
-        // A plain file in place of one set's folder, under three workers: the
-        // console text and the status of a run on one process, and every
+        // No inode left for the folder tree: the run stops at the first
+        // folder it cannot make, before any job, saying which and why.
+        {"NoInodeLeftForTheFolderTree",
+         "1m,nr_inodes=8",
+         link_image,
+         Console::File,
+         {},
+         {},
+         true,
+         1,
+         [](const std::string& dir, const FaultRun& run) {
+             EXPECT_TRUE(ends_with(run.output,
+                                   "\nCreating sub-folders for storing extracted data . . .\n"
+                                   "Cannot make the folder \"PAL Files/Levels\": No space left on "
+                                   "device\nPress ENTER to quit . . .\n"))
+                 << run.output;
+             EXPECT_FALSE(fs::exists(dir + "/GFX Files/Levels/Jungles.GFX"));
+         }},
+        // A folder in place of one set's first image, under three workers:
+        // the console text and the status of a run on one process, and every
         // other set drawn whole.
-        {"UnwritableTilesetFolderUnderWorkers",
+        {"UnwritableImageUnderWorkers",
          nullptr,
          [](const std::string& dir) {
              const std::string one = dir + "/one";
              for (const std::string& run_dir : {one, dir}) {
-                 fs::create_directories(run_dir + "/Resources/Tilesets");
+                 fs::create_directories(run_dir + "/Resources/Tilesets/Caves - Purple/0000.PNG");
                  link_image(run_dir);
-                 write_file(run_dir + "/Resources/Tilesets/Caves - Purple", "in the way");
              }
              const FaultRun first = run_in(one, Console::File, {}, true, {"-j", "1"});
              write_file(dir + "/one-status", std::to_string(first.exit_status));
@@ -641,7 +663,7 @@ const std::vector<FaultCase>& fault_cases() {
              EXPECT_EQ(read_file(dir + "/one-status"), "1");
              EXPECT_EQ(run.output, read_file(dir + "/one-output"));
              EXPECT_NE(run.output.find("\nCaves, Purple . . .\n  Failed: \"Resources/Tilesets/"
-                                       "Caves - Purple/0000.PNG\" could not be written (Not\n    a "
+                                       "Caves - Purple/0000.PNG\" could not be written (Is\n    a "
                                        "directory); 0 of 436 images written.\nCaves, Green . . . "
                                        "436 images\n"),
                        std::string::npos)
