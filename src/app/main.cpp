@@ -39,7 +39,8 @@ int run(const gfxrip::Options& options) {
     }
     install_interrupt_handlers();
     SHOW_DISCLAIMER_TEXT(options.image_given ? options.image_path : std::string());
-    // Nothing is created until the image has passed its checks.
+    // Nothing is created until the image has passed its checks, and nothing
+    // is changed in the output folder until this run holds its lock.
     gfxrip::ImageIdentity image;
     if (!LOAD_ROM_IMAGE(options.image_path, &image)) return 1;
     if (!enter_output_folder(options.output_dir)) return 1;

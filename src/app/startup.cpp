@@ -15,6 +15,7 @@
 #include "app/image_check.h"
 #include "app/image_file.h"
 #include "app/output_folders.h"
+#include "app/output_lock.h"
 #include "base/crc32.h"
 #include "base/folders.h"
 #include "base/printable_text.h"
@@ -138,12 +139,27 @@ bool LOAD_ROM_IMAGE(const std::string& path, gfxrip::ImageIdentity* identity) {
 }
 
 bool enter_output_folder(const std::string& dir) {
-    if (dir.empty()) return true;
-    std::error_code made;
-    std::filesystem::create_directories(dir, made);
-    if (::chdir(dir.c_str()) != 0) {
-        const int reason = made ? made.value() : errno;
-        report_failure("Cannot use the output folder \"" + dir + "\": " + std::strerror(reason));
+    const std::string quoted = "\"" + printable(dir) + "\"";
+    if (!dir.empty()) {
+        int error = make_folder_with_parents(dir);
+        if (error == 0 && ::chdir(dir.c_str()) != 0) error = errno;
+        if (error != 0) {
+            report_failure("Cannot use the output folder " + quoted + ": " + std::strerror(error));
+            return false;
+        }
+    }
+    // Before anything in the folder is made or changed: a second run would
+    // take this run's temporary files for leftovers and remove them.
+    const int error = lock_output_folder();
+    if (error == EWOULDBLOCK) {
+        report_failure("Another gfxrip run is writing into " +
+                       (dir.empty() ? std::string("this folder") : quoted) +
+                       "; try again when it has finished.");
+        return false;
+    }
+    if (error != 0) {
+        report_failure("Cannot lock the output folder" + (dir.empty() ? "" : " " + quoted) + ": " +
+                       std::strerror(error));
         return false;
     }
     return true;

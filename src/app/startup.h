@@ -36,5 +36,7 @@ void report_failure(const std::string& line);
 bool LOAD_ROM_IMAGE(const std::string& path, gfxrip::ImageIdentity* identity = nullptr);
 
 // Creates dir with its parents and makes it the current folder, so that
-// every output path lands below it. An empty dir is the current folder.
+// every output path lands below it (an empty dir is the current folder),
+// then takes the folder's lock. False, with the line said, when the folder
+// cannot be used or another run holds its lock.
 bool enter_output_folder(const std::string& dir);

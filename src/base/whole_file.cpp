@@ -28,8 +28,9 @@ void set_pending(std::sig_atomic_t pending) {
     std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
-// A leftover from a run that was killed outright may hold the name; it is
-// ours, so it goes. O_EXCL keeps a planted link from being written through.
+// One run at a time writes into an output folder (it holds the folder's
+// lock), so a leftover of this name is from a run killed outright: it
+// goes. O_EXCL keeps a planted link from being written through.
 int create_partial() {
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
     int fd = ::open(partial_path, flags, 0666);

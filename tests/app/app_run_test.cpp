@@ -1,6 +1,7 @@
-// The start-up of the real program around its waits, colours and display:
-// with and without a terminal, with and without --yes, with DISPLAY set. No
-// image is given, so each run ends at the image check.
+// The start-up of the real program around its waits, colours, display and
+// output folder: with and without a terminal, with and without --yes, with
+// DISPLAY set, with the output folder held by another run. No image that
+// passes is given, or a run stops at the folder tree, so each run is short.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -245,6 +247,79 @@ TEST(WithADisplaySet, NoConnectionIsMade) {
     EXPECT_EQ(connections, 0);
     EXPECT_EQ(run.output, kBannerText + "\n" + kMissingImage + "\n");
     EXPECT_EQ(run.exit_status, 1);
+}
+
+// 4 MiB of zeros: an image that passes the size check (with a warning on
+// its header), so that a run goes on to its output folder.
+std::string zero_image(const std::string& dir) {
+    write_file(dir + "/zeros.smc", std::string(4u << 20, '\0'));
+    return "zeros.smc";
+}
+
+const std::string kTryLater = "; try again when it has finished.\nPress ENTER to quit . . .\n";
+
+// While another run holds the output folder, a second ends at once with one
+// line, before it makes or changes anything there: the other run's
+// temporary file stays.
+TEST(OutputFolder, ASecondRunEndsAtOnceWhileAnotherHoldsIt) {
+    TempFolder dir;
+    const std::string image = zero_image(dir.path);
+    write_file(dir.path + "/out/GFX Files/Levels/Jungles.GFX.part", "the other run's");
+    fs::create_directory_symlink("out", dir.path + "/same");
+    const int held = open((dir.path + "/out").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    const struct {
+        std::string cwd;
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {dir.path + "/out", {"../" + image}, "Another gfxrip run is writing into this folder"},
+        {dir.path, {"-o", "same", image}, "Another gfxrip run is writing into \"same\""},
+    };
+    for (const auto& c : cases) {
+        const auto before = files_below(dir.path);
+        const ProgramRun run = run_gfxrip(RunRequest{c.cwd, c.args, "", {}, false});
+        EXPECT_EQ(run.exit_status, 1);
+        const std::string tail = "\n" + c.line + kTryLater;
+        EXPECT_EQ(run.output.substr(run.output.size() - std::min(run.output.size(), tail.size())),
+                  tail);
+        EXPECT_TRUE(files_below(dir.path) == before) << "the run changed the folder";
+    }
+    close(held);
+}
+
+// The lock goes with the process that took it: once it is killed outright,
+// the next run goes past the lock (to the folder tree, which a plain file
+// stops here, so that the run is short).
+TEST(OutputFolder, AKilledHolderLeavesNoLock) {
+    TempFolder dir;
+    const std::string image = zero_image(dir.path);
+    write_file(dir.path + "/GFX Files", "in the way");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const int fd = open(dir.path.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+        (void)!write(ready[1], "1", 1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+
+    const ProgramRun refused = run_gfxrip(RunRequest{dir.path, {image}, "", {}, false});
+    EXPECT_NE(refused.output.find("\nAnother gfxrip run is writing into this folder" + kTryLater),
+              std::string::npos)
+        << refused.output;
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    const ProgramRun after = run_gfxrip(RunRequest{dir.path, {image}, "", {}, false});
+    EXPECT_EQ(after.exit_status, 1);
+    EXPECT_NE(after.output.find("\nCannot make the folder \"GFX Files\": File exists\n"),
+              std::string::npos)
+        << after.output;
 }
 
 }  // namespace

@@ -50,9 +50,13 @@ const std::string kStoppedAtStart = "Press ENTER to quit . . .";
 // Where the program's standard output goes.
 enum class Console { File, Full, Closed, Terminal };
 
+// What happens to the run once its output holds a text: a signal, or an act
+// of the test's own.
 struct Interrupt {
     const char* after = nullptr;  // sent once the output holds this text
     int signo = 0;                // SIGINT on a terminal is typed as Ctrl-C
+    // Done instead of the signal, with the run's folder and its process group.
+    std::function<void(const std::string& dir, pid_t group)> act = {};
 };
 
 struct FaultRun {
@@ -178,7 +182,11 @@ FaultRun run_in(const std::string& dir, Console console, const Interrupt& interr
                std::chrono::steady_clock::now() < deadline && waitpid(pid, nullptr, WNOHANG) == 0) {
             usleep(10'000);
         }
-        kill(pid, interrupt.signo);
+        if (interrupt.act) {
+            interrupt.act(dir, pid);
+        } else {
+            kill(pid, interrupt.signo);
+        }
     }
     wait_for(pid, deadline, run);
     run.output = read_file(out_path);
@@ -186,10 +194,9 @@ FaultRun run_in(const std::string& dir, Console console, const Interrupt& interr
     return run;
 }
 
-// The processes left in a run's process group once the run has ended: its
-// render workers, had any outlived it.
-std::vector<pid_t> processes_in_group(pid_t group) {
-    std::vector<pid_t> found;
+// The processes of a process group, each with its state (R, S, T, Z, ...).
+std::map<pid_t, char> group_states(pid_t group) {
+    std::map<pid_t, char> found;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator("/proc", error)) {
         const std::string name = entry.path().filename().string();
@@ -202,10 +209,32 @@ std::vector<pid_t> processes_in_group(pid_t group) {
         char state = 0;
         long parent = 0, process_group = 0;
         if (fields >> state >> parent >> process_group && process_group == group) {
-            found.push_back(std::stoi(name));
+            found[std::stoi(name)] = state;
         }
     }
     return found;
+}
+
+// The processes left in a run's process group once the run has ended: its
+// render workers, had any outlived it.
+std::vector<pid_t> processes_in_group(pid_t group) {
+    std::vector<pid_t> found;
+    for (const auto& [pid, state] : group_states(group)) found.push_back(pid);
+    return found;
+}
+
+// Stops every process of the group, as Ctrl-Z does, and waits until each
+// has stopped: none is still in the middle of a write then.
+void stop_group(pid_t group) {
+    kill(-group, SIGSTOP);
+    for (int tries = 0; tries < 1000; ++tries) {
+        bool stopped = true;
+        for (const auto& [pid, state] : group_states(group))
+            stopped &= state == 'T' || state == 'Z';
+        if (stopped) return;
+        usleep(2'000);
+    }
+    ADD_FAILURE() << "the run did not stop";
 }
 
 // A tmpfs of the given size mounted on a new folder; unmounted with the object.
@@ -255,9 +284,8 @@ void expect_last_line_agrees(const FaultRun& run) {
             break;
         case 1:
             // A run stopped before its first job says so in its own closing prompt.
-            EXPECT_EQ(last, run.output.find("Decompressing") == std::string::npos
-                                ? kStoppedAtStart
-                                : kNotEverything);
+            EXPECT_EQ(last, run.output.find("Decompressing") == std::string::npos ? kStoppedAtStart
+                                                                                  : kNotEverything);
             break;
         case 128 + SIGINT:
             EXPECT_EQ(last, "Interrupted by SIGINT" + kInterrupted);
@@ -356,6 +384,20 @@ void same_extracted_files_as_expected(const std::string& dir) {
                 << folder << "/" << name << " missing or different";
         }
     }
+}
+
+// Each entry below root with its size and time of change, to see whether
+// anything was touched between two looks.
+std::string tree_state(const std::string& root) {
+    std::string state;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        struct stat info {};
+        lstat(entry.path().c_str(), &info);
+        state += entry.path().string() + " " + std::to_string(info.st_size) + " " +
+                 std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) +
+                 " " + std::to_string(info.st_ctim.tv_nsec) + "\n";
+    }
+    return state;
 }
 
 // The first line that names a file a full disk refused.
@@ -620,6 +662,47 @@ const std::vector<FaultCase>& fault_cases() {
                  << run.output;
              EXPECT_EQ(run.output.find("Boss Lairs . . ."), std::string::npos)
                  << "the run went on after the signal";
+         }},
+        // A second run into the folder of a first that is stopped halfway
+        // (Ctrl-Z, say) ends at once and touches nothing; the first, once
+        // it goes on, ends as it would have. The first run's image fails every
+        // decompression, so that it is short.
+        {"SecondRunWhileTheFirstIsStopped",
+         nullptr,
+         [](const std::string& dir) {
+             std::string image = read_file(kImage);
+             image[0x38970E] = '\x18';  // CLC where the routine's main loop begins
+             write_file(dir + "/" + kImageName, image);
+         },
+         Console::File,
+         {},
+         {"Decompressing and extracting graphics", 0,
+          [](const std::string& dir, pid_t group) {
+              stop_group(group);
+              const std::string before = tree_state(dir);
+              const ProgramRun second = run_gfxrip(RunRequest{dir, {}, "", {}, false});
+              const bool touched = tree_state(dir) != before;
+              kill(-group, SIGCONT);
+              write_file(dir + "/second-run", std::to_string(second.exit_status) + "\n" +
+                                                  (touched ? "touched\n" : "untouched\n") +
+                                                  second.output + second.errors);
+          }},
+         true,
+         1,
+         [](const std::string& dir, const FaultRun& run) {
+             const std::string second = read_file(dir + "/second-run");
+             EXPECT_EQ(second.rfind("1\nuntouched\ngfxrip: pulls", 0), 0u) << second;
+             EXPECT_TRUE(ends_with(second,
+                                   "\nAnother gfxrip run is writing into this folder; try again "
+                                   "when it has finished.\nPress ENTER to quit . . .\n"))
+                 << second;
+             EXPECT_NE(run.output.find("\n13 jobs failed: see the messages above.\n"),
+                       std::string::npos);
+             for (const char* folder : {"PAL Files", "TIS Files"}) {
+                 EXPECT_TRUE(files_below(dir + "/" + folder) ==
+                             files_below(kExpected + "/" + folder))
+                     << folder;
+             }
          }},
         // No inode left for the folder tree: the run stops at the first
         // folder it cannot make, before any job, saying which and why.
