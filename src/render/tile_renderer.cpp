@@ -20,7 +20,7 @@ namespace {
 // way. Each tile also goes onto sheet, when there is one. Returns how many
 // were written; problem says why it stopped.
 int write_level_tiles(const TileSetInputs& in, const char* sz_imagefolder, BITMAP* sheet,
-                      std::string& problem) {
+                      TileSetProgress* progress, std::string& problem) {
     const BitmapPtr tile32bmp = make_bitmap32(32, 32);
     const BitmapPtr tile_8bmp = make_bitmap32(8, 8);
     if (!tile32bmp || !tile_8bmp) {
@@ -49,6 +49,7 @@ int write_level_tiles(const TileSetInputs& in, const char* sz_imagefolder, BITMA
                       std::to_string(in.images) + " images written.";
             return curtile;
         }
+        if (progress != nullptr) progress->images.store(curtile + 1, std::memory_order_relaxed);
     }
     return in.images;
 }
@@ -83,7 +84,7 @@ TileSetResult GENERATE_TILES(const char* sz_coutstr, const char* sz_imagefolder,
                              const char* sz_pallete_filename, int32_t gfx_filesize,
                              int32_t tileset_numtiles,
                              const std::vector<std::string>* not_extracted,
-                             const char* sz_sheet_filename) {
+                             const char* sz_sheet_filename, TileSetProgress* progress) {
     (void)gfx_filesize;
     // The label shows while the job works; its count follows when it is done.
     std::fputs(sz_coutstr, stdout);
@@ -104,12 +105,14 @@ TileSetResult GENERATE_TILES(const char* sz_coutstr, const char* sz_imagefolder,
             if (!sheet) problem = "Failed: no memory for the sheet, no images written.";
         }
         if (problem.empty()) {
-            result.images_written = write_level_tiles(in, sz_imagefolder, sheet.get(), problem);
+            result.images_written =
+                write_level_tiles(in, sz_imagefolder, sheet.get(), progress, problem);
         }
         if (result.images_written < images || !problem.empty()) {
             result.outcome = TileSetOutcome::Failed;
         } else if (sheet && write_sheet(sheet.get(), sz_sheet_filename, images, problem)) {
             result.sheet = sz_sheet_filename;
+            if (progress != nullptr) progress->sheet.store(true, std::memory_order_relaxed);
         } else if (sheet) {
             result.outcome = TileSetOutcome::Failed;
         }

@@ -21,7 +21,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +35,7 @@
 #include "support/run_program.h"
 
 namespace fs = std::filesystem;
+using nlohmann::json;
 
 namespace {
 
@@ -400,6 +403,20 @@ std::string tree_state(const std::string& root) {
     return state;
 }
 
+// Regular files below root (links not followed), but for the names in except.
+size_t regular_files(const std::string& root, const std::set<std::string>& except = {}) {
+    size_t n = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        n += fs::is_regular_file(entry.symlink_status()) &&
+             except.count(entry.path().filename().string()) == 0;
+    }
+    return n;
+}
+
+json manifest_of(const std::string& root) {
+    return json::parse(read_file(root + "/manifest.json"), nullptr, false);
+}
+
 // The first line that names a file a full disk refused.
 std::smatch first_full_disk_line(const std::string& output, const std::regex& pattern) {
     std::smatch match;
@@ -662,6 +679,61 @@ const std::vector<FaultCase>& fault_cases() {
                  << run.output;
              EXPECT_EQ(run.output.find("Boss Lairs . . ."), std::string::npos)
                  << "the run went on after the signal";
+         }},
+        // kill -9 of a worker while it draws: its set is recorded as the disk
+        // holds it, failed with the way the worker ended and the images it
+        // wrote, and every count takes them in.
+        {"WorkerKilledWhileDrawing",
+         nullptr,
+         link_image,
+         Console::File,
+         {"-j", "2"},
+         {"Jungles . . .", 0,
+          [](const std::string&, pid_t group) {
+              usleep(100'000);  // well into the first sets
+              std::vector<pid_t> workers = processes_in_group(group);
+              workers.erase(std::remove(workers.begin(), workers.end(), group), workers.end());
+              ASSERT_FALSE(workers.empty()) << "no worker to kill";
+              kill(workers.front(), SIGKILL);
+          }},
+         true,
+         1,
+         [](const std::string& dir, const FaultRun& run) {
+             const json m = manifest_of(dir);
+             ASSERT_TRUE(m.is_object());
+             int lost = 0;
+             long images = 0;
+             for (const json& set : m["tile_sets"]) {
+                 const std::string label = set["label"];
+                 const int written = set["images"];
+                 EXPECT_EQ(written, regular_files(dir + "/" + set["folder"].get<std::string>()))
+                     << label;
+                 images += written;
+                 if (set["status"] != "failed") continue;
+                 ++lost;
+                 const std::string message = set["message"];
+                 const std::string tail = written == 0   ? ", no images written."
+                                          : written == 1 ? "; the one image it wrote is whole."
+                                                         : "; the " + std::to_string(written) +
+                                                               " images it wrote are whole.";
+                 EXPECT_EQ(message,
+                           "Failed: the worker drawing this set ended unexpectedly (killed by "
+                           "signal 9)" +
+                               tail);
+                 EXPECT_NE(joined_rows(run.output).find(label + " . . .\n  " + message + "\n"),
+                           std::string::npos)
+                     << run.output;
+                 EXPECT_NE(read_file(dir + "/index.html").find(message), std::string::npos);
+             }
+             EXPECT_EQ(lost, 1);
+             char counted[32];
+             std::snprintf(counted, sizeof counted, "%ld,%03ld images;", images / 1000,
+                           images % 1000);
+             EXPECT_NE(run.output.find(std::string("13 tile maps and ") + counted),
+                       std::string::npos)
+                 << run.output;
+             EXPECT_EQ(m["summary"]["files_written"], regular_files(dir));
+             EXPECT_EQ(m["summary"]["jobs_failed"], 1);
          }},
         // A second run into the folder of a first that is stopped halfway
         // (Ctrl-Z, say) ends at once and touches nothing; the first, once

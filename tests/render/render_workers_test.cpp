@@ -47,7 +47,7 @@ TileSetResult labelled_job(int job, int work_ms, const std::string& after = "") 
 TEST(RenderWorkers, LaterJobsFinishedFirstStillPrintInJobOrder) {
     std::vector<TileSetResult> results;
     const std::string printed = capture_stdout([&] {
-        results = run_on_workers(6, 3, [](int job) {
+        results = run_on_workers(6, 3, [](int job, TileSetProgress&) {
             return labelled_job(job, (6 - job) * 40, job % 2 == 1 ? "  a note\n" : "");
         });
     });
@@ -83,7 +83,7 @@ TEST(RenderWorkers, TheFirstUnfinishedJobsLabelShowsWhileItWorks) {
         return false;
     };
     const std::string printed = capture_stdout([&] {
-        run_on_workers(2, 2, [&](int job) {
+        run_on_workers(2, 2, [&](int job, TileSetProgress&) {
             TileSetResult result;
             if (job == 0) {
                 say("Job 0 . . .");
@@ -106,8 +106,10 @@ TEST(RenderWorkers, TheFirstUnfinishedJobsLabelShowsWhileItWorks) {
 
 struct LostCase {
     const char* name;
+    int images;     // the images job 1 counts as written before its worker ends
     void (*end)();  // how the worker of job 1 ends in the middle of it
-    const char* line;
+    const char* message;
+    const char* rows;  // the message under the job's label
 };
 
 void PrintTo(const LostCase& c, std::ostream* os) {
@@ -115,42 +117,61 @@ void PrintTo(const LostCase& c, std::ostream* os) {
 }
 
 const LostCase kLostCases[] = {
-    {"Killed", [] { raise(SIGKILL); },
+    {"Killed", 0, [] { raise(SIGKILL); },
+     "Failed: the worker drawing this set ended unexpectedly (killed by signal 9), no images "
+     "written.",
+     "  Failed: the worker drawing this set ended unexpectedly (killed by signal 9),\n"
+     "    no images written.\n"},
+    {"KilledAfterThreeImages", 3, [] { raise(SIGKILL); },
+     "Failed: the worker drawing this set ended unexpectedly (killed by signal 9); the 3 images "
+     "it wrote are whole.",
      "  Failed: the worker drawing this set ended unexpectedly (killed by signal 9);\n"
-     "    the images it wrote are whole.\n"},
-    {"Exited", [] { _exit(3); },
+     "    the 3 images it wrote are whole.\n"},
+    {"ExitedAfterOneImage", 1, [] { _exit(3); },
+     "Failed: the worker drawing this set ended unexpectedly (exit status 3); the one image it "
+     "wrote is whole.",
      "  Failed: the worker drawing this set ended unexpectedly (exit status 3); the\n"
-     "    images it wrote are whole.\n"},
+     "    one image it wrote is whole.\n"},
 };
 
 class LostWorker : public testing::TestWithParam<LostCase> {};
 
-// The job fails with a line under its label, and every other job is run.
+// The job fails with a line under its label saying how its worker ended and
+// what it wrote, as counted in memory the worker shared; every other job is
+// run.
 TEST_P(LostWorker, ItsJobFailsAndTheOthersGoOn) {
     std::vector<TileSetResult> results;
-    std::vector<int> lost;
+    std::vector<std::string> lost;
     const std::string printed = capture_stdout([&] {
         results = run_on_workers(
             5, 2,
-            [](int job) {
+            [](int job, TileSetProgress& progress) {
                 if (job == 1) {
                     say("Job 1 . . .");
+                    for (int n = 1; n <= GetParam().images; ++n) progress.images = n;
                     GetParam().end();
                 }
                 return labelled_job(job, 10);
             },
-            [&](int job) { lost.push_back(job); });
+            [&](int job, const TileSetProgress& progress, TileSetResult& failed) {
+                lost.push_back(std::to_string(job) + " " + std::to_string(progress.images) + " " +
+                               failed.message);
+                failed.sheet = "added by the caller";
+            });
     });
-    EXPECT_EQ(printed, std::string("Job 0 . . . done\nJob 1 . . .\n") + GetParam().line +
+    EXPECT_EQ(printed, std::string("Job 0 . . . done\nJob 1 . . .\n") + GetParam().rows +
                            "Job 2 . . . done\nJob 3 . . . done\nJob 4 . . . done\n");
-    EXPECT_EQ(lost, std::vector<int>{1});
+    EXPECT_EQ(lost, std::vector<std::string>{"1 " + std::to_string(GetParam().images) + " " +
+                                             GetParam().message});
     ASSERT_EQ(results.size(), 5u);
     for (int job = 0; job < 5; ++job) {
         EXPECT_EQ(results[job].outcome,
                   job == 1 ? TileSetOutcome::Failed : TileSetOutcome::Rendered)
             << job;
     }
-    EXPECT_EQ(results[1].images_written, 0);
+    EXPECT_EQ(results[1].images_written, GetParam().images);
+    EXPECT_EQ(results[1].message, GetParam().message);
+    EXPECT_EQ(results[1].sheet, "added by the caller");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, LostWorker, testing::ValuesIn(kLostCases),
