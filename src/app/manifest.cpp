@@ -1,5 +1,6 @@
 #include "app/manifest.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -117,9 +118,29 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
     }
     manifest["palettes"] = Manifest::array();
     for (const PaletteExport& exported : palettes.written) {
-        manifest["palettes"].push_back(
-            {{"pal", exported.pal}, {"gpl", exported.gpl}, {"png", exported.swatch}});
+        manifest["palettes"].push_back({{"pal", exported.pal},
+                                        {"gpl", exported.gpl},
+                                        {"png", exported.swatch},
+                                        {"status", "ok"},
+                                        {"message", ""}});
+        ++ok;
         files += 2;
+    }
+    // A palette not exported whole names the files of it that were written.
+    for (const PaletteExportFailure& failure : palettes.failed) {
+        Manifest record;
+        record["pal"] = failure.paths.pal;
+        const auto written = [&failure](const std::string& path) {
+            return std::find(failure.files_written.begin(), failure.files_written.end(), path) !=
+                   failure.files_written.end();
+        };
+        if (written(failure.paths.gpl)) record["gpl"] = failure.paths.gpl;
+        if (written(failure.paths.swatch)) record["png"] = failure.paths.swatch;
+        record["status"] = failure.tried ? "failed" : "skipped";
+        record["message"] = failure.message;
+        manifest["palettes"].push_back(record);
+        ++(failure.tried ? failed : skipped);
+        files += static_cast<long>(failure.files_written.size());
     }
     manifest["summary"] = {{"jobs_ok", ok},
                            {"jobs_failed", failed},

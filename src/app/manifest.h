@@ -22,9 +22,10 @@ std::string plain_label(const std::string& label);
 std::string crc32_text(uint32_t crc);
 
 // The manifest of a run. Paths are relative to the output root, which is
-// the current folder. summary.files_written counts the files listed and the
-// images, plus extra_files (the page, and the manifest itself) that are
-// written after it is made.
+// the current folder. The summary counts the extraction and render jobs and
+// the palette exports by status; files_written counts the files listed
+// (a failed export's too) and the images, plus extra_files (the page, and
+// the manifest itself) that are written after it is made.
 Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extracted,
                        const RenderReport& rendered, const PaletteExports& palettes,
                        int extra_files);

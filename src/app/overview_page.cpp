@@ -1,5 +1,6 @@
 #include "app/overview_page.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/printable_text.h"
@@ -35,6 +36,11 @@ std::string text_of(const Manifest& value) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_null()) return "";
     return value.dump();
+}
+
+// A palette entry whose swatch and GIMP palette were both written.
+bool exported(const Manifest& palette) {
+    return text_of(palette.value("status", Manifest("ok"))) == "ok";
 }
 
 std::string number_with_commas(long number) {
@@ -75,6 +81,10 @@ void add_problems(std::string& page, const Manifest& manifest) {
     for (const Manifest& set : manifest["tile_sets"]) {
         if (text_of(set["status"]) == "ok") continue;
         add_problem(items, "Tile set " + text_of(set["label"]), text_of(set["message"]));
+    }
+    for (const Manifest& palette : manifest["palettes"]) {
+        if (exported(palette)) continue;
+        add_problem(items, "Palette " + text_of(palette["pal"]), text_of(palette["message"]));
     }
     page += "<h2>Failed or skipped</h2>\n";
     page += items.empty() ? "<p>None: every job did all it should.</p>\n"
@@ -118,13 +128,15 @@ void split_swatch_path(const std::string& path, std::string& group, std::string&
 
 void add_palettes(std::string& page, const Manifest& manifest) {
     page += "<h2>Palettes</h2>\n";
-    if (manifest["palettes"].empty()) {
+    const Manifest& palettes = manifest["palettes"];
+    if (std::none_of(palettes.begin(), palettes.end(), exported)) {
         page += "<p>No palette was exported.</p>\n";
         return;
     }
     std::string current;
     bool open = false;
-    for (const Manifest& palette : manifest["palettes"]) {
+    for (const Manifest& palette : palettes) {
+        if (!exported(palette)) continue;
         const std::string swatch = text_of(palette["png"]);
         std::string group, name;
         split_swatch_path(swatch, group, name);

@@ -29,6 +29,9 @@ ResultFiles write_result_files(const ImageIdentity& image, const ExtractionRepor
     }
     const PaletteExports palettes = export_palettes(pal_paths);
     files.problems = palettes.problems;
+    for (const PaletteExportFailure& failure : palettes.failed) {
+        if (failure.tried) ++files.exports_failed;
+    }
 
     // The page shows what the manifest says; the manifest, written last,
     // counts the page among the files written when it is there.

@@ -18,6 +18,7 @@ struct ResultFiles {
     bool page = false;                  // index.html written
     bool manifest = false;              // manifest.json written
     std::vector<std::string> problems;  // one line per file that could not be written
+    int exports_failed = 0;             // palette exports that failed, counted as jobs
 };
 
 // Exports the palettes this run wrote, then writes index.html and, last,

@@ -77,6 +77,60 @@ TEST(OverviewPage, ShowsTheRunsTextsOnlyEscaped) {
     }
 }
 
+// A palette export that failed is in the record with its line and the file
+// it wrote before; one the export did not reach is there as skipped; the
+// summary counts both, and the page lists them with the other failures and
+// shows only the swatches that were written.
+TEST(Manifest, RecordsEveryPaletteExportAndEveryFileItWrote) {
+    PaletteExports palettes;
+    palettes.written.push_back({"PAL Files/Levels/A.PAL", "Resources/Palettes/Levels/A.gpl",
+                                "Resources/Palettes/Levels/A.png"});
+    const PaletteExport b{"PAL Files/Levels/B.PAL", "Resources/Palettes/Levels/B.gpl",
+                          "Resources/Palettes/Levels/B.png"};
+    const PaletteExport c{"PAL Files/Map Screen/C.PAL", "Resources/Palettes/Map Screen/C.gpl",
+                          "Resources/Palettes/Map Screen/C.png"};
+    palettes.failed.push_back(
+        {b,
+         true,
+         "Failed: \"Resources/Palettes/Levels/B.png\" could not be written (Is a directory).",
+         {b.gpl}});
+    palettes.failed.push_back({c, false, "Skipped: the export ended at an earlier file.", {}});
+    RenderReport rendered;
+    const gfxrip::Manifest m =
+        gfxrip::make_manifest(gfxrip::ImageIdentity{}, ExtractionReport{}, rendered, palettes, 2);
+
+    ASSERT_EQ(m["palettes"].size(), 3u);
+    using Entry = gfxrip::Manifest;  // keys compared in their order too
+    EXPECT_EQ(m["palettes"][0], (Entry{{"pal", "PAL Files/Levels/A.PAL"},
+                                       {"gpl", "Resources/Palettes/Levels/A.gpl"},
+                                       {"png", "Resources/Palettes/Levels/A.png"},
+                                       {"status", "ok"},
+                                       {"message", ""}}));
+    EXPECT_EQ(m["palettes"][1], (Entry{{"pal", "PAL Files/Levels/B.PAL"},
+                                       {"gpl", "Resources/Palettes/Levels/B.gpl"},
+                                       {"status", "failed"},
+                                       {"message", palettes.failed[0].message}}));
+    EXPECT_EQ(m["palettes"][2],
+              (Entry{{"pal", "PAL Files/Map Screen/C.PAL"},
+                     {"status", "skipped"},
+                     {"message", "Skipped: the export ended at an earlier file."}}));
+    EXPECT_EQ(m["summary"], gfxrip::Manifest::parse(R"({"jobs_ok": 1, "jobs_failed": 1,
+                  "jobs_skipped": 1, "files_written": 5})"));
+
+    const std::string page = gfxrip::overview_page(m);
+    EXPECT_NE(
+        page.find("<li><b>Palette PAL Files/Levels/B.PAL</b>: <span class=\"message\">Failed: "
+                  "&quot;Resources/Palettes/Levels/B.png&quot; could not be written (Is a "
+                  "directory).</span></li>"),
+        std::string::npos);
+    EXPECT_NE(page.find("<li><b>Palette PAL Files/Map Screen/C.PAL</b>: <span "
+                        "class=\"message\">Skipped: the export ended at an earlier file.</span>"),
+              std::string::npos);
+    EXPECT_NE(page.find("src=\"Resources/Palettes/Levels/A.png\""), std::string::npos);
+    EXPECT_EQ(page.find("B.png\""), std::string::npos);
+    EXPECT_EQ(page.find("<h3>Map Screen</h3>"), std::string::npos);
+}
+
 TEST(ClosingLines, NameTheResultFilesOrWhatCouldNotBeWritten) {
     const struct {
         gfxrip::ResultFiles results;
@@ -103,6 +157,17 @@ TEST(ClosingLines, NameTheResultFilesOrWhatCouldNotBeWritten) {
          {"Failed: \"Resources/Palettes/Map Screen/Kremkrock Industries Inc 1.gpl\" could not",
           "    be written (No space left on device).",
           "Failed: \"index.html\" could not be written (No space left on device).",
+          "Not everything could be extracted. Press ENTER to quit . . ."}},
+        // A palette export that failed counts among the failed jobs.
+        {{true,
+          true,
+          {"Failed: \"PAL Files/Levels/A.PAL\" cannot be read (Is a directory), no palette files "
+           "written."},
+          1},
+         2,
+         {"Overview page: index.html; record of the run: manifest.json.",
+          "Failed: \"PAL Files/Levels/A.PAL\" cannot be read (Is a directory), no palette",
+          "    files written.", "1 job failed: see the messages above.",
           "Not everything could be extracted. Press ENTER to quit . . ."}},
     };
     for (const auto& c : cases) {

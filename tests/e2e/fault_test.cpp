@@ -519,12 +519,16 @@ const std::vector<FaultCase>& fault_cases() {
                        read_file(dir + "/first-run-inode"));
              EXPECT_EQ(files_below(dir + "/Resources/Tilesets/Jungles").size(), 586u);
          }},
+        // Folders where the run would write two palettes: the PAL file of one
+        // and the swatch of another, the export of which fails after its GIMP
+        // palette is written.
         {"FoldersInPlaceOfPalettes",
          nullptr,
          [](const std::string& dir) {
              link_image(dir);
              fs::create_directories(dir + "/PAL Files/Levels/Jungles.PAL");
              fs::create_directories(dir + "/PAL Files/Levels/Mine Carts.PAL");
+             fs::create_directories(dir + "/Resources/Palettes/Levels/Caves - Brown.png");
          },
          Console::File,
          {},
@@ -546,14 +550,43 @@ const std::vector<FaultCase>& fault_cases() {
                                  "Carts.PAL\" cannot be read (Is a directory), no images "
                                  "written.\n"),
                        std::string::npos);
-             EXPECT_TRUE(
-                 ends_with(run.output,
-                           "\nWrote 18 graphics sets, 40 palettes, 13 tile maps and "
-                           "4,440 images;\n5 tile sets skipped.\nOverview page: index.html; record "
-                           "of the run: manifest.json.\n2 jobs failed: see the "
-                           "messages above.\n" +
-                               kNotEverything + "\n\n"));
+             const std::string swatch_line =
+                 "Failed: \"Resources/Palettes/Levels/Caves - Brown.png\" could not be written "
+                 "(Is a directory)";
+             EXPECT_TRUE(ends_with(
+                 joined_rows(run.output),
+                 "\nWrote 18 graphics sets, 40 palettes, 13 tile maps and 4,440 images;\n5 tile "
+                 "sets skipped.\nOverview page: index.html; record of the run: manifest.json.\n" +
+                     swatch_line +
+                     "; 3 of 40 palettes exported.\n3 jobs failed: see the "
+                     "messages above.\n" +
+                     kNotEverything + "\n\n"))
+                 << run.output;
              EXPECT_TRUE(fs::is_directory(dir + "/PAL Files/Levels/Jungles.PAL"));
+
+             // The record holds the failed export, the file it wrote and the
+             // palettes it did not reach, and counts every file on the disk.
+             const json m = manifest_of(dir);
+             ASSERT_TRUE(m.is_object());
+             std::map<std::string, int> statuses;
+             for (const json& palette : m["palettes"]) {
+                 statuses[palette["status"].get<std::string>()]++;
+                 if (palette["pal"] != "PAL Files/Levels/Caves - Brown.PAL") continue;
+                 EXPECT_EQ(palette["status"], "failed");
+                 EXPECT_EQ(palette["message"], swatch_line + ".");
+                 EXPECT_EQ(palette["gpl"], "Resources/Palettes/Levels/Caves - Brown.gpl");
+                 EXPECT_FALSE(palette.contains("png"));
+             }
+             EXPECT_EQ(statuses,
+                       (std::map<std::string, int>{{"ok", 3}, {"failed", 1}, {"skipped", 36}}));
+             EXPECT_EQ(m["summary"]["jobs_failed"], 3);
+             EXPECT_EQ(m["summary"]["files_written"], regular_files(dir));
+             const std::string page = read_file(dir + "/index.html");
+             EXPECT_NE(page.find("<b>Palette PAL Files/Levels/Caves - Brown.PAL</b>: <span "
+                                 "class=\"message\">Failed: &quot;Resources/Palettes/Levels/"
+                                 "Caves - Brown.png&quot; could not be written (Is a "
+                                 "directory).</span>"),
+                       std::string::npos);
          }},
         {"EndlessDeviceAsAPalette",
          nullptr,

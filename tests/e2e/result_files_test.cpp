@@ -216,6 +216,8 @@ TEST(Manifest, AgreesWithTheImageAndTheFilesOnDisk) {
     for (size_t i = 0; i < std::size(standin::kPaletteJobs); ++i) {
         const json& palette = m["palettes"][i];
         EXPECT_EQ(palette["pal"], standin::kPaletteJobs[i].path);
+        EXPECT_EQ(palette["status"], "ok");
+        EXPECT_EQ(palette["message"], "");
         for (const char* key : {"gpl", "png"}) {
             EXPECT_TRUE(
                 fs::is_regular_file(clean_run_root() + "/" + palette[key].get<std::string>()))
@@ -224,7 +226,8 @@ TEST(Manifest, AgreesWithTheImageAndTheFilesOnDisk) {
     }
 
     const json& summary = m["summary"];
-    EXPECT_EQ(summary["jobs_ok"], 72 + 16);
+    // The extraction jobs, the tile sets drawn and the palettes exported.
+    EXPECT_EQ(summary["jobs_ok"], 72 + 16 + 41);
     EXPECT_EQ(summary["jobs_failed"], 0);
     EXPECT_EQ(summary["jobs_skipped"], 5);
     EXPECT_EQ(summary["files_written"], regular_files_below(clean_run_root()));
