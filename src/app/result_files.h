@@ -23,7 +23,10 @@ struct ResultFiles {
 
 // Exports the palettes this run wrote, then writes index.html and, last,
 // manifest.json into the current folder (the output root), each whole.
-// Prints nothing: the closing lines say what went wrong.
+// Before the manifest is written every file of the run is put on the disk
+// (one syncfs), and the manifest is flushed with its folder: a file the
+// manifest names was on the disk before the manifest was. Prints nothing:
+// the closing lines say what went wrong.
 ResultFiles write_result_files(const ImageIdentity& image, const ExtractionReport& extracted,
                                const RenderReport& rendered);
 

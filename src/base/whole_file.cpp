@@ -9,7 +9,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "base/disk_flush.h"
 #include "base/write_all.h"
 
 namespace {
@@ -40,9 +42,15 @@ int create_partial() {
     return fd;
 }
 
-}  // namespace
+// "a/b/c.png" -> "a/b"; "c.png" -> "."
+std::string folder_of(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    if (slash == nullptr) return ".";
+    if (slash == path) return "/";
+    return std::string(path, static_cast<size_t>(slash - path));
+}
 
-int write_whole_file(const char* path, const void* data, size_t size) {
+int write_whole(const char* path, const void* data, size_t size, bool flushed) {
     const size_t length = std::strlen(path);
     if (length + sizeof kSuffix > sizeof partial_path) return ENAMETOOLONG;
     std::memcpy(partial_path, path, length);
@@ -56,12 +64,24 @@ int write_whole_file(const char* path, const void* data, size_t size) {
         return error;
     }
     int error = write_all(fd, data, size);
+    if (flushed && error == 0 && ::fsync(fd) != 0) error = errno;
     // A full disk or a failed device may show only here.
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && std::rename(partial_path, path) != 0) error = errno;
     if (error != 0) ::unlink(partial_path);
     set_pending(0);
+    if (flushed && error == 0) error = flush_folder(folder_of(path).c_str());
     return error;
+}
+
+}  // namespace
+
+int write_whole_file(const char* path, const void* data, size_t size) {
+    return write_whole(path, data, size, false);
+}
+
+int write_whole_file_flushed(const char* path, const void* data, size_t size) {
+    return write_whole(path, data, size, true);
 }
 
 void remove_partial_file() {
