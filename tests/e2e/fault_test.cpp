@@ -58,6 +58,9 @@ enum class Console { File, Full, Closed, Terminal };
 struct Interrupt {
     const char* after = nullptr;  // sent once the output holds this text
     int signo = 0;                // SIGINT on a terminal is typed as Ctrl-C
+    // The run starts with signo ignored, as nohup starts it, and the signal
+    // goes to its whole process group, workers and all.
+    bool ignored_from_the_start = false;
     // Done instead of the signal, with the run's folder and its process group.
     std::function<void(const std::string& dir, pid_t group)> act = {};
 };
@@ -169,6 +172,7 @@ FaultRun run_in(const std::string& dir, Console console, const Interrupt& interr
                         : console == Console::Full ? open("/dev/full", O_WRONLY)
                                                    : -2;
         if (in < 0 || err < 0 || out == -1) _exit(126);
+        if (interrupt.ignored_from_the_start) signal(interrupt.signo, SIG_IGN);
         dup2(in, 0);
         dup2(err, 2);
         if (out >= 0) {
@@ -188,7 +192,7 @@ FaultRun run_in(const std::string& dir, Console console, const Interrupt& interr
         if (interrupt.act) {
             interrupt.act(dir, pid);
         } else {
-            kill(pid, interrupt.signo);
+            kill(interrupt.ignored_from_the_start ? -pid : pid, interrupt.signo);
         }
     }
     wait_for(pid, deadline, run);
@@ -295,6 +299,9 @@ void expect_last_line_agrees(const FaultRun& run) {
             break;
         case 128 + SIGTERM:
             EXPECT_EQ(last, "Interrupted by SIGTERM" + kInterrupted);
+            break;
+        case 128 + SIGHUP:
+            EXPECT_EQ(last, "Interrupted by SIGHUP" + kInterrupted);
             break;
         default:
             ADD_FAILURE() << "exit status " << run.exit_status << ", last line: " << last;
@@ -426,12 +433,14 @@ std::smatch first_full_disk_line(const std::string& output, const std::regex& pa
 
 const std::vector<FaultCase>& fault_cases() {
     static const std::vector<FaultCase> cases = {
-        {"CleanRun",
+        // Started as nohup starts it, and hung up on while its workers draw:
+        // the signal changes nothing, in the program or in its workers.
+        {"CleanRunThroughAHangupUnderNohup",
          nullptr,
          link_image,
          Console::File,
          {},
-         {},
+         {"Jungles . . .", SIGHUP, true},
          true,
          0,
          [](const std::string& dir, const FaultRun& run) {
@@ -713,6 +722,19 @@ const std::vector<FaultCase>& fault_cases() {
              EXPECT_EQ(run.output.find("Boss Lairs . . ."), std::string::npos)
                  << "the run went on after the signal";
          }},
+        {"SighupDuringExtraction",
+         nullptr,
+         link_image,
+         Console::File,
+         {},
+         {"Caves:        ", SIGHUP},
+         true,
+         129,
+         [](const std::string& dir, const FaultRun& run) {
+             EXPECT_EQ(run.output.find("Generating"), std::string::npos);
+             const std::string jungles = "/GFX Files/Levels/Jungles.GFX";
+             EXPECT_TRUE(read_file(dir + jungles) == read_file(kExpected + jungles));
+         }},
         // kill -9 of a worker while it draws: its set is recorded as the disk
         // holds it, failed with the way the worker ended and the images it
         // wrote, and every count takes them in.
@@ -721,7 +743,7 @@ const std::vector<FaultCase>& fault_cases() {
          link_image,
          Console::File,
          {"-j", "2"},
-         {"Jungles . . .", 0,
+         {"Jungles . . .", 0, false,
           [](const std::string&, pid_t group) {
               usleep(100'000);  // well into the first sets
               std::vector<pid_t> workers = processes_in_group(group);
@@ -781,7 +803,7 @@ const std::vector<FaultCase>& fault_cases() {
          },
          Console::File,
          {},
-         {"Decompressing and extracting graphics", 0,
+         {"Decompressing and extracting graphics", 0, false,
           [](const std::string& dir, pid_t group) {
               stop_group(group);
               const std::string before = tree_state(dir);
