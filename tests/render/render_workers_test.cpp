@@ -2,8 +2,12 @@
 // the console reads as if one process had run the jobs in turn.
 #include "render/render_workers.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -176,5 +180,88 @@ TEST_P(LostWorker, ItsJobFailsAndTheOthersGoOn) {
 
 INSTANTIATE_TEST_SUITE_P(Ends, LostWorker, testing::ValuesIn(kLostCases),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// A result longer than one read of the parent's (a long message here)
+// comes in several pieces and is put together whole.
+TEST(RenderWorkers, AResultThatArrivesInSeveralReadsIsWhole) {
+    std::string message;
+    for (int i = 0; i < 5000; ++i) message += static_cast<char>('a' + i % 26);
+    std::vector<TileSetResult> results;
+    capture_stdout([&] {
+        results = run_on_workers(3, 2, [&](int job, TileSetProgress&) {
+            TileSetResult result;
+            result.outcome = TileSetOutcome::Failed;
+            result.images_written = 40 + job;
+            result.message = message + std::to_string(job);
+            result.sheet = "sheet " + std::to_string(job);
+            return result;
+        });
+    });
+    ASSERT_EQ(results.size(), 3u);
+    for (int job = 0; job < 3; ++job) {
+        EXPECT_EQ(results[job].outcome, TileSetOutcome::Failed) << job;
+        EXPECT_EQ(results[job].images_written, 40 + job);
+        EXPECT_TRUE(results[job].message == message + std::to_string(job)) << job;
+        EXPECT_EQ(results[job].sheet, "sheet " + std::to_string(job));
+    }
+}
+
+// From the moment a lost worker is to be replaced no process can be forked:
+// the jobs left run in this process, and the console still reads in job
+// order. The limit needs a user other than root to hold, so the pool runs in
+// a child process of its own, as nobody when the test runs as root.
+TEST(RenderWorkers, JobsNoWorkerCanTakeRunHereInJobOrder) {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        if (geteuid() == 0) {
+            const passwd* nobody = getpwnam("nobody");
+            if (nobody == nullptr || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
+                setuid(nobody->pw_uid) != 0) {
+                _exit(3);
+            }
+        }
+        const int here = static_cast<int>(getpid());
+        const std::vector<TileSetResult> results = run_on_workers(
+            4, 1,
+            [](int job, TileSetProgress&) {
+                if (job == 1) {
+                    say("Job 1 . . .");
+                    raise(SIGKILL);
+                }
+                return labelled_job(job, 10);
+            },
+            [](int, const TileSetProgress&, TileSetResult&) {
+                const rlimit none{0, 0};
+                setrlimit(RLIMIT_NPROC, &none);
+            });
+        for (const TileSetResult& r : results) {
+            std::printf("%s ", r.outcome == TileSetOutcome::Failed ? "failed"
+                               : r.images_written == here          ? "here"
+                                                                   : "worker");
+        }
+        std::fflush(stdout);
+        _exit(0);
+    }
+    close(out[1]);
+    std::string printed;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0) printed.append(buffer, n);
+    close(out[0]);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(printed,
+              "Job 0 . . . done\nJob 1 . . .\n"
+              "  Failed: the worker drawing this set ended unexpectedly (killed by signal 9),\n"
+              "    no images written.\n"
+              "Job 2 . . . done\nJob 3 . . . done\n"
+              "worker failed here here ");
+}
 
 }  // namespace
