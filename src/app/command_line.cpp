@@ -140,8 +140,8 @@ std::string help_text() {
            "                     (U) (V1.0) [!].smc\" in the current folder)\n"
            "  -o, --output DIR   write the folder tree and all files under DIR (created if\n"
            "                     missing; default: the current folder)\n"
-           "  -y, --yes          do not wait for ENTER (the waits are also skipped when\n"
-           "                     standard input is not a terminal)\n"
+           "  -y, --yes          do not wait for ENTER (the waits are also skipped unless\n"
+           "                     standard input and output are both terminals)\n"
            "  -j, --jobs N       render the tile images with N worker processes (default:\n"
            "                     one per online core; 1 renders them in this process)\n"
            "  -h, --help         print this help and exit\n"
@@ -149,8 +149,8 @@ std::string help_text() {
            "\" and exit\n"
            "\n"
            "The image must be 4,194,304 bytes, or 512 more with a copier header (skipped).\n"
-           "Exit status: 0 when every job did all it should, 1 when the image cannot be\n"
-           "used or a job failed, 2 for a command-line error.\n";
+           "Exit status: 0 when every job did all it should, 1 when the image or the output\n"
+           "folder cannot be used or a job failed, 2 for a command-line error.\n";
 }
 
 std::string version_text() {
