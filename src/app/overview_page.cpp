@@ -82,9 +82,22 @@ void add_problems(std::string& page, const Manifest& manifest) {
         if (text_of(set["status"]) == "ok") continue;
         add_problem(items, "Tile set " + text_of(set["label"]), text_of(set["message"]));
     }
+    // The palettes an ended export did not reach share one item.
+    long not_reached = 0;
+    std::string why_not;
     for (const Manifest& palette : manifest["palettes"]) {
         if (exported(palette)) continue;
+        if (text_of(palette["status"]) == "skipped") {
+            if (not_reached++ == 0) why_not = text_of(palette["message"]);
+            continue;
+        }
         add_problem(items, "Palette " + text_of(palette["pal"]), text_of(palette["message"]));
+    }
+    if (not_reached > 0) {
+        add_problem(items,
+                    number_with_commas(not_reached) +
+                        (not_reached == 1 ? " more palette" : " more palettes"),
+                    why_not);
     }
     page += "<h2>Failed or skipped</h2>\n";
     page += items.empty() ? "<p>None: every job did all it should.</p>\n"

@@ -79,8 +79,8 @@ TEST(OverviewPage, ShowsTheRunsTextsOnlyEscaped) {
 
 // A palette export that failed is in the record with its line and the file
 // it wrote before; one the export did not reach is there as skipped; the
-// summary counts both, and the page lists them with the other failures and
-// shows only the swatches that were written.
+// summary counts both, and the page lists them with the other failures (the
+// palettes not reached in one item) and shows only the swatches written.
 TEST(Manifest, RecordsEveryPaletteExportAndEveryFileItWrote) {
     PaletteExports palettes;
     palettes.written.push_back({"PAL Files/Levels/A.PAL", "Resources/Palettes/Levels/A.gpl",
@@ -123,8 +123,8 @@ TEST(Manifest, RecordsEveryPaletteExportAndEveryFileItWrote) {
                   "&quot;Resources/Palettes/Levels/B.png&quot; could not be written (Is a "
                   "directory).</span></li>"),
         std::string::npos);
-    EXPECT_NE(page.find("<li><b>Palette PAL Files/Map Screen/C.PAL</b>: <span "
-                        "class=\"message\">Skipped: the export ended at an earlier file.</span>"),
+    EXPECT_NE(page.find("<li><b>1 more palette</b>: <span class=\"message\">Skipped: the "
+                        "export ended at an earlier file.</span>"),
               std::string::npos);
     EXPECT_NE(page.find("src=\"Resources/Palettes/Levels/A.png\""), std::string::npos);
     EXPECT_EQ(page.find("B.png\""), std::string::npos);

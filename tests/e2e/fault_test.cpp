@@ -596,6 +596,7 @@ const std::vector<FaultCase>& fault_cases() {
                                  "Caves - Brown.png&quot; could not be written (Is a "
                                  "directory).</span>"),
                        std::string::npos);
+             EXPECT_NE(page.find("<b>36 more palettes</b>"), std::string::npos);
          }},
         {"EndlessDeviceAsAPalette",
          nullptr,
