@@ -24,6 +24,18 @@ TEST(Manifest, LabelsLoseTheirColonDotsAndBlanks) {
     EXPECT_EQ(gfxrip::crc32_text(0x0000ABCD), "0000abcd");
 }
 
+// A path of any bytes still makes a manifest of valid UTF-8: control
+// characters as JSON escapes, a byte that is not UTF-8 as U+FFFD.
+TEST(Manifest, IsValidUtf8WhateverAPathHolds) {
+    gfxrip::ImageIdentity image;
+    image.path = "/nowhere/evil\x1b[2J\xff.smc";
+    const std::string text = gfxrip::manifest_text(
+        gfxrip::make_manifest(image, ExtractionReport{}, RenderReport{}, PaletteExports{}, 0));
+    EXPECT_NE(text.find("nowhere/evil\\u001b[2J\xEF\xBF\xBD.smc\""), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    EXPECT_TRUE(gfxrip::Manifest::accept(text));
+}
+
 TEST(OverviewPage, TextIsEscapedAndLinksArePercentEncoded) {
     const struct {
         const char* text;
