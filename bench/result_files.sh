@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# The cost of the sheets, palette exports, overview page and manifest: whole
-# runs at -j 1 on the stand-in image, this build's binary against one built
-# beside it from a revision without them, taken in turns, 5 runs each; prints
-# the median of each and their ratio.
-#   bash bench/result_files.sh [BASELINE-REVISION] [RUNS]
-# BASELINE-REVISION defaults to the commit before the sheets came in. The
-# build folder (build/) must hold gfxrip and the stand-in image.
+# Whole runs on the stand-in image, this build's binary against one built
+# beside it from another revision, taken in turns, 5 runs each; prints the
+# median of each and their ratio. Made for the cost of the sheets, palette
+# exports, overview page and manifest; with another baseline it times any
+# change of a whole run (the flush of the files to the disk, say).
+#   bash bench/result_files.sh [BASELINE-REVISION] [RUNS] [JOBS]
+# BASELINE-REVISION defaults to the commit before the sheets came in; JOBS,
+# the -j of every run, to 1. The build folder (build/) must hold gfxrip and
+# the stand-in image.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rev=${1:-$(git log --format=%H -1 --grep='^render: a sheet per tile set')^}
 runs=${2:-5}
+jobs=${3:-1}
 image="$PWD/build/standin/Donkey Kong Country (U) (V1.0) [!].smc"
 new="$PWD/build/gfxrip"
 base_dir="$PWD/build-bench-base"
@@ -28,7 +31,7 @@ trap 'rm -rf "$scratch"' EXIT
 run() {
   rm -rf "$scratch/out"
   local TIMEFORMAT='%R %U %S' t
-  t=$({ time "$1" --yes -j 1 -o "$scratch/out" "$image" >/dev/null </dev/null; } 2>&1)
+  t=$({ time "$1" --yes -j "$jobs" -o "$scratch/out" "$image" >/dev/null </dev/null; } 2>&1)
   awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' <<<"$t"
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }

@@ -126,6 +126,7 @@ Options parse_command_line(int argc, char* const argv[]) {
     if (argc - optind == 1) {
         if (argv[optind][0] == '\0') return usage_error("the IMAGE name is empty");
         options.image_path = argv[optind];
+        options.image_given = true;
     }
     return options;
 }
@@ -139,8 +140,8 @@ std::string help_text() {
            "                     (U) (V1.0) [!].smc\" in the current folder)\n"
            "  -o, --output DIR   write the folder tree and all files under DIR (created if\n"
            "                     missing; default: the current folder)\n"
-           "  -y, --yes          do not wait for ENTER (the waits are also skipped when\n"
-           "                     standard input is not a terminal)\n"
+           "  -y, --yes          do not wait for ENTER (the waits are also skipped unless\n"
+           "                     standard input and output are both terminals)\n"
            "  -j, --jobs N       render the tile images with N worker processes (default:\n"
            "                     one per online core; 1 renders them in this process)\n"
            "  -h, --help         print this help and exit\n"
@@ -148,10 +149,10 @@ std::string help_text() {
            "\" and exit\n"
            "\n"
            "The image must be 4,194,304 bytes, or 512 more with a copier header (skipped).\n"
-           "Exit status: 0 when every job did all it should; 1 when the image cannot be\n"
-           "used or anything else failed (a line says what); 2 for a command-line error;\n"
-           "128 + n when stopped by signal n (130 for Ctrl-C, 143 for SIGTERM, 129 for\n"
-           "SIGHUP).\n";
+           "Exit status: 0 when every job did all it should; 1 when the image or the output\n"
+           "folder cannot be used or anything else failed (a line says what); 2 for a\n"
+           "command-line error; 128 + n when stopped by signal n (130 for Ctrl-C, 143 for\n"
+           "SIGTERM, 129 for SIGHUP).\n";
 }
 
 std::string version_text() {

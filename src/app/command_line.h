@@ -9,11 +9,12 @@ enum class Action { Run, Help, Version, UsageError };
 
 struct Options {
     Action action = Action::Run;
-    std::string image_path;  // as given, or the default file name
-    std::string output_dir;  // empty: the current folder
-    bool yes = false;        // never wait for ENTER
-    int jobs = 0;            // render workers; 0 means one per online core
-    std::string problem;     // for a usage error: what was wrong, one line
+    std::string image_path;    // as given, or the default file name
+    bool image_given = false;  // the command line named the image
+    std::string output_dir;    // empty: the current folder
+    bool yes = false;          // never wait for ENTER
+    int jobs = 0;              // render workers; 0 means one per online core
+    std::string problem;       // for a usage error: what was wrong, one line
 };
 
 // Reads argv with getopt_long. Prints nothing and touches nothing.

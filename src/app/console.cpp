@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -15,6 +16,9 @@ bool waits_skipped = false;
 bool colour_allowed() {
     const char* no_color = std::getenv("NO_COLOR");
     if (no_color != nullptr && no_color[0] != '\0') return false;
+    // A terminal of unknown kind, or one that says it has no codes, gets none.
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || term[0] == '\0' || std::strcmp(term, "dumb") == 0) return false;
     return isatty(STDOUT_FILENO) == 1;
 }
 
@@ -38,7 +42,8 @@ void set_console_colour(ConsoleColour colour) {
 }
 
 void skip_waits(bool skip) {
-    waits_skipped = skip || isatty(STDIN_FILENO) != 1;
+    // A prompt that went into a log would leave the user waiting on nothing.
+    waits_skipped = skip || isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1;
 }
 
 bool console_colours_on() {

@@ -2,12 +2,13 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstddef>
 
 #include "app/console.h"
+#include "base/console_rows.h"
 #include "base/whole_file.h"
+#include "base/write_all.h"
 #include "render/render_workers.h"
 
 namespace {
@@ -15,23 +16,18 @@ namespace {
 constexpr char kColourReset[] = "\x1b[0m";
 // Made up front: a handler may not format text.
 constexpr char kSigint[] =
-    "\nInterrupted by SIGINT: the files written before it are complete; no partial file is left.\n";
+    "\nInterrupted by SIGINT: the files written are whole; no partial file is left.\n";
 constexpr char kSigterm[] =
-    "\nInterrupted by SIGTERM: the files written before it are complete; no partial file is "
-    "left.\n";
+    "\nInterrupted by SIGTERM: the files written are whole; no partial file is left.\n";
 constexpr char kSighup[] =
-    "\nInterrupted by SIGHUP: the files written before it are complete; no partial file is left.\n";
+    "\nInterrupted by SIGHUP: the files written are whole; no partial file is left.\n";
+// Each is one row of the 80-column console, between its two line breaks.
+static_assert(sizeof kSigint - 3 <= kConsoleColumns);
+static_assert(sizeof kSigterm - 3 <= kConsoleColumns);
+static_assert(sizeof kSighup - 3 <= kConsoleColumns);
 
-void write_all(const char* text, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, text, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        text += n;
-        size -= static_cast<size_t>(n);
-    }
+void say(const char* text, size_t size) {
+    (void)write_all(STDOUT_FILENO, text, size);
 }
 
 // Only async-signal-safe calls: unlink, kill, waitpid, write, _exit.
@@ -40,10 +36,10 @@ void on_interrupt(int signo) {
     // The render workers remove their own temporary files; the line below
     // is true once they are gone.
     stop_render_workers();
-    if (console_colours_on()) write_all(kColourReset, sizeof kColourReset - 1);
-    if (signo == SIGINT) write_all(kSigint, sizeof kSigint - 1);
-    if (signo == SIGTERM) write_all(kSigterm, sizeof kSigterm - 1);
-    if (signo == SIGHUP) write_all(kSighup, sizeof kSighup - 1);
+    if (console_colours_on()) say(kColourReset, sizeof kColourReset - 1);
+    if (signo == SIGINT) say(kSigint, sizeof kSigint - 1);
+    if (signo == SIGTERM) say(kSigterm, sizeof kSigterm - 1);
+    if (signo == SIGHUP) say(kSighup, sizeof kSighup - 1);
     ::_exit(128 + signo);
 }
 

@@ -15,6 +15,7 @@
 #include "app/run_summary.h"
 #include "app/standard_streams.h"
 #include "app/startup.h"
+#include "base/printable_text.h"
 #include "base/whole_file.h"
 #include "cpu/rom_image.h"
 #include "extract/catalogue.h"
@@ -37,13 +38,14 @@ int run(const gfxrip::Options& options) {
         return 1;
     }
     install_interrupt_handlers();
-    SHOW_DISCLAIMER_TEXT();
-    // Nothing is created until the image has passed its checks.
+    SHOW_DISCLAIMER_TEXT(options.image_given ? options.image_path : std::string());
+    // Nothing is created until the image has passed its checks, and nothing
+    // is changed in the output folder until this run holds its lock.
     gfxrip::ImageIdentity image;
     if (!LOAD_ROM_IMAGE(options.image_path, &image)) return 1;
     if (!enter_output_folder(options.output_dir)) return 1;
     std::fputs("Creating sub-folders for storing extracted data . . .\n", stdout);
-    create_output_folders();
+    if (!create_output_folders()) return 1;
 
     const ExtractionReport extracted = run_extraction_catalogue();
     const RenderReport rendered =
@@ -57,7 +59,9 @@ int run(const gfxrip::Options& options) {
 
 void report_unexpected(const char* what) {
     remove_partial_file();
-    std::printf("\ngfxrip stopped on an unexpected error: %s\n", what);
+    std::fputs("\n", stdout);
+    // A system error's text may name a path, and is of any length.
+    print_wrapped("gfxrip stopped on an unexpected error: " + printable(what));
     std::fflush(stdout);
 }
 
@@ -74,7 +78,8 @@ int main(int argc, char* argv[]) {
             std::puts(gfxrip::version_text().c_str());
             return standard_output_complete() ? 0 : 1;
         case gfxrip::Action::UsageError:
-            for (const std::string& row : wrap_to_columns("gfxrip: " + options.problem)) {
+            for (const std::string& row :
+                 wrap_to_columns("gfxrip: " + printable(options.problem))) {
                 std::fprintf(stderr, "%s\n", row.c_str());
             }
             std::fputs("Try 'gfxrip --help'.\n", stderr);

@@ -1,5 +1,6 @@
 #include "app/manifest.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -80,7 +81,9 @@ Manifest tile_sheet_record(const GraphicsSheet& sheet) {
     record["gfx"] = sheet.gfx;
     record["tiles"] = sheet.tiles;
     record["png"] = sheet.png;
-    if (!sheet.tsx.empty()) record["tsx"] = sheet.tsx;
+    record["tsx"] = sheet.tsx;
+    record["status"] = "ok";
+    record["message"] = "";
     return record;
 }
 
@@ -130,24 +133,58 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
     manifest["tile_sheets"] = Manifest::array();
     for (const GraphicsSheet& sheet : tile_sheets.written) {
         manifest["tile_sheets"].push_back(tile_sheet_record(sheet));
-        files += sheet.tsx.empty() ? 1 : 2;
+        ++ok;
+        files += 2;
     }
-    manifest["tile_sheet_failures"] = tile_sheets.problems;
+    // A set without its tile sheet names the file of it that was written.
+    for (const GraphicsSheetFailure& failure : tile_sheets.failed) {
+        Manifest record;
+        record["set"] = failure.paths.set;
+        record["gfx"] = failure.paths.gfx;
+        for (const std::string& file : failure.files_written) {
+            record[file == failure.paths.png ? "png" : "tsx"] = file;
+        }
+        record["status"] = failure.tried ? "failed" : "skipped";
+        record["message"] = failure.message;
+        manifest["tile_sheets"].push_back(record);
+        ++(failure.tried ? failed : skipped);
+        files += static_cast<long>(failure.files_written.size());
+    }
     manifest["palettes"] = Manifest::array();
     for (const PaletteExport& exported : palettes.written) {
         manifest["palettes"].push_back({{"pal", exported.pal},
                                         {"gpl", exported.gpl},
                                         {"png", exported.swatch},
                                         {"jasc", exported.jasc},
-                                        {"act", exported.act}});
+                                        {"act", exported.act},
+                                        {"status", "ok"},
+                                        {"message", ""}});
+        ++ok;
         files += 4;
+    }
+    // A palette not exported whole names the files of it that were written.
+    for (const PaletteExportFailure& failure : palettes.failed) {
+        Manifest record;
+        record["pal"] = failure.paths.pal;
+        const auto written = [&failure](const std::string& path) {
+            return std::find(failure.files_written.begin(), failure.files_written.end(), path) !=
+                   failure.files_written.end();
+        };
+        if (written(failure.paths.gpl)) record["gpl"] = failure.paths.gpl;
+        if (written(failure.paths.swatch)) record["png"] = failure.paths.swatch;
+        if (written(failure.paths.jasc)) record["jasc"] = failure.paths.jasc;
+        if (written(failure.paths.act)) record["act"] = failure.paths.act;
+        record["status"] = failure.tried ? "failed" : "skipped";
+        record["message"] = failure.message;
+        manifest["palettes"].push_back(record);
+        ++(failure.tried ? failed : skipped);
+        files += static_cast<long>(failure.files_written.size());
     }
     manifest["summary"] = {{"jobs_ok", ok},
                            {"jobs_failed", failed},
                            {"jobs_skipped", skipped},
                            {"files_written", files},
-                           {"everything_extracted", failed == 0 && palettes.problems.empty() &&
-                                                        tile_sheets.problems.empty()}};
+                           {"everything_extracted", failed == 0}};
     return manifest;
 }
 

@@ -23,10 +23,11 @@ std::string plain_label(const std::string& label);
 std::string crc32_text(uint32_t crc);
 
 // The manifest of a run. Paths are relative to the output root, which is
-// the current folder. summary.files_written counts the files listed and the
-// images, plus extra_files (the page, and the manifest itself) that are
-// written after it is made; summary.everything_extracted says that no job
-// failed and every palette and tile sheet was exported.
+// the current folder. The summary counts the extraction and render jobs,
+// the palette exports and the tile sheets by status; files_written counts
+// the files listed (a failed export's too) and the images, plus extra_files
+// (the page, and the manifest itself) that are written after it is made;
+// everything_extracted is true when none of them failed.
 Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extracted,
                        const RenderReport& rendered, const PaletteExports& palettes,
                        const GraphicsSheets& tile_sheets, int extra_files);

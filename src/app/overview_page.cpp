@@ -1,7 +1,9 @@
 #include "app/overview_page.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "base/printable_text.h"
 #include "render/formats.h"
 #include "render/graphics_sheets.h"
 #include "render/tile_sheet.h"
@@ -56,6 +58,11 @@ std::string text_of(const Manifest& value) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_null()) return "";
     return value.dump();
+}
+
+// A palette or tile sheet entry whose every file was written.
+bool exported(const Manifest& palette) {
+    return text_of(palette.value("status", Manifest("ok"))) == "ok";
 }
 
 std::string number_with_commas(long number) {
@@ -141,8 +148,28 @@ void add_problems(std::string& page, const Manifest& manifest) {
         add_problem(status == "skipped" ? skipped : failed, "Tile set " + tile_set_name(set),
                     text_of(set["message"]));
     }
-    for (const Manifest& line : manifest.value("tile_sheet_failures", Manifest::array())) {
-        add_problem(failed, "Tile sheets", text_of(line));
+    for (const Manifest& sheet : manifest.value("tile_sheets", Manifest::array())) {
+        const std::string status = text_of(sheet["status"]);
+        if (status == "ok") continue;
+        add_problem(status == "skipped" ? skipped : failed, "Tile sheet " + text_of(sheet["set"]),
+                    text_of(sheet["message"]));
+    }
+    // The palettes an ended export did not reach share one item.
+    long not_reached = 0;
+    std::string why_not;
+    for (const Manifest& palette : manifest["palettes"]) {
+        if (exported(palette)) continue;
+        if (text_of(palette["status"]) == "skipped") {
+            if (not_reached++ == 0) why_not = text_of(palette["message"]);
+            continue;
+        }
+        add_problem(failed, "Palette " + text_of(palette["pal"]), text_of(palette["message"]));
+    }
+    if (not_reached > 0) {
+        add_problem(skipped,
+                    number_with_commas(not_reached) +
+                        (not_reached == 1 ? " more palette" : " more palettes"),
+                    why_not);
     }
     if (!failed.empty()) {
         page += "<h2 class=\"failed\">Failed</h2>\n<ul class=\"problems failed\">\n" + failed +
@@ -185,7 +212,7 @@ void add_sheets(std::string& page, const Manifest& manifest) {
 void add_tile_sheets(std::string& page, const Manifest& manifest) {
     page += "<h2 id=\"graphics-sets\">Graphics sets</h2>\n";
     const Manifest sheets = manifest.value("tile_sheets", Manifest::array());
-    if (sheets.empty()) {
+    if (std::none_of(sheets.begin(), sheets.end(), exported)) {
         page += "<p>No graphics set was extracted.</p>\n";
         return;
     }
@@ -195,6 +222,7 @@ void add_tile_sheets(std::string& page, const Manifest& manifest) {
     std::string current;
     bool open = false;
     for (const Manifest& sheet : sheets) {
+        if (!exported(sheet)) continue;
         const std::string png = text_of(sheet["png"]);
         const std::string group = group_of(png);
         if (!open || group != current) {
@@ -217,13 +245,15 @@ void add_tile_sheets(std::string& page, const Manifest& manifest) {
 
 void add_palettes(std::string& page, const Manifest& manifest) {
     page += "<h2 id=\"palettes\">Palettes</h2>\n";
-    if (manifest["palettes"].empty()) {
+    const Manifest& palettes = manifest["palettes"];
+    if (std::none_of(palettes.begin(), palettes.end(), exported)) {
         page += "<p>No palette was exported.</p>\n";
         return;
     }
     std::string current;
     bool open = false;
-    for (const Manifest& palette : manifest["palettes"]) {
+    for (const Manifest& palette : palettes) {
+        if (!exported(palette)) continue;
         const std::string swatch = text_of(palette["png"]);
         const std::string group = group_of(swatch);
         const std::string name = last_name(swatch);
@@ -251,7 +281,9 @@ void add_palettes(std::string& page, const Manifest& manifest) {
 
 }  // namespace
 
-std::string html_text(const std::string& text) {
+std::string html_text(const std::string& raw) {
+    // Valid UTF-8 with no control character, shown as the console shows it.
+    const std::string text = printable(raw);
     std::string html;
     html.reserve(text.size());
     for (char c : text) {

@@ -8,16 +8,19 @@
 
 namespace gfxrip {
 
-// Text as HTML shows it: & < > " ' escaped.
+// Text as HTML shows it: & < > " ' escaped, and control characters and
+// bytes that are not UTF-8 written as the console writes them (printable),
+// so that the page is valid UTF-8.
 std::string html_text(const std::string& text);
 
 // A relative path as a URL: every byte but letters, digits, "-._~/" as %XX,
 // so that blanks, '#', '?' and quotes in file names cannot break a link.
 std::string url_path(const std::string& path);
 
-// The page: the image's identity, the jobs that failed or were skipped with
-// their lines, every sheet (scaled 2x, pixels kept sharp) with its tile
-// set's name and image count, and every palette swatch under its name.
+// The page: the image's identity, the jobs and palette exports that failed
+// or were skipped with their lines, every sheet (scaled 2x, pixels kept
+// sharp) with its tile set's name and image count, and every palette swatch
+// written under its name.
 std::string overview_page(const Manifest& manifest);
 
 }  // namespace gfxrip

@@ -18,11 +18,16 @@ struct ResultFiles {
     bool page = false;                  // index.html written
     bool manifest = false;              // manifest.json written
     std::vector<std::string> problems;  // one line per file that could not be written
+    int exports_failed = 0;             // palette and tile-sheet exports that failed, as jobs
 };
 
-// Exports the palettes this run wrote, then writes index.html and, last,
+// Exports the palettes and the tile sheets of the graphics sets this run
+// wrote, then writes index.html and, last,
 // manifest.json into the current folder (the output root), each whole.
-// Prints nothing: the closing lines say what went wrong.
+// Before the manifest is written every file of the run is put on the disk
+// (one syncfs), and the manifest is flushed with its folder: a file the
+// manifest names was on the disk before the manifest was. Prints nothing:
+// the closing lines say what went wrong.
 ResultFiles write_result_files(const ImageIdentity& image, const ExtractionReport& extracted,
                                const RenderReport& rendered);
 

@@ -38,7 +38,7 @@ std::string result_files_line(const gfxrip::ResultFiles& results) {
 
 int print_closing_lines(const ExtractionReport& extracted, const RenderReport& rendered,
                         const gfxrip::ResultFiles& results) {
-    const int failed = extracted.failed_jobs + rendered.failed;
+    const int failed = extracted.failed_jobs + rendered.failed + results.exports_failed;
     std::fputs("\n", stdout);
     const std::string summary = summary_line(extracted, rendered);
     const size_t semicolon = summary.find("; ");

@@ -20,8 +20,8 @@ std::string summary_line(const ExtractionReport& extracted, const RenderReport& 
 std::string result_files_line(const gfxrip::ResultFiles& results);
 
 // Prints the summary line, the result files' line and the line of each file
-// that could not be written, the count of failed jobs when there are any,
-// and the closing prompt. Returns the number of failed jobs plus the number
-// of result files not written.
+// that could not be written, the count of failed jobs (palette exports
+// included) when there are any, and the closing prompt. Returns the number
+// of failed jobs plus the number of result files not written.
 int print_closing_lines(const ExtractionReport& extracted, const RenderReport& rendered,
                         const gfxrip::ResultFiles& results = {});

@@ -1,7 +1,6 @@
 #include "app/startup.h"
 
 #include <allegro.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,7 +15,10 @@
 #include "app/image_check.h"
 #include "app/image_file.h"
 #include "app/output_folders.h"
+#include "app/output_lock.h"
 #include "base/crc32.h"
+#include "base/folders.h"
+#include "base/printable_text.h"
 #include "cpu/rom_image.h"
 
 const char ROM_FILE_NAME[] = "Donkey Kong Country (U) (V1.0) [!].smc";
@@ -35,13 +37,7 @@ static_assert(sizeof kTitle - 1 == 80);
 static_assert(sizeof kRule - 1 == 80);
 static_assert(sizeof kInstruction - 1 == 80);
 
-// mkdir -p: every missing parent first, existing folders untouched.
-void make_folder_with_parents(const std::string& path) {
-    for (size_t slash = path.find('/'); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        ::mkdir(path.substr(0, slash).c_str(), 0777);
-    }
-}
+constexpr char kImageLabel[] = "Cartridge image: \"";
 
 int install(int system_id) {
     return _install_allegro_version_check(
@@ -53,19 +49,29 @@ int install(int system_id) {
 
 bool start_graphics_library() {
     if (system_driver != nullptr) return true;
-    install(SYSTEM_AUTODETECT);
-    // Without a display the automatic driver installs nothing, and the first
-    // bitmap would crash; the display-less driver is all rendering needs.
-    if (system_driver == nullptr) install(SYSTEM_NONE);
+    // Every bitmap is drawn in memory: the display-less driver is all the
+    // run needs, and it never talks to an X server (one that hangs or goes
+    // away would take the run with it).
+    install(SYSTEM_NONE);
     if (system_driver == nullptr) return false;
     set_color_depth(32);
     set_color_conversion(COLORCONV_NONE);
     return true;
 }
 
-void SHOW_DISCLAIMER_TEXT() {
+std::string image_banner_line(const std::string& path) {
+    const std::string shown = printable(path);
+    const size_t room = kConsoleColumns - (sizeof kImageLabel - 1) - 1;
+    if (console_columns(shown) <= room) return kImageLabel + shown + "\"";
+    // The end of a path says most: the file's own name.
+    return kImageLabel + std::string("...") + last_columns(shown, room - 3) + "\"";
+}
+
+void SHOW_DISCLAIMER_TEXT(const std::string& given_image) {
     set_console_colour(ConsoleColour::Green);
-    for (const char* line : {kTitle, kRule, kInstruction, kRule}) {
+    const std::string image =
+        given_image.empty() ? std::string(kInstruction) : image_banner_line(given_image);
+    for (const char* line : {kTitle, kRule, image.c_str(), kRule}) {
         std::fputs(line, stdout);
         std::fputs("\n", stdout);
     }
@@ -73,8 +79,16 @@ void SHOW_DISCLAIMER_TEXT() {
     wait_for_enter();
 }
 
-void create_output_folders() {
-    for (const char* folder : kOutputFolders) make_folder_with_parents(folder);
+bool create_output_folders() {
+    for (const char* folder : kOutputFolders) {
+        std::string failed;
+        if (const int error = make_folder_with_parents(folder, &failed)) {
+            report_failure("Cannot make the folder \"" + printable(failed) +
+                           "\": " + std::strerror(error));
+            return false;
+        }
+    }
+    return true;
 }
 
 void report_failure(const std::string& line) {
@@ -87,7 +101,7 @@ void report_failure(const std::string& line) {
 bool LOAD_ROM_IMAGE(const std::string& path, gfxrip::ImageIdentity* identity) {
     gfxrip::ImageFile file = gfxrip::read_image_file(path);
     if (file.error != 0) {
-        report_failure("Cannot open \"" + path + "\": " + std::strerror(file.error));
+        report_failure("Cannot open \"" + printable(path) + "\": " + std::strerror(file.error));
         return false;
     }
     if (file.bytes.size() != file.size) {
@@ -125,12 +139,27 @@ bool LOAD_ROM_IMAGE(const std::string& path, gfxrip::ImageIdentity* identity) {
 }
 
 bool enter_output_folder(const std::string& dir) {
-    if (dir.empty()) return true;
-    std::error_code made;
-    std::filesystem::create_directories(dir, made);
-    if (::chdir(dir.c_str()) != 0) {
-        const int reason = made ? made.value() : errno;
-        report_failure("Cannot use the output folder \"" + dir + "\": " + std::strerror(reason));
+    const std::string quoted = "\"" + printable(dir) + "\"";
+    if (!dir.empty()) {
+        int error = make_folder_with_parents(dir);
+        if (error == 0 && ::chdir(dir.c_str()) != 0) error = errno;
+        if (error != 0) {
+            report_failure("Cannot use the output folder " + quoted + ": " + std::strerror(error));
+            return false;
+        }
+    }
+    // Before anything in the folder is made or changed: a second run would
+    // take this run's temporary files for leftovers and remove them.
+    const int error = lock_output_folder();
+    if (error == EWOULDBLOCK) {
+        report_failure("Another gfxrip run is writing into " +
+                       (dir.empty() ? std::string("this folder") : quoted) +
+                       "; try again when it has finished.");
+        return false;
+    }
+    if (error != 0) {
+        report_failure("Cannot lock the output folder" + (dir.empty() ? "" : " " + quoted) + ": " +
+                       std::strerror(error));
         return false;
     }
     return true;

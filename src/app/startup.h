@@ -13,12 +13,18 @@ extern const char ROM_FILE_NAME[];
 // Starts Allegro without a display; false when it cannot start at all.
 bool start_graphics_library();
 
-// Shows the banner in green and waits for ENTER.
-void SHOW_DISCLAIMER_TEXT();
+// The banner's line about an image the command line named: the path with
+// its control characters escaped, its start cut to fit 80 columns.
+std::string image_banner_line(const std::string& path);
+
+// Shows the banner in green and waits for ENTER. Its line about the image
+// names given_image, or asks for the default one in the current folder.
+void SHOW_DISCLAIMER_TEXT(const std::string& given_image = "");
 
 // Creates the output folder tree under the current folder; folders that
-// exist already are left as they are.
-void create_output_folders();
+// exist already are left as they are. At the first folder that cannot be
+// made, says which and why (report_failure) and returns false.
+bool create_output_folders();
 
 // Prints line in the error colour, then the closing prompt, and waits.
 void report_failure(const std::string& line);
@@ -30,5 +36,7 @@ void report_failure(const std::string& line);
 bool LOAD_ROM_IMAGE(const std::string& path, gfxrip::ImageIdentity* identity = nullptr);
 
 // Creates dir with its parents and makes it the current folder, so that
-// every output path lands below it. An empty dir is the current folder.
+// every output path lands below it (an empty dir is the current folder),
+// then takes the folder's lock. False, with the line said, when the folder
+// cannot be used or another run holds its lock.
 bool enter_output_folder(const std::string& dir);

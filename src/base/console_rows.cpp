@@ -10,6 +10,21 @@ bool continuation_byte(char c) {
 
 }  // namespace
 
+size_t console_columns(std::string_view text) {
+    size_t columns = 0;
+    for (char c : text) columns += continuation_byte(c) ? 0 : 1;
+    return columns;
+}
+
+std::string last_columns(const std::string& text, size_t columns) {
+    size_t at = text.size();
+    for (size_t taken = 0; at > 0 && taken < columns; ++taken) {
+        --at;
+        while (at > 0 && continuation_byte(text[at])) --at;
+    }
+    return text.substr(at);
+}
+
 std::vector<std::string> wrap_to_columns(const std::string& text, size_t width) {
     std::vector<std::string> rows;
     size_t start = 0;
@@ -39,7 +54,7 @@ std::vector<std::string> wrap_to_columns(const std::string& text, size_t width) 
     return rows;
 }
 
-void print_wrapped(const std::string& text, const std::string& indent) {
+std::vector<std::string> hanging_rows(const std::string& text, const std::string& indent) {
     std::vector<std::string> rows = wrap_to_columns(text);
     if (!indent.empty() && rows.size() > 1) {
         // Rewrap what follows the first row inside the narrower margin.
@@ -50,7 +65,11 @@ void print_wrapped(const std::string& text, const std::string& indent) {
         rows.resize(1);
         for (const std::string& row : tail) rows.push_back(indent + row);
     }
-    for (const std::string& row : rows) {
+    return rows;
+}
+
+void print_wrapped(const std::string& text, const std::string& indent) {
+    for (const std::string& row : hanging_rows(text, indent)) {
         std::fputs(row.c_str(), stdout);
         std::fputs("\n", stdout);
     }

@@ -9,6 +9,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "base/disk_flush.h"
+#include "base/write_all.h"
 
 namespace {
 
@@ -26,8 +30,9 @@ void set_pending(std::sig_atomic_t pending) {
     std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
-// A leftover from a run that was killed outright may hold the name; it is
-// ours, so it goes. O_EXCL keeps a planted link from being written through.
+// One run at a time writes into an output folder (it holds the folder's
+// lock), so a leftover of this name is from a run killed outright: it
+// goes. O_EXCL keeps a planted link from being written through.
 int create_partial() {
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
     int fd = ::open(partial_path, flags, 0666);
@@ -37,22 +42,15 @@ int create_partial() {
     return fd;
 }
 
-int write_all(int fd, const unsigned char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return 0;
+// "a/b/c.png" -> "a/b"; "c.png" -> "."
+std::string folder_of(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    if (slash == nullptr) return ".";
+    if (slash == path) return "/";
+    return std::string(path, static_cast<size_t>(slash - path));
 }
 
-}  // namespace
-
-int write_whole_file(const char* path, const void* data, size_t size) {
+int write_whole(const char* path, const void* data, size_t size, bool flushed) {
     const size_t length = std::strlen(path);
     if (length + sizeof kSuffix > sizeof partial_path) return ENAMETOOLONG;
     std::memcpy(partial_path, path, length);
@@ -65,13 +63,25 @@ int write_whole_file(const char* path, const void* data, size_t size) {
         set_pending(0);
         return error;
     }
-    int error = write_all(fd, static_cast<const unsigned char*>(data), size);
+    int error = write_all(fd, data, size);
+    if (flushed && error == 0 && ::fsync(fd) != 0) error = errno;
     // A full disk or a failed device may show only here.
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && std::rename(partial_path, path) != 0) error = errno;
     if (error != 0) ::unlink(partial_path);
     set_pending(0);
+    if (flushed && error == 0) error = flush_folder(folder_of(path).c_str());
     return error;
+}
+
+}  // namespace
+
+int write_whole_file(const char* path, const void* data, size_t size) {
+    return write_whole(path, data, size, false);
+}
+
+int write_whole_file_flushed(const char* path, const void* data, size_t size) {
+    return write_whole(path, data, size, true);
 }
 
 void remove_partial_file() {

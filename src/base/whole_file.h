@@ -1,5 +1,5 @@
 // Files written whole or not at all: the bytes go to "<path>.part" in the
-// same folder, which is renamed over path only once every byte is on it.
+// same folder, which is renamed over path only once every byte is in it.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,11 @@
 // the step that failed; then path is as it was before the call and no
 // "<path>.part" is left.
 int write_whole_file(const char* path, const void* data, size_t size);
+
+// As write_whole_file, and on the disk itself before it returns: the bytes
+// are flushed before the rename, the folder's entries after it. Should only
+// that last flush fail, its errno is returned with the new file in place.
+int write_whole_file_flushed(const char* path, const void* data, size_t size);
 
 // "Failed: "<path>" could not be written (<reason>)", the start of the line a
 // caller prints for a write_whole_file error; the caller ends the sentence.

@@ -22,9 +22,12 @@ constexpr size_t kMaxGraphicsBytes = size_t{4} << 20;
 // Greys from black to white, so that the indices can be told apart.
 constexpr int kGreyStep = 255 / (kSubPaletteColours - 1);
 
-enum class SheetOutcome { Written, Unreadable, Empty, NotWritten, TilesetNotWritten };
+enum class SheetOutcome { Written, Unreadable, Empty, NotWritten };
 
-SheetOutcome export_sheet(GraphicsSheet& paths, std::string& problem) {
+// Writes the sheet and tileset of one set; problem says why not otherwise,
+// and written names the files of it that were written all the same.
+SheetOutcome export_sheet(GraphicsSheet& paths, std::string& problem,
+                          std::vector<std::string>& written) {
     std::vector<uint8_t> gfx;
     if (const int error = read_file_prefix(paths.gfx.c_str(), kMaxGraphicsBytes, gfx)) {
         problem = "Failed: \"" + paths.gfx + "\" cannot be read (" + std::strerror(error) +
@@ -32,8 +35,11 @@ SheetOutcome export_sheet(GraphicsSheet& paths, std::string& problem) {
         return SheetOutcome::Unreadable;
     }
     IndexedImage sheet;
+    if (gfx.size() < static_cast<size_t>(kTileBytes)) {
+        problem = "Skipped: \"" + paths.gfx + "\" holds no whole 8x8 tile, no tile sheet written.";
+        return SheetOutcome::Empty;
+    }
     if (!make_graphics_sheet(gfx, sheet)) {
-        if (gfx.size() < static_cast<size_t>(kTileBytes)) return SheetOutcome::Empty;
         problem = "Failed: no memory for the tile sheet \"" + paths.png + "\"";
         return SheetOutcome::NotWritten;
     }
@@ -44,18 +50,22 @@ SheetOutcome export_sheet(GraphicsSheet& paths, std::string& problem) {
         problem = "Failed: \"" + paths.png + "\" could not be encoded";
         return SheetOutcome::NotWritten;
     }
-    int error = make_parent_folders(paths.png);
-    if (error == 0) error = write_whole_file(paths.png.c_str(), png.data(), png.size());
-    if (error != 0) {
-        problem = not_written_line(paths.png, error);
+    std::string folder;
+    if (const int e =
+            make_folder_with_parents(paths.png.substr(0, paths.png.rfind('/')), &folder)) {
+        problem =
+            "Failed: the folder \"" + folder + "\" could not be made (" + std::strerror(e) + ")";
         return SheetOutcome::NotWritten;
     }
-    error =
-        write_tiled_tileset(paths.png, tileset_of_sheet(paths.png, sheet, kTileSide, paths.tiles));
-    if (error != 0) {
-        problem = not_written_line(paths.tsx, error);
-        paths.tsx.clear();
-        return SheetOutcome::TilesetNotWritten;
+    if (const int e = write_whole_file(paths.png.c_str(), png.data(), png.size())) {
+        problem = not_written_line(paths.png, e);
+        return SheetOutcome::NotWritten;
+    }
+    written.push_back(paths.png);
+    if (const int e = write_tiled_tileset(
+            paths.png, tileset_of_sheet(paths.png, sheet, kTileSide, paths.tiles))) {
+        problem = not_written_line(paths.tsx, e);
+        return SheetOutcome::NotWritten;
     }
     return SheetOutcome::Written;
 }
@@ -112,25 +122,33 @@ GraphicsSheets export_graphics_sheets(const std::vector<std::string>& gfx_paths)
         if (graphics_sheet_paths(path, paths)) todo.push_back(paths);
     }
     GraphicsSheets sheets;
-    for (GraphicsSheet& paths : todo) {
+    for (size_t i = 0; i < todo.size(); ++i) {
         std::string problem;
-        switch (export_sheet(paths, problem)) {
+        std::vector<std::string> written;
+        switch (export_sheet(todo[i], problem, written)) {
             case SheetOutcome::Written:
-                sheets.written.push_back(paths);
+                sheets.written.push_back(todo[i]);
                 break;
             case SheetOutcome::Unreadable:
                 sheets.problems.push_back(problem);
+                sheets.failed.push_back({todo[i], true, problem, written});
                 break;
             case SheetOutcome::Empty:
+                sheets.failed.push_back({todo[i], false, problem, written});
                 break;
-            case SheetOutcome::TilesetNotWritten:
-                sheets.written.push_back(paths);
-                [[fallthrough]];
             case SheetOutcome::NotWritten:
                 // On a full disk the rest would fail the same way.
                 sheets.problems.push_back(problem + "; " + std::to_string(sheets.written.size()) +
                                           " of " + std::to_string(todo.size()) +
                                           " tile sheets written.");
+                sheets.failed.push_back({todo[i], true, problem + ".", written});
+                for (size_t rest = i + 1; rest < todo.size(); ++rest) {
+                    sheets.failed.push_back(
+                        {todo[rest],
+                         false,
+                         "Skipped: the export ended at an earlier file that could not be written.",
+                         {}});
+                }
                 return sheets;
         }
     }

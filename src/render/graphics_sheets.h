@@ -39,14 +39,25 @@ bool graphics_sheet_paths(const std::string& gfx_path, GraphicsSheet& paths);
 // no whole tile or no memory.
 bool make_graphics_sheet(const std::vector<uint8_t>& gfx, IndexedImage& sheet);
 
+// A set without its sheet and tileset, for the run's record: why, and the
+// files of it written before that (each whole, and counted).
+struct GraphicsSheetFailure {
+    GraphicsSheet paths;
+    bool tried = true;    // false: skipped (the export ended before it, or no whole tile)
+    std::string message;  // the failure or skip line, without the count of the export
+    std::vector<std::string> files_written;
+};
+
 struct GraphicsSheets {
-    std::vector<GraphicsSheet> written;  // sheets written, in the order given; tsx empty
-                                         // when the tileset was not
-    std::vector<std::string> problems;   // one line per set that has no sheet
+    std::vector<GraphicsSheet> written;        // sheet and tileset written, in the order given
+    std::vector<std::string> problems;         // one line per set that failed
+    std::vector<GraphicsSheetFailure> failed;  // the others, in the order given
 };
 
 // Writes the sheet and its tileset for each GFX file of gfx_paths (those
-// this run wrote), each file whole. A file that cannot be read is left out
-// with a line saying why; a file that cannot be written ends the export
-// with a line naming it. A file without a whole tile has nothing to show.
+// this run wrote), each file whole, making each group's folder on the way.
+// A file that cannot be read is left out with a line saying why; a file
+// that cannot be written, or a folder that cannot be made, ends the export
+// with a line naming it, and the sets not reached are in failed, not tried.
+// A file without a whole tile is skipped: it has nothing to show.
 GraphicsSheets export_graphics_sheets(const std::vector<std::string>& gfx_paths);

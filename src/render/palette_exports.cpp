@@ -1,10 +1,9 @@
 #include "render/palette_exports.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 
+#include "base/folders.h"
 #include "base/whole_file.h"
 #include "render/formats.h"
 #include "render/input_file.h"
@@ -88,18 +87,12 @@ BitmapPtr make_swatch(const std::vector<uint8_t>& pal) {
 
 namespace {
 
-// mkdir -p of the folder path lies in; a failure shows when the file is written.
-void make_parent_folders(const std::string& path) {
-    for (size_t slash = path.find('/'); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        ::mkdir(path.substr(0, slash).c_str(), 0777);
-    }
-}
-
 enum class ExportOutcome { Written, Unreadable, NotWritten };
 
-// Writes the two files of one palette; problem says why not otherwise.
-ExportOutcome export_one(const PaletteExport& paths, std::string& problem) {
+// Writes the four files of one palette; problem says why not otherwise, and
+// written names the files of it that were written all the same.
+ExportOutcome export_one(const PaletteExport& paths, std::string& problem,
+                         std::vector<std::string>& written) {
     std::vector<uint8_t> pal;
     const int error = read_file_prefix(paths.pal.c_str(), kPalBytes, pal);
     if (error != 0) {
@@ -109,24 +102,32 @@ ExportOutcome export_one(const PaletteExport& paths, std::string& problem) {
     }
     pal.resize(kPalBytes, 0);  // a short file reads as zeros, as the renderer reads it
 
-    make_parent_folders(paths.gpl);
     const size_t slash = paths.gpl.rfind('/');
+    std::string folder;
+    if (const int e = make_folder_with_parents(paths.gpl.substr(0, slash), &folder)) {
+        problem =
+            "Failed: the folder \"" + folder + "\" could not be made (" + std::strerror(e) + ")";
+        return ExportOutcome::NotWritten;
+    }
     const std::string name = paths.gpl.substr(slash + 1, paths.gpl.size() - slash - 5);
     const std::string text = gimp_palette(name, pal);
     if (const int e = write_whole_file(paths.gpl.c_str(), text.data(), text.size())) {
         problem = not_written_line(paths.gpl, e);
         return ExportOutcome::NotWritten;
     }
+    written.push_back(paths.gpl);
     const std::string jasc = jasc_palette(pal);
     if (const int e = write_whole_file(paths.jasc.c_str(), jasc.data(), jasc.size())) {
         problem = not_written_line(paths.jasc, e);
         return ExportOutcome::NotWritten;
     }
+    written.push_back(paths.jasc);
     const std::vector<uint8_t> act = adobe_colour_table(pal);
     if (const int e = write_whole_file(paths.act.c_str(), act.data(), act.size())) {
         problem = not_written_line(paths.act, e);
         return ExportOutcome::NotWritten;
     }
+    written.push_back(paths.act);
     const BitmapPtr swatch = make_swatch(pal);
     std::vector<uint8_t> png;
     // Compressed as the sheets are: a swatch is a few flat squares.
@@ -150,20 +151,30 @@ PaletteExports export_palettes(const std::vector<std::string>& pal_paths) {
         if (palette_export_paths(path, paths)) todo.push_back(paths);
     }
     PaletteExports exports;
-    for (const PaletteExport& paths : todo) {
+    for (size_t i = 0; i < todo.size(); ++i) {
         std::string problem;
-        switch (export_one(paths, problem)) {
+        std::vector<std::string> written;
+        switch (export_one(todo[i], problem, written)) {
             case ExportOutcome::Written:
-                exports.written.push_back(paths);
+                exports.written.push_back(todo[i]);
                 break;
             case ExportOutcome::Unreadable:
                 exports.problems.push_back(problem);
+                exports.failed.push_back({todo[i], true, problem, written});
                 break;
             case ExportOutcome::NotWritten:
                 // On a full disk the rest would fail the same way.
                 exports.problems.push_back(problem + "; " + std::to_string(exports.written.size()) +
                                            " of " + std::to_string(todo.size()) +
                                            " palettes exported.");
+                exports.failed.push_back({todo[i], true, problem + ".", written});
+                for (size_t rest = i + 1; rest < todo.size(); ++rest) {
+                    exports.failed.push_back(
+                        {todo[rest],
+                         false,
+                         "Skipped: the export ended at an earlier file that could not be written.",
+                         {}});
+                }
                 return exports;
         }
     }

@@ -55,13 +55,24 @@ std::vector<uint8_t> adobe_colour_table(const std::vector<uint8_t>& pal);
 // there is no memory for it.
 BitmapPtr make_swatch(const std::vector<uint8_t>& pal);
 
+// A palette that was not exported whole, for the run's record: why, and
+// the files of it written before that (each whole, and counted).
+struct PaletteExportFailure {
+    PaletteExport paths;
+    bool tried = true;    // false: the export ended before this palette
+    std::string message;  // the failure or skip line, without the count of the export
+    std::vector<std::string> files_written;
+};
+
 struct PaletteExports {
-    std::vector<PaletteExport> written;  // the files of each, written whole, in the order given
-    std::vector<std::string> problems;   // one line per palette that was not exported
+    std::vector<PaletteExport> written;        // all files written whole, in the order given
+    std::vector<std::string> problems;         // one line per palette that was not exported
+    std::vector<PaletteExportFailure> failed;  // the others, in the order given
 };
 
 // Exports each PAL file of pal_paths (those this run wrote), each file
-// written whole. A palette that cannot be read is left out with a line
-// saying why; a file that cannot be written ends the export with a line
-// naming it.
+// written whole, making each group's folder on the way. A palette that
+// cannot be read is left out with a line saying why; a file that cannot be
+// written, or a folder that cannot be made, ends the export with a line
+// naming it, and the palettes not reached are in failed, not tried.
 PaletteExports export_palettes(const std::vector<std::string>& pal_paths);

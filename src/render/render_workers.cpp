@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "base/console_rows.h"
@@ -49,6 +51,43 @@ class SignalsHeld {
 
    private:
     sigset_t before_;
+};
+
+// A TileSetProgress per job in memory the workers share with this process,
+// mapped before any of them is forked: what a worker wrote before it died
+// is read here, without a call to the system per image. Without the mapping
+// the slots are private, and the pool starts no worker.
+class SharedProgress {
+   public:
+    explicit SharedProgress(size_t count) : count_(count) {
+        void* memory =
+            ::mmap(nullptr, bytes(), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) {
+            local_ = std::vector<TileSetProgress>(count);
+            return;
+        }
+        slots_ = static_cast<TileSetProgress*>(memory);
+        for (size_t i = 0; i < count_; ++i) new (&slots_[i]) TileSetProgress();
+    }
+    ~SharedProgress() {
+        if (slots_ == nullptr) return;
+        for (size_t i = 0; i < count_; ++i) slots_[i].~TileSetProgress();
+        ::munmap(slots_, bytes());
+    }
+    SharedProgress(const SharedProgress&) = delete;
+    SharedProgress& operator=(const SharedProgress&) = delete;
+
+    bool shared() const { return slots_ != nullptr; }
+    TileSetProgress& operator[](size_t job) {
+        return slots_ != nullptr ? slots_[job] : local_[job];
+    }
+
+   private:
+    size_t bytes() const { return count_ * sizeof(TileSetProgress); }
+
+    size_t count_;
+    TileSetProgress* slots_ = nullptr;
+    std::vector<TileSetProgress> local_;
 };
 
 struct Worker {
@@ -126,7 +165,7 @@ std::string result_frame(int32_t job, const TileSetResult& result) {
 }
 
 [[noreturn]] void worker_main(int control, int text, pid_t parent, const sigset_t& mask,
-                              const WorkerJob& run_job) {
+                              const WorkerJob& run_job, SharedProgress& progress) {
     // The pool belongs to the parent: this process has no workers to stop.
     for (auto& pid : worker_pids) pid = 0;
     install_worker_handlers();
@@ -140,7 +179,7 @@ std::string result_frame(int32_t job, const TileSetResult& result) {
     for (;;) {
         int32_t job = -1;
         if (!read_exactly(control, &job, sizeof job)) ::_exit(0);
-        const TileSetResult result = run_job(job);
+        const TileSetResult result = run_job(job, progress[static_cast<size_t>(job)]);
         // All of the job's text is in the pipe before the parent hears it is done.
         if (std::fflush(stdout) != 0) ::_exit(1);
         const std::string frame = result_frame(job, result);
@@ -151,9 +190,15 @@ std::string result_frame(int32_t job, const TileSetResult& result) {
 class Pool {
    public:
     Pool(int job_count, int workers, const WorkerJob& run_job, const LostJob& lost)
-        : jobs_(static_cast<size_t>(job_count)), run_job_(run_job), lost_(lost) {
+        : jobs_(static_cast<size_t>(job_count)),
+          progress_(static_cast<size_t>(job_count)),
+          run_job_(run_job),
+          lost_(lost) {
         workers = std::clamp(workers, 1, std::min(job_count, kMaxWorkers));
         workers_.resize(static_cast<size_t>(workers));
+        // Without shared progress a dead worker's images could not be told:
+        // every job runs here.
+        if (!progress_.shared()) return;
         for (int slot = 0; slot < workers; ++slot) {
             workers_[static_cast<size_t>(slot)].slot = slot;
             start(workers_[static_cast<size_t>(slot)]);
@@ -178,7 +223,7 @@ class Pool {
                 print_in_order();
                 if (next_ < count) {
                     const int job = next_++;
-                    settle(job, run_job_(job));
+                    settle(job, run_job_(job, progress_[static_cast<size_t>(job)]));
                 }
                 continue;
             }
@@ -219,7 +264,7 @@ class Pool {
             }
             ::close(control[0]);
             ::close(text[0]);
-            worker_main(control[1], text[1], parent, held.before(), run_job_);
+            worker_main(control[1], text[1], parent, held.before(), run_job_, progress_);
         }
         ::close(control[1]);
         ::close(text[1]);
@@ -349,18 +394,26 @@ class Pool {
         w.job = -1;
         w.inbox.clear();
         if (job >= 0) {
-            JobState& state = jobs_[static_cast<size_t>(job)];
-            if (!state.at_line_start) state.unprinted += "\n";
-            state.unprinted += failure_rows(status);
+            const TileSetProgress& progress = progress_[static_cast<size_t>(job)];
             TileSetResult failed;
             failed.outcome = TileSetOutcome::Failed;
-            if (lost_) lost_(job);
+            failed.images_written = progress.images.load(std::memory_order_relaxed);
+            failed.message = lost_line(status, failed.images_written);
+            if (lost_) lost_(job, progress, failed);
+            JobState& state = jobs_[static_cast<size_t>(job)];
+            if (!state.at_line_start) state.unprinted += "\n";
+            // Rows after the first keep the margin of the job's other lines.
+            for (const std::string& row : hanging_rows("  " + failed.message, "    ")) {
+                state.unprinted += row + "\n";
+            }
             settle(job, failed);
         }
         if (next_ < static_cast<int>(jobs_.size())) start(w);
     }
 
-    static std::string failure_rows(int status) {
+    // How the worker ended, and what it left: its images are each whole, as
+    // every file is written whole.
+    static std::string lost_line(int status, int images) {
         std::string why;
         if (WIFSIGNALED(status)) {
             why = "killed by signal " + std::to_string(WTERMSIG(status));
@@ -369,19 +422,11 @@ class Pool {
         } else {
             why = "no exit status";
         }
-        const std::string line = "  Failed: the worker drawing this set ended unexpectedly (" +
-                                 why + "); the images it wrote are whole.";
-        // Rows after the first keep the margin of the job's other lines.
-        const std::vector<std::string> rows = wrap_to_columns(line);
-        std::string text = rows[0] + "\n";
-        std::string rest = line.substr(rows[0].size());
-        while (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-        if (!rest.empty()) {
-            for (const std::string& row : wrap_to_columns(rest, kConsoleColumns - 4)) {
-                text += "    " + row + "\n";
-            }
-        }
-        return text;
+        const std::string line =
+            "Failed: the worker drawing this set ended unexpectedly (" + why + ")";
+        if (images == 0) return line + ", no images written.";
+        if (images == 1) return line + "; the one image it wrote is whole.";
+        return line + "; the " + std::to_string(images) + " images it wrote are whole.";
     }
 
     void settle(int job, const TileSetResult& result) {
@@ -406,6 +451,7 @@ class Pool {
     }
 
     std::vector<JobState> jobs_;
+    SharedProgress progress_;  // before workers_: mapped before the first fork
     std::vector<Worker> workers_;
     const WorkerJob& run_job_;
     const LostJob& lost_;

@@ -21,7 +21,7 @@ namespace {
 // way. Each tile also goes onto sheet, when there is one. Returns how many
 // were written; problem says why it stopped.
 int write_level_tiles(const TileSetInputs& in, const char* sz_imagefolder, IndexedImage* sheet,
-                      std::string& problem) {
+                      TileSetProgress* progress, std::string& problem) {
     const BitmapPtr tile32bmp = make_bitmap32(32, 32);
     const BitmapPtr tile_8bmp = make_bitmap32(8, 8);
     if (!tile32bmp || !tile_8bmp) {
@@ -50,14 +50,16 @@ int write_level_tiles(const TileSetInputs& in, const char* sz_imagefolder, Index
                       std::to_string(in.images) + " images written.";
             return curtile;
         }
+        if (progress != nullptr) progress->images.store(curtile + 1, std::memory_order_relaxed);
     }
     return in.images;
 }
 
 // Writes the sheet of a job that wrote all its images, then its tileset
-// beside it, and names in result what was written; problem says why not.
+// beside it, and names in result and progress what was written; problem
+// says why not.
 bool write_sheet(const IndexedImage& sheet, const char* path, int images, TileSetResult& result,
-                 std::string& problem) {
+                 TileSetProgress* progress, std::string& problem) {
     std::vector<uint8_t> png;
     char line[700];
     if (!encode_indexed_png(sheet, png, kSheetPngLevel, kSheetRowFilters)) {
@@ -72,10 +74,14 @@ bool write_sheet(const IndexedImage& sheet, const char* path, int images, TileSe
     int error = write_whole_file(path, png.data(), png.size());
     if (error == 0) {
         result.sheet = path;
+        if (progress != nullptr) progress->sheet.store(true, std::memory_order_relaxed);
         what = "tileset";
         failed = tileset_path(path);
         error = write_tiled_tileset(path, tileset_of_sheet(path, sheet, kLevelTileSide, images));
-        if (error == 0) result.tileset = failed;
+        if (error == 0) {
+            result.tileset = failed;
+            if (progress != nullptr) progress->tileset.store(true, std::memory_order_relaxed);
+        }
     }
     if (error != 0) {
         std::snprintf(line, sizeof line,
@@ -94,7 +100,7 @@ TileSetResult GENERATE_TILES(const char* sz_coutstr, const char* sz_imagefolder,
                              const char* sz_pallete_filename, int32_t gfx_filesize,
                              int32_t tileset_numtiles,
                              const std::vector<std::string>* not_extracted,
-                             const char* sz_sheet_filename) {
+                             const char* sz_sheet_filename, TileSetProgress* progress) {
     (void)gfx_filesize;
     // The label shows while the job works; its count follows when it is done.
     std::fputs(sz_coutstr, stdout);
@@ -115,12 +121,13 @@ TileSetResult GENERATE_TILES(const char* sz_coutstr, const char* sz_imagefolder,
             problem = "Failed: no memory for the sheet, no images written.";
         }
         if (problem.empty()) {
-            result.images_written =
-                write_level_tiles(in, sz_imagefolder, with_sheet ? &sheet : nullptr, problem);
+            result.images_written = write_level_tiles(
+                in, sz_imagefolder, with_sheet ? &sheet : nullptr, progress, problem);
         }
         if (result.images_written < images || !problem.empty()) {
             result.outcome = TileSetOutcome::Failed;
-        } else if (with_sheet && !write_sheet(sheet, sz_sheet_filename, images, result, problem)) {
+        } else if (with_sheet &&
+                   !write_sheet(sheet, sz_sheet_filename, images, result, progress, problem)) {
             result.outcome = TileSetOutcome::Failed;
         }
     } else {

@@ -2,6 +2,7 @@
 // into one PNG per level tile (0000.PNG upward).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,15 @@ struct TileSetResult {
     std::string tileset;  // path of the sheet's Tiled tileset, empty when none
 };
 
+// What a job has put on disk so far, updated as each file lands under its
+// name. Kept in memory shared with the parent when a worker process runs
+// the job, so that a job whose worker dies is recorded as it left the disk.
+struct TileSetProgress {
+    std::atomic<int> images{0};        // images written whole
+    std::atomic<bool> sheet{false};    // the sheet written whole
+    std::atomic<bool> tileset{false};  // the sheet's tileset written whole
+};
+
 // Prints sz_coutstr, then renders level tiles 0 to tileset_numtiles into
 // sz_imagefolder (which must exist and end in "/"), each image written whole.
 // On success the line ends with the number of images; a job that is skipped
@@ -24,12 +34,14 @@ struct TileSetResult {
 // says why on the line below. With sz_sheet_filename, a job that wrote all
 // its images also writes them as one sheet there (see tile_sheet.h) and a
 // Tiled tileset of it beside it; a sheet or tileset that cannot be written
-// fails the job. gfx_filesize is accepted for the
-// catalogue's sake and not used: the GFX file's real length is what counts.
+// fails the job. gfx_filesize is accepted for the catalogue's sake and not
+// used: the GFX file's real length is what counts. progress, when given,
+// follows the images, the sheet and its tileset as they are written.
 // Allegro must have been started (system driver installed) before the call.
 TileSetResult GENERATE_TILES(const char* sz_coutstr, const char* sz_imagefolder,
                              const char* sz_tileset_filename, const char* sz_graphics_filename,
                              const char* sz_pallete_filename, int32_t gfx_filesize,
                              int32_t tileset_numtiles,
                              const std::vector<std::string>* not_extracted = nullptr,
-                             const char* sz_sheet_filename = nullptr);
+                             const char* sz_sheet_filename = nullptr,
+                             TileSetProgress* progress = nullptr);

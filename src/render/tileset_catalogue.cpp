@@ -55,21 +55,31 @@ RenderReport run_tileset_catalogue(const std::vector<std::string>& not_extracted
     std::fputs("\nGenerating 32x32 level tiles (sorry, there are no progress bars):\n", stdout);
     std::fputs(kRule, stdout);
     std::fputs("\n", stdout);
-    const auto run_job = [&not_extracted](int index) {
+    const auto run_job = [&not_extracted](int index, TileSetProgress& progress) {
         const RenderJob& job = TILESET_CATALOGUE[index];
         const std::string sheet = sheet_path(job.sz_imagefolder);
         return GENERATE_TILES(job.sz_coutstr, job.sz_imagefolder, job.sz_tileset_filename,
                               job.sz_graphics_filename, job.sz_pallete_filename, job.gfx_filesize,
-                              job.tileset_numtiles, &not_extracted, sheet.c_str());
+                              job.tileset_numtiles, &not_extracted, sheet.c_str(), &progress);
+    };
+    const auto lost = [](int index, const TileSetProgress& progress, TileSetResult& failed) {
+        remove_partial_images(index);
+        if (progress.sheet.load(std::memory_order_relaxed)) {
+            failed.sheet = sheet_path(TILESET_CATALOGUE[index].sz_imagefolder);
+        }
+        if (progress.tileset.load(std::memory_order_relaxed)) {
+            failed.tileset = tileset_path(sheet_path(TILESET_CATALOGUE[index].sz_imagefolder));
+        }
     };
     RenderReport report;
     if (workers <= 1) {
         for (int index = 0; index < TILESET_JOB_COUNT; ++index) {
-            add_to_report(run_job(index), report);
+            TileSetProgress progress;
+            add_to_report(run_job(index, progress), report);
         }
     } else {
         const std::vector<TileSetResult> results =
-            run_on_workers(TILESET_JOB_COUNT, workers, run_job, remove_partial_images);
+            run_on_workers(TILESET_JOB_COUNT, workers, run_job, lost);
         for (const TileSetResult& result : results) add_to_report(result, report);
     }
     return report;

@@ -1,19 +1,27 @@
-// The start-up of the real program around its waits and colours: with and
-// without a terminal, with and without --yes. No image is given, so each run
-// ends at the image check.
+// The start-up of the real program around its waits, colours, display and
+// output folder: with and without a terminal, with and without --yes, with
+// DISPLAY set, with the output folder held by another run. No image that
+// passes is given, or a run stops at the folder tree, so each run is short.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "support/run_program.h"
 
 namespace fs = std::filesystem;
@@ -72,24 +80,32 @@ struct TerminalRun {
     std::string seen;  // everything the terminal showed, echo included
 };
 
-// Runs the program on a fresh terminal, types input at once, and reads the
-// screen until it exits or seconds pass (then it is killed).
+// Runs the program on a fresh terminal with env (besides LC_ALL=C), types
+// input at once, and reads the screen until it exits or seconds pass (then
+// it is killed). With output_file, standard output goes there instead.
 TerminalRun run_on_terminal(const std::string& dir, const std::vector<std::string>& args,
-                            const std::string& input, const char* no_color, int seconds) {
-    std::string color = std::string("NO_COLOR=") + no_color;
+                            const std::string& input, std::vector<std::string> env, int seconds,
+                            const std::string& output_file = "") {
     std::vector<std::string> all_args = {GFXRIP_BINARY};
     all_args.insert(all_args.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all_args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    char* envp[] = {const_cast<char*>("LC_ALL=C"), color.data(), nullptr};
+    env.insert(env.begin(), "LC_ALL=C");
+    std::vector<char*> envp;
+    for (std::string& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
 
     TerminalRun result;
     int master = -1;
     const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(126);
-        execve(GFXRIP_BINARY, argv.data(), envp);
+        if (!output_file.empty()) {
+            const int out = open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
+        }
+        execve(GFXRIP_BINARY, argv.data(), envp.data());
         _exit(127);
     }
     if (!input.empty()) (void)!write(master, input.data(), input.size());
@@ -125,7 +141,7 @@ TerminalRun run_on_terminal(const std::string& dir, const std::vector<std::strin
 // ahead, "xy" and ENTER, answers both waits.
 TEST(OnATerminal, EachWaitTakesOneCharacter) {
     TempFolder dir;
-    const TerminalRun run = run_on_terminal(dir.path, {}, "xy\n", "1", 20);
+    const TerminalRun run = run_on_terminal(dir.path, {}, "xy\n", {"NO_COLOR=1"}, 20);
     ASSERT_TRUE(run.exited) << "a wait asked for more than one character:\n" << run.seen;
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1);
     EXPECT_TRUE(folder_is_empty(dir.path));
@@ -133,7 +149,7 @@ TEST(OnATerminal, EachWaitTakesOneCharacter) {
 
 TEST(OnATerminal, WaitsForEnterUntilItComes) {
     TempFolder dir;
-    const TerminalRun run = run_on_terminal(dir.path, {}, "", "1", 2);
+    const TerminalRun run = run_on_terminal(dir.path, {}, "", {"NO_COLOR=1"}, 2);
     EXPECT_FALSE(run.exited) << "the program went on without ENTER";
     EXPECT_EQ(run.seen.find("Cannot open"), std::string::npos);
 }
@@ -142,7 +158,7 @@ TEST(OnATerminal, WaitsForEnterUntilItComes) {
 // still end their rows (the terminal shows a line break as CR LF).
 TEST(OnATerminal, YesSkipsTheWaits) {
     TempFolder dir;
-    const TerminalRun run = run_on_terminal(dir.path, {"--yes"}, "", "1", 20);
+    const TerminalRun run = run_on_terminal(dir.path, {"--yes"}, "", {"NO_COLOR=1"}, 20);
     ASSERT_TRUE(run.exited);
     EXPECT_NE(run.seen.find("Press ENTER to begin extracting . . .\r\nCannot open"),
               std::string::npos)
@@ -154,7 +170,7 @@ TEST(OnATerminal, YesSkipsTheWaits) {
 // the terminal's own colours come back at the end.
 TEST(OnATerminal, ColoursTheForegroundAndRestoresIt) {
     TempFolder dir;
-    const TerminalRun coloured = run_on_terminal(dir.path, {"-y"}, "", "", 20);
+    const TerminalRun coloured = run_on_terminal(dir.path, {"-y"}, "", {"TERM=xterm"}, 20);
     ASSERT_TRUE(coloured.exited);
     const std::string& seen = coloured.seen;
     const size_t green = seen.find("\x1b[0;32m");
@@ -167,10 +183,143 @@ TEST(OnATerminal, ColoursTheForegroundAndRestoresIt) {
     EXPECT_EQ(seen.find(";40m"), std::string::npos) << "a background colour was set";
     EXPECT_EQ(seen.rfind("\x1b[0m"), seen.size() - 4);
 
-    const TerminalRun plain = run_on_terminal(dir.path, {"-y"}, "", "1", 20);
-    ASSERT_TRUE(plain.exited);
-    EXPECT_EQ(plain.seen.find('\x1b'), std::string::npos);
-    EXPECT_NE(plain.seen.find("Cannot open"), std::string::npos);
+    // NO_COLOR, a terminal that says it has no codes, or one of no known
+    // kind: no code at all.
+    for (const std::vector<std::string>& env : std::vector<std::vector<std::string>>{
+             {"TERM=xterm", "NO_COLOR=1"}, {"TERM=dumb"}, {"TERM="}, {}}) {
+        const TerminalRun plain = run_on_terminal(dir.path, {"-y"}, "", env, 20);
+        const std::string named = env.empty() ? "no TERM" : env.back();
+        ASSERT_TRUE(plain.exited) << named;
+        EXPECT_EQ(plain.seen.find('\x1b'), std::string::npos) << named;
+        EXPECT_NE(plain.seen.find("Cannot open"), std::string::npos) << named;
+    }
+}
+
+// Standard input a terminal, standard output a log: the prompts are in the
+// log, where nobody sees them, so nothing waits for ENTER.
+TEST(OnATerminal, NoWaitWhenTheOutputGoesElsewhere) {
+    TempFolder dir;
+    TempFolder io;
+    const std::string log = io.path + "/run.log";
+    const TerminalRun run = run_on_terminal(dir.path, {}, "", {"TERM=xterm"}, 20, log);
+    ASSERT_TRUE(run.exited) << "the program waited for ENTER";
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1);
+    EXPECT_EQ(run.seen, "");
+    EXPECT_EQ(read_file(log), kBannerText + "\n" + kMissingImage + "\n");
+}
+
+// The graphics library starts without a display whatever DISPLAY says: an
+// X server there that accepts a connection and then never answers would
+// hang the run, and one that goes away would end it. The test's server
+// closes every connection at once, so that a run that does connect still
+// ends, and counts them.
+TEST(WithADisplaySet, NoConnectionIsMade) {
+    const int server = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(server, 0);
+    int display = -1;
+    for (int n = 40; n < 100 && display < 0; ++n) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(6000 + n));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) display = n;
+    }
+    ASSERT_GE(display, 0) << "no free X display port on 127.0.0.1";
+    ASSERT_EQ(listen(server, 8), 0);
+    std::atomic<bool> done{false};
+    std::atomic<int> connections{0};
+    std::thread listener([&] {
+        while (!done) {
+            pollfd p{server, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            const int client = accept(server, nullptr, nullptr);
+            if (client < 0) continue;
+            ++connections;
+            close(client);
+        }
+    });
+    TempFolder dir;
+    const ProgramRun run = run_gfxrip(
+        RunRequest{dir.path, {}, "", {"DISPLAY=127.0.0.1:" + std::to_string(display)}, false});
+    done = true;
+    listener.join();
+    close(server);
+    EXPECT_EQ(connections, 0);
+    EXPECT_EQ(run.output, kBannerText + "\n" + kMissingImage + "\n");
+    EXPECT_EQ(run.exit_status, 1);
+}
+
+// 4 MiB of zeros: an image that passes the size check (with a warning on
+// its header), so that a run goes on to its output folder.
+std::string zero_image(const std::string& dir) {
+    write_file(dir + "/zeros.smc", std::string(4u << 20, '\0'));
+    return "zeros.smc";
+}
+
+const std::string kTryLater = "; try again when it has finished.\nPress ENTER to quit . . .\n";
+
+// While another run holds the output folder, a second ends at once with one
+// line, before it makes or changes anything there: the other run's
+// temporary file stays.
+TEST(OutputFolder, ASecondRunEndsAtOnceWhileAnotherHoldsIt) {
+    TempFolder dir;
+    const std::string image = zero_image(dir.path);
+    write_file(dir.path + "/out/GFX Files/Levels/Jungles.GFX.part", "the other run's");
+    fs::create_directory_symlink("out", dir.path + "/same");
+    const int held = open((dir.path + "/out").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    const struct {
+        std::string cwd;
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {dir.path + "/out", {"../" + image}, "Another gfxrip run is writing into this folder"},
+        {dir.path, {"-o", "same", image}, "Another gfxrip run is writing into \"same\""},
+    };
+    for (const auto& c : cases) {
+        const auto before = files_below(dir.path);
+        const ProgramRun run = run_gfxrip(RunRequest{c.cwd, c.args, "", {}, false});
+        EXPECT_EQ(run.exit_status, 1);
+        const std::string tail = "\n" + c.line + kTryLater;
+        EXPECT_EQ(run.output.substr(run.output.size() - std::min(run.output.size(), tail.size())),
+                  tail);
+        EXPECT_TRUE(files_below(dir.path) == before) << "the run changed the folder";
+    }
+    close(held);
+}
+
+// The lock goes with the process that took it: once it is killed outright,
+// the next run goes past the lock (to the folder tree, which a plain file
+// stops here, so that the run is short).
+TEST(OutputFolder, AKilledHolderLeavesNoLock) {
+    TempFolder dir;
+    const std::string image = zero_image(dir.path);
+    write_file(dir.path + "/GFX Files", "in the way");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const int fd = open(dir.path.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+        (void)!write(ready[1], "1", 1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+
+    const ProgramRun refused = run_gfxrip(RunRequest{dir.path, {image}, "", {}, false});
+    EXPECT_NE(refused.output.find("\nAnother gfxrip run is writing into this folder" + kTryLater),
+              std::string::npos)
+        << refused.output;
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    const ProgramRun after = run_gfxrip(RunRequest{dir.path, {image}, "", {}, false});
+    EXPECT_EQ(after.exit_status, 1);
+    EXPECT_NE(after.output.find("\nCannot make the folder \"GFX Files\": File exists\n"),
+              std::string::npos)
+        << after.output;
 }
 
 }  // namespace

@@ -58,4 +58,30 @@ INSTANTIATE_TEST_SUITE_P(
                   "Country (U) (V1.0) [!].smc\": No such file or directory"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// A message under a job line keeps its margin on every row after the first.
+TEST(HangingRows, RowsAfterTheFirstKeepTheMargin) {
+    const std::string line =
+        "  Failed: \"Resources/Tilesets/Caves - Purple/0000.PNG\" could not be written (Is a "
+        "directory); 0 of 436 images written.";
+    EXPECT_EQ(hanging_rows(line, "    "),
+              (std::vector<std::string>{"  Failed: \"Resources/Tilesets/Caves - Purple/0000.PNG\" "
+                                        "could not be written (Is",
+                                        "    a directory); 0 of 436 images written."}));
+    EXPECT_EQ(hanging_rows("short", "    "), std::vector<std::string>{"short"});
+    EXPECT_EQ(hanging_rows(k80 + " " + k80, "  "),
+              (std::vector<std::string>{k80, "  " + std::string(78, 'x'), "  xx"}));
+}
+
+// Columns are characters, and the end of a text is cut between characters.
+TEST(ConsoleColumns, CountsAndCutsWholeCharacters) {
+    EXPECT_EQ(console_columns(""), 0u);
+    EXPECT_EQ(console_columns("abc"), 3u);
+    EXPECT_EQ(console_columns(blocks(80)), 80u);
+    EXPECT_EQ(console_columns("\xC3\xA9t\xC3\xA9"), 3u);
+    EXPECT_EQ(last_columns("abcdef", 3), "def");
+    EXPECT_EQ(last_columns("ab", 5), "ab");
+    EXPECT_EQ(last_columns("x" + blocks(3), 2), blocks(2));
+    EXPECT_EQ(last_columns("\xC3\xA9t\xC3\xA9", 2), "t\xC3\xA9");
+}
+
 }  // namespace

@@ -24,13 +24,28 @@ TEST(Manifest, LabelsLoseTheirColonDotsAndBlanks) {
     EXPECT_EQ(gfxrip::crc32_text(0x0000ABCD), "0000abcd");
 }
 
+// A path of any bytes still makes a manifest of valid UTF-8: control
+// characters as JSON escapes, a byte that is not UTF-8 as U+FFFD.
+TEST(Manifest, IsValidUtf8WhateverAPathHolds) {
+    gfxrip::ImageIdentity image;
+    image.path = "/nowhere/evil\x1b[2J\xff.smc";
+    const std::string text = gfxrip::manifest_text(gfxrip::make_manifest(
+        image, ExtractionReport{}, RenderReport{}, PaletteExports{}, GraphicsSheets{}, 0));
+    EXPECT_NE(text.find("nowhere/evil\\u001b[2J\xEF\xBF\xBD.smc\""), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    EXPECT_TRUE(gfxrip::Manifest::accept(text));
+}
+
 TEST(OverviewPage, TextIsEscapedAndLinksArePercentEncoded) {
     const struct {
         const char* text;
         const char* html;
     } texts[] = {{"a < b & c > d", "a &lt; b &amp; c &gt; d"},
                  {"\"Kong's\"", "&quot;Kong&#39;s&quot;"},
-                 {"plain", "plain"}};
+                 {"plain", "plain"},
+                 // Valid UTF-8 without a control character, whatever a path holds.
+                 {"evil\x1b]0;x\a\xff.smc", "evil\\e]0;x\\a\\xff.smc"},
+                 {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"}};
     for (const auto& c : texts) EXPECT_EQ(gfxrip::html_text(c.text), c.html);
 
     const struct {
@@ -64,7 +79,10 @@ TEST(OverviewPage, ShowsTheRunsTextsOnlyEscaped) {
     GraphicsSheets tile_sheets;
     tile_sheets.written.push_back({"GFX Files/<u>/<i>.GFX", "<i>", "Resources/Tiles/<u>/<i>.png",
                                    "Resources/Tiles/<u>/<i>.tsx", 3});
-    tile_sheets.problems.push_back("Failed: \"<s>.png\" could not be written");
+    tile_sheets.failed.push_back({{"GFX Files/<u>/<s>.GFX", "<s>", "", "", 0},
+                                  true,
+                                  "Failed: \"<s>.png\" could not be written",
+                                  {}});
     const std::string page = gfxrip::overview_page(
         gfxrip::make_manifest(image, extracted, rendered, PaletteExports{}, tile_sheets, 0));
 
@@ -79,9 +97,128 @@ TEST(OverviewPage, ShowsTheRunsTextsOnlyEscaped) {
           "<h3>&lt;u&gt;</h3>",
           "<img src=\"Resources/Tiles/%3Cu%3E/%3Ci%3E.png\" width=\"256\" "
           "height=\"16\" alt=\"&lt;i&gt;\"><figcaption>&lt;i&gt;, 3 tiles",
-          "<b>Tile sheets</b>: <span class=\"message\">Failed: &quot;&lt;s&gt;.png&quot;"}) {
+          "<b>Tile sheet &lt;s&gt;</b>: <span class=\"message\">Failed: "
+          "&quot;&lt;s&gt;.png&quot;"}) {
         EXPECT_NE(page.find(shown), std::string::npos) << shown;
     }
+}
+
+// A palette export that failed is in the record with its line and the file
+// it wrote before; one the export did not reach is there as skipped; the
+// summary counts both, and the page lists them with the other failures (the
+// palettes not reached in one item) and shows only the swatches written.
+TEST(Manifest, RecordsEveryPaletteExportAndEveryFileItWrote) {
+    PaletteExports palettes;
+    palettes.written.push_back({"PAL Files/Levels/A.PAL", "Resources/Palettes/Levels/A.gpl",
+                                "Resources/Palettes/Levels/A.png",
+                                "Resources/Palettes/Levels/A.pal",
+                                "Resources/Palettes/Levels/A.act"});
+    const PaletteExport b{"PAL Files/Levels/B.PAL", "Resources/Palettes/Levels/B.gpl",
+                          "Resources/Palettes/Levels/B.png", "Resources/Palettes/Levels/B.pal",
+                          "Resources/Palettes/Levels/B.act"};
+    const PaletteExport c{"PAL Files/Map Screen/C.PAL", "Resources/Palettes/Map Screen/C.gpl",
+                          "Resources/Palettes/Map Screen/C.png",
+                          "Resources/Palettes/Map Screen/C.pal",
+                          "Resources/Palettes/Map Screen/C.act"};
+    palettes.failed.push_back(
+        {b,
+         true,
+         "Failed: \"Resources/Palettes/Levels/B.png\" could not be written (Is a directory).",
+         {b.gpl}});
+    palettes.failed.push_back({c, false, "Skipped: the export ended at an earlier file.", {}});
+    RenderReport rendered;
+    const gfxrip::Manifest m = gfxrip::make_manifest(gfxrip::ImageIdentity{}, ExtractionReport{},
+                                                     rendered, palettes, GraphicsSheets{}, 2);
+
+    ASSERT_EQ(m["palettes"].size(), 3u);
+    using Entry = gfxrip::Manifest;  // keys compared in their order too
+    EXPECT_EQ(m["palettes"][0], (Entry{{"pal", "PAL Files/Levels/A.PAL"},
+                                       {"gpl", "Resources/Palettes/Levels/A.gpl"},
+                                       {"png", "Resources/Palettes/Levels/A.png"},
+                                       {"jasc", "Resources/Palettes/Levels/A.pal"},
+                                       {"act", "Resources/Palettes/Levels/A.act"},
+                                       {"status", "ok"},
+                                       {"message", ""}}));
+    EXPECT_EQ(m["palettes"][1], (Entry{{"pal", "PAL Files/Levels/B.PAL"},
+                                       {"gpl", "Resources/Palettes/Levels/B.gpl"},
+                                       {"status", "failed"},
+                                       {"message", palettes.failed[0].message}}));
+    EXPECT_EQ(m["palettes"][2],
+              (Entry{{"pal", "PAL Files/Map Screen/C.PAL"},
+                     {"status", "skipped"},
+                     {"message", "Skipped: the export ended at an earlier file."}}));
+    EXPECT_EQ(m["summary"], gfxrip::Manifest::parse(R"({"jobs_ok": 1, "jobs_failed": 1,
+                  "jobs_skipped": 1, "files_written": 7, "everything_extracted": false})"));
+
+    const std::string page = gfxrip::overview_page(m);
+    EXPECT_NE(
+        page.find("<li><b>Palette PAL Files/Levels/B.PAL</b>: <span class=\"message\">Failed: "
+                  "&quot;Resources/Palettes/Levels/B.png&quot; could not be written (Is a "
+                  "directory).</span></li>"),
+        std::string::npos);
+    EXPECT_NE(page.find("<li><b>1 more palette</b>: <span class=\"message\">Skipped: the "
+                        "export ended at an earlier file.</span>"),
+              std::string::npos);
+    EXPECT_NE(page.find("src=\"Resources/Palettes/Levels/A.png\""), std::string::npos);
+    EXPECT_EQ(page.find("B.png\""), std::string::npos);
+    EXPECT_EQ(page.find("<h3>Map Screen</h3>"), std::string::npos);
+}
+
+// Tile sheets are recorded as palette exports are: each with its status and
+// line, a failed one with the file it wrote; the page shows only the sheets
+// whose tileset was written too, and lists the others with the failures and
+// skips.
+TEST(Manifest, RecordsEveryTileSheetAndTheFileOfAFailedOne) {
+    GraphicsSheets sheets;
+    sheets.written.push_back({"GFX Files/Map/Map Icons.GFX", "Map Icons",
+                              "Resources/Tiles/Map/Map Icons.png",
+                              "Resources/Tiles/Map/Map Icons.tsx", 224});
+    const GraphicsSheet third{"GFX Files/Enemies/Third.GFX", "Third",
+                              "Resources/Tiles/Enemies/Third.png",
+                              "Resources/Tiles/Enemies/Third.tsx", 18};
+    const GraphicsSheet last{"GFX Files/Enemies/Last.GFX", "Last",
+                             "Resources/Tiles/Enemies/Last.png", "Resources/Tiles/Enemies/Last.tsx",
+                             0};
+    sheets.failed.push_back(
+        {third,
+         true,
+         "Failed: \"Resources/Tiles/Enemies/Third.tsx\" could not be written (Is a directory).",
+         {third.png}});
+    sheets.failed.push_back({last, false, "Skipped: the export ended at an earlier file.", {}});
+    const gfxrip::Manifest m = gfxrip::make_manifest(gfxrip::ImageIdentity{}, ExtractionReport{},
+                                                     RenderReport{}, PaletteExports{}, sheets, 2);
+
+    using Entry = gfxrip::Manifest;
+    ASSERT_EQ(m["tile_sheets"].size(), 3u);
+    EXPECT_EQ(m["tile_sheets"][0], (Entry{{"set", "Map Icons"},
+                                          {"gfx", "GFX Files/Map/Map Icons.GFX"},
+                                          {"tiles", 224},
+                                          {"png", "Resources/Tiles/Map/Map Icons.png"},
+                                          {"tsx", "Resources/Tiles/Map/Map Icons.tsx"},
+                                          {"status", "ok"},
+                                          {"message", ""}}));
+    EXPECT_EQ(m["tile_sheets"][1], (Entry{{"set", "Third"},
+                                          {"gfx", "GFX Files/Enemies/Third.GFX"},
+                                          {"png", "Resources/Tiles/Enemies/Third.png"},
+                                          {"status", "failed"},
+                                          {"message", sheets.failed[0].message}}));
+    EXPECT_EQ(m["tile_sheets"][2], (Entry{{"set", "Last"},
+                                          {"gfx", "GFX Files/Enemies/Last.GFX"},
+                                          {"status", "skipped"},
+                                          {"message", sheets.failed[1].message}}));
+    EXPECT_EQ(m["summary"], gfxrip::Manifest::parse(R"({"jobs_ok": 1, "jobs_failed": 1,
+                  "jobs_skipped": 1, "files_written": 5, "everything_extracted": false})"));
+
+    const std::string page = gfxrip::overview_page(m);
+    EXPECT_NE(page.find("<li><b>Tile sheet Third</b>: <span class=\"message\">Failed: "),
+              std::string::npos);
+    EXPECT_NE(page.find("<li><b>Tile sheet Last</b>: <span class=\"message\">Skipped: "),
+              std::string::npos);
+    EXPECT_LT(page.find("Tile sheet Third"), page.find("<h2>Skipped</h2>"));
+    EXPECT_GT(page.find("Tile sheet Last"), page.find("<h2>Skipped</h2>"));
+    EXPECT_NE(page.find("src=\"Resources/Tiles/Map/Map%20Icons.png\""), std::string::npos);
+    EXPECT_EQ(page.find("Third.png\""), std::string::npos);
+    EXPECT_EQ(page.find("<h3>Enemies</h3>"), std::string::npos);
 }
 
 TEST(ClosingLines, NameTheResultFilesOrWhatCouldNotBeWritten) {
@@ -110,6 +247,17 @@ TEST(ClosingLines, NameTheResultFilesOrWhatCouldNotBeWritten) {
          {"Failed: \"Resources/Palettes/Map Screen/Kremkrock Industries Inc 1.gpl\" could not",
           "    be written (No space left on device).",
           "Failed: \"index.html\" could not be written (No space left on device).",
+          "Not everything could be extracted. Press ENTER to quit . . ."}},
+        // A palette export that failed counts among the failed jobs.
+        {{true,
+          true,
+          {"Failed: \"PAL Files/Levels/A.PAL\" cannot be read (Is a directory), no palette files "
+           "written."},
+          1},
+         2,
+         {"Overview page: index.html; record of the run: manifest.json.",
+          "Failed: \"PAL Files/Levels/A.PAL\" cannot be read (Is a directory), no palette",
+          "    files written.", "1 job failed: see the messages above.",
           "Not everything could be extracted. Press ENTER to quit . . ."}},
     };
     for (const auto& c : cases) {

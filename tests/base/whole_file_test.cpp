@@ -50,6 +50,22 @@ TEST_F(WholeFile, NewFileAndReplacementHoldExactlyTheBytes) {
     EXPECT_EQ(listing(), "a.GFX empty ");
 }
 
+// Flushed to the disk on the way, which a test cannot see; it must write
+// the same file, in a folder named or in the current one.
+TEST_F(WholeFile, FlushedWriteHoldsTheSameBytes) {
+    const std::string bytes(70000, '\x5A');
+    EXPECT_EQ(write_whole_file_flushed(path("a.json").c_str(), bytes.data(), bytes.size()), 0);
+    EXPECT_TRUE(read_file(path("a.json")) == bytes);
+    const fs::path home = fs::current_path();
+    fs::current_path(dir.path);
+    const int error = write_whole_file_flushed("b.json", "b", 1);
+    fs::current_path(home);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(read_file(path("b.json")), "b");
+    EXPECT_EQ(write_whole_file_flushed(path("no folder/c.json").c_str(), "c", 1), ENOENT);
+    EXPECT_EQ(listing(), "a.json b.json ");
+}
+
 TEST_F(WholeFile, LeftoverTemporaryNameIsReplacedNotWrittenThrough) {
     write_file(path("victim"), "keep");
     fs::create_symlink(path("victim"), path("out.PNG.part"));

@@ -16,10 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool has_line(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 size_t count_matching(const std::vector<std::string>& lines, const std::regex& pattern) {
     return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
         return std::regex_match(l, pattern);
@@ -69,20 +65,32 @@ TEST(BadImage, UnemulatedOpcodeWritesNoFileForTheFailedSets) {
     EXPECT_TRUE(fs::exists(levels + "Ship Deck.GFX"));
 }
 
+// A plain file where a folder of the tree goes: the run stops there, before
+// any job, with the folder and the system's reason, and leaves the file be.
 TEST(BadImage, OutputFolderBlockedByAPlainFile) {
     const ScenarioRun s = load_scenario("blocked_output");
     EXPECT_EQ(s.run.exit_status, 1);
-    const auto lines = lines_of(s.run.output);
-    const std::string bar = "Jungles:        " + std::string(64, '#');
-    const std::string refusal = "Could not write \"TIS Files/Jungles.TIS\": Not a directory";
-    const auto at = std::find(lines.begin(), lines.end(), refusal);
-    ASSERT_NE(at, lines.end());
-    EXPECT_EQ(*(at - 1), bar);
-    EXPECT_TRUE(has_line(lines, "Wrote 18 graphics sets, 41 palettes, 0 tile maps and 0 images;"));
-    EXPECT_TRUE(has_line(lines, "21 tile sets skipped."));
-    EXPECT_TRUE(has_line(lines, "13 jobs failed: see the messages above."));
-    EXPECT_EQ(last_lines(lines, 2), kClosing);
+    EXPECT_EQ(s.run.output, std::string(kBanner) +
+                                "Creating sub-folders for storing extracted data . . .\n"
+                                "Cannot make the folder \"TIS Files\": File exists\n"
+                                "Press ENTER to quit . . .\n");
     EXPECT_EQ(read_file(scenario_folder("blocked_output") + "/TIS Files"), "in the way");
+    EXPECT_FALSE(fs::exists(scenario_folder("blocked_output") + "/GFX Files/Levels/Jungles.GFX"));
+}
+
+// A folder the user may not write into (another user's, here): the run
+// says so at the first folder of the tree, with the system's reason for it.
+TEST(BadImage, OutputFolderThatMayNotBeWritten) {
+    const ScenarioRun s = load_scenario("not_writable_output");
+    if (!s.skip_reason.empty()) GTEST_SKIP() << s.skip_reason;
+    EXPECT_EQ(s.run.exit_status, 1);
+    EXPECT_EQ(s.run.output, std::string(kBanner) +
+                                "Creating sub-folders for storing extracted data . . .\n"
+                                "Cannot make the folder \"GFX Files\": Permission denied\n"
+                                "Press ENTER to quit . . .\n");
+    EXPECT_EQ(s.run.errors, "");
+    EXPECT_EQ(entries_below(scenario_folder("not_writable_output")),
+              std::vector<std::string>{kImageName});
 }
 
 }  // namespace

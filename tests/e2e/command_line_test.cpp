@@ -30,12 +30,15 @@ void PrintTo(const CommandLineCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-const std::string kNotAnImage = std::string(kBanner) +
+const std::string kNotAnImage = banner_naming("Cartridge image: \"sub/three.smc\"") +
                                 "The image has 3 bytes; expected 4,194,304 (+512 for a copier "
                                 "header).\nPress ENTER to quit . . .\n";
 const std::string kNoImage = std::string(kBanner) +
                              "Cannot open \"Donkey Kong Country (U) (V1.0) [!].smc\": No such "
                              "file or directory\nPress ENTER to quit . . .\n";
+
+// A path of 68 characters: the banner keeps its end, cut to 80 columns.
+const std::string kLongPath = "sub/" + std::string(60, 'x') + ".smc";
 
 const CommandLineCase kCases[] = {
     {"Help", {"--help"}, "help.txt", "", 0},
@@ -66,6 +69,27 @@ const CommandLineCase kCases[] = {
     {"ImagePath", {"sub/three.smc"}, kNotAnImage, "", 1},
     {"OutputFolderAfterABadImage", {"-o", "out/deeper", "sub/three.smc"}, kNotAnImage, "", 1},
     {"OutputFolderWithoutImage", {"--output=out", "--yes"}, kNoImage, "", 1},
+    // What the command line names reaches the terminal with its control
+    // characters escaped: this name would set the window's title and clear
+    // the screen.
+    {"ControlCharactersInTheImageName",
+     {"evil\x1b]0;PWNED\a\x1b[2J.smc"},
+     banner_naming("Cartridge image: \"evil\\e]0;PWNED\\a\\e[2J.smc\"") +
+         "Cannot open \"evil\\e]0;PWNED\\a\\e[2J.smc\": No such file or directory\n"
+         "Press ENTER to quit . . .\n",
+     "",
+     1},
+    {"ControlCharactersInAnOption",
+     {"--\x1b[2J"},
+     "",
+     "gfxrip: unknown option '--\\e[2J'\n" + kTry,
+     2},
+    {"LongImagePath",
+     {kLongPath},
+     banner_naming("Cartridge image: \"..." + std::string(54, 'x') + ".smc\"") + "Cannot open\n\"" +
+         kLongPath + "\": No such\nfile or directory\nPress ENTER to quit . . .\n",
+     "",
+     1},
 };
 
 class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};

@@ -21,7 +21,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +35,7 @@
 #include "support/run_program.h"
 
 namespace fs = std::filesystem;
+using nlohmann::json;
 
 namespace {
 
@@ -43,15 +46,23 @@ constexpr auto kRunLimit = std::chrono::seconds(500);
 
 const std::string kAllExtracted = "All resources have been extracted! Press ENTER to quit . . .";
 const std::string kNotEverything = "Not everything could be extracted. Press ENTER to quit . . .";
-const std::string kInterrupted =
-    ": the files written before it are complete; no partial file is left.";
+const std::string kInterrupted = ": the files written are whole; no partial file is left.";
+// The closing prompt of a run that stopped before its first job.
+const std::string kStoppedAtStart = "Press ENTER to quit . . .";
 
 // Where the program's standard output goes.
 enum class Console { File, Full, Closed, Terminal };
 
+// What happens to the run once its output holds a text: a signal, or an act
+// of the test's own.
 struct Interrupt {
     const char* after = nullptr;  // sent once the output holds this text
     int signo = 0;                // SIGINT on a terminal is typed as Ctrl-C
+    // The run starts with signo ignored, as nohup starts it, and the signal
+    // goes to its whole process group, workers and all.
+    bool ignored_from_the_start = false;
+    // Done instead of the signal, with the run's folder and its process group.
+    std::function<void(const std::string& dir, pid_t group)> act = {};
 };
 
 struct FaultRun {
@@ -161,6 +172,7 @@ FaultRun run_in(const std::string& dir, Console console, const Interrupt& interr
                         : console == Console::Full ? open("/dev/full", O_WRONLY)
                                                    : -2;
         if (in < 0 || err < 0 || out == -1) _exit(126);
+        if (interrupt.ignored_from_the_start) signal(interrupt.signo, SIG_IGN);
         dup2(in, 0);
         dup2(err, 2);
         if (out >= 0) {
@@ -177,7 +189,11 @@ FaultRun run_in(const std::string& dir, Console console, const Interrupt& interr
                std::chrono::steady_clock::now() < deadline && waitpid(pid, nullptr, WNOHANG) == 0) {
             usleep(10'000);
         }
-        kill(pid, interrupt.signo);
+        if (interrupt.act) {
+            interrupt.act(dir, pid);
+        } else {
+            kill(interrupt.ignored_from_the_start ? -pid : pid, interrupt.signo);
+        }
     }
     wait_for(pid, deadline, run);
     run.output = read_file(out_path);
@@ -185,10 +201,9 @@ FaultRun run_in(const std::string& dir, Console console, const Interrupt& interr
     return run;
 }
 
-// The processes left in a run's process group once the run has ended: its
-// render workers, had any outlived it.
-std::vector<pid_t> processes_in_group(pid_t group) {
-    std::vector<pid_t> found;
+// The processes of a process group, each with its state (R, S, T, Z, ...).
+std::map<pid_t, char> group_states(pid_t group) {
+    std::map<pid_t, char> found;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator("/proc", error)) {
         const std::string name = entry.path().filename().string();
@@ -201,10 +216,32 @@ std::vector<pid_t> processes_in_group(pid_t group) {
         char state = 0;
         long parent = 0, process_group = 0;
         if (fields >> state >> parent >> process_group && process_group == group) {
-            found.push_back(std::stoi(name));
+            found[std::stoi(name)] = state;
         }
     }
     return found;
+}
+
+// The processes left in a run's process group once the run has ended: its
+// render workers, had any outlived it.
+std::vector<pid_t> processes_in_group(pid_t group) {
+    std::vector<pid_t> found;
+    for (const auto& [pid, state] : group_states(group)) found.push_back(pid);
+    return found;
+}
+
+// Stops every process of the group, as Ctrl-Z does, and waits until each
+// has stopped: none is still in the middle of a write then.
+void stop_group(pid_t group) {
+    kill(-group, SIGSTOP);
+    for (int tries = 0; tries < 1000; ++tries) {
+        bool stopped = true;
+        for (const auto& [pid, state] : group_states(group))
+            stopped &= state == 'T' || state == 'Z';
+        if (stopped) return;
+        usleep(2'000);
+    }
+    ADD_FAILURE() << "the run did not stop";
 }
 
 // A tmpfs of the given size mounted on a new folder; unmounted with the object.
@@ -253,13 +290,18 @@ void expect_last_line_agrees(const FaultRun& run) {
             EXPECT_EQ(last, kAllExtracted);
             break;
         case 1:
-            EXPECT_EQ(last, kNotEverything);
+            // A run stopped before its first job says so in its own closing prompt.
+            EXPECT_EQ(last, run.output.find("Decompressing") == std::string::npos ? kStoppedAtStart
+                                                                                  : kNotEverything);
             break;
         case 128 + SIGINT:
             EXPECT_EQ(last, "Interrupted by SIGINT" + kInterrupted);
             break;
         case 128 + SIGTERM:
             EXPECT_EQ(last, "Interrupted by SIGTERM" + kInterrupted);
+            break;
+        case 128 + SIGHUP:
+            EXPECT_EQ(last, "Interrupted by SIGHUP" + kInterrupted);
             break;
         default:
             ADD_FAILURE() << "exit status " << run.exit_status << ", last line: " << last;
@@ -322,7 +364,7 @@ ino_t inode_of(const std::string& path) {
 // One case: what is put in place, how the program runs, what it must show.
 struct FaultCase {
     const char* name;
-    const char* disk_size;  // a tmpfs of this size holds the run; nullptr: no tmpfs
+    const char* disk_size;  // a tmpfs of this size (and options) holds the run; nullptr: none
     std::function<void(const std::string& dir)> arrange;
     Console console;
     std::vector<std::string> args;  // none: one render worker per online core
@@ -354,6 +396,34 @@ void same_extracted_files_as_expected(const std::string& dir) {
     }
 }
 
+// Each entry below root with its size and time of change, to see whether
+// anything was touched between two looks.
+std::string tree_state(const std::string& root) {
+    std::string state;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        struct stat info {};
+        lstat(entry.path().c_str(), &info);
+        state += entry.path().string() + " " + std::to_string(info.st_size) + " " +
+                 std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) +
+                 " " + std::to_string(info.st_ctim.tv_nsec) + "\n";
+    }
+    return state;
+}
+
+// Regular files below root (links not followed), but for the names in except.
+size_t regular_files(const std::string& root, const std::set<std::string>& except = {}) {
+    size_t n = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        n += fs::is_regular_file(entry.symlink_status()) &&
+             except.count(entry.path().filename().string()) == 0;
+    }
+    return n;
+}
+
+json manifest_of(const std::string& root) {
+    return json::parse(read_file(root + "/manifest.json"), nullptr, false);
+}
+
 // The first line that names a file a full disk refused.
 std::smatch first_full_disk_line(const std::string& output, const std::regex& pattern) {
     std::smatch match;
@@ -363,12 +433,14 @@ std::smatch first_full_disk_line(const std::string& output, const std::regex& pa
 
 const std::vector<FaultCase>& fault_cases() {
     static const std::vector<FaultCase> cases = {
-        {"CleanRun",
+        // Started as nohup starts it, and hung up on while its workers draw:
+        // the signal changes nothing, in the program or in its workers.
+        {"CleanRunThroughAHangupUnderNohup",
          nullptr,
          link_image,
          Console::File,
          {},
-         {},
+         {"Jungles . . .", SIGHUP, true},
          true,
          0,
          [](const std::string& dir, const FaultRun& run) {
@@ -464,12 +536,16 @@ const std::vector<FaultCase>& fault_cases() {
              EXPECT_EQ(page.find("Tiles/Levels/Jungles"), std::string::npos);
              EXPECT_NE(page.find("Tiles/Levels/Ship%20Deck.png"), std::string::npos);
          }},
+        // Folders where the run would write two palettes: the PAL file of one
+        // and the swatch of another, the export of which fails after its GIMP
+        // palette is written.
         {"FoldersInPlaceOfPalettes",
          nullptr,
          [](const std::string& dir) {
              link_image(dir);
              fs::create_directories(dir + "/PAL Files/Levels/Jungles.PAL");
              fs::create_directories(dir + "/PAL Files/Levels/Mine Carts.PAL");
+             fs::create_directories(dir + "/Resources/Palettes/Levels/Caves - Brown.png");
          },
          Console::File,
          {},
@@ -491,14 +567,44 @@ const std::vector<FaultCase>& fault_cases() {
                                  "Carts.PAL\" cannot be read (Is a directory), no images "
                                  "written.\n"),
                        std::string::npos);
-             EXPECT_TRUE(
-                 ends_with(run.output,
-                           "\nWrote 18 graphics sets, 40 palettes, 13 tile maps and "
-                           "4,440 images;\n5 tile sets skipped.\nOverview page: index.html; record "
-                           "of the run: manifest.json.\n2 jobs failed: see the "
-                           "messages above.\n" +
-                               kNotEverything + "\n\n"));
+             const std::string swatch_line =
+                 "Failed: \"Resources/Palettes/Levels/Caves - Brown.png\" could not be written "
+                 "(Is a directory)";
+             EXPECT_TRUE(ends_with(
+                 joined_rows(run.output),
+                 "\nWrote 18 graphics sets, 40 palettes, 13 tile maps and 4,440 images;\n5 tile "
+                 "sets skipped.\nOverview page: index.html; record of the run: manifest.json.\n" +
+                     swatch_line +
+                     "; 3 of 40 palettes exported.\n3 jobs failed: see the "
+                     "messages above.\n" +
+                     kNotEverything + "\n\n"))
+                 << run.output;
              EXPECT_TRUE(fs::is_directory(dir + "/PAL Files/Levels/Jungles.PAL"));
+
+             // The record holds the failed export, the file it wrote and the
+             // palettes it did not reach, and counts every file on the disk.
+             const json m = manifest_of(dir);
+             ASSERT_TRUE(m.is_object());
+             std::map<std::string, int> statuses;
+             for (const json& palette : m["palettes"]) {
+                 statuses[palette["status"].get<std::string>()]++;
+                 if (palette["pal"] != "PAL Files/Levels/Caves - Brown.PAL") continue;
+                 EXPECT_EQ(palette["status"], "failed");
+                 EXPECT_EQ(palette["message"], swatch_line + ".");
+                 EXPECT_EQ(palette["gpl"], "Resources/Palettes/Levels/Caves - Brown.gpl");
+                 EXPECT_FALSE(palette.contains("png"));
+             }
+             EXPECT_EQ(statuses,
+                       (std::map<std::string, int>{{"ok", 3}, {"failed", 1}, {"skipped", 36}}));
+             EXPECT_EQ(m["summary"]["jobs_failed"], 3);
+             EXPECT_EQ(m["summary"]["files_written"], regular_files(dir));
+             const std::string page = read_file(dir + "/index.html");
+             EXPECT_NE(page.find("<b>Palette PAL Files/Levels/Caves - Brown.PAL</b>: <span "
+                                 "class=\"message\">Failed: &quot;Resources/Palettes/Levels/"
+                                 "Caves - Brown.png&quot; could not be written (Is a "
+                                 "directory).</span>"),
+                       std::string::npos);
+             EXPECT_NE(page.find("<b>36 more palettes</b>"), std::string::npos);
          }},
         {"EndlessDeviceAsAPalette",
          nullptr,
@@ -625,17 +731,143 @@ const std::vector<FaultCase>& fault_cases() {
              EXPECT_EQ(run.output.find("Boss Lairs . . ."), std::string::npos)
                  << "the run went on after the signal";
          }},
-        // A plain file in place of one set's folder, under three workers: the
-        // console text and the status of a run on one process, and every
+        {"SighupDuringExtraction",
+         nullptr,
+         link_image,
+         Console::File,
+         {},
+         {"Caves:        ", SIGHUP},
+         true,
+         129,
+         [](const std::string& dir, const FaultRun& run) {
+             EXPECT_EQ(run.output.find("Generating"), std::string::npos);
+             const std::string jungles = "/GFX Files/Levels/Jungles.GFX";
+             EXPECT_TRUE(read_file(dir + jungles) == read_file(kExpected + jungles));
+         }},
+        // kill -9 of a worker while it draws: its set is recorded as the disk
+        // holds it, failed with the way the worker ended and the images it
+        // wrote, and every count takes them in.
+        {"WorkerKilledWhileDrawing",
+         nullptr,
+         link_image,
+         Console::File,
+         {"-j", "2"},
+         {"Jungles . . .", 0, false,
+          [](const std::string&, pid_t group) {
+              usleep(100'000);  // well into the first sets
+              std::vector<pid_t> workers = processes_in_group(group);
+              workers.erase(std::remove(workers.begin(), workers.end(), group), workers.end());
+              ASSERT_FALSE(workers.empty()) << "no worker to kill";
+              kill(workers.front(), SIGKILL);
+          }},
+         true,
+         1,
+         [](const std::string& dir, const FaultRun& run) {
+             const json m = manifest_of(dir);
+             ASSERT_TRUE(m.is_object());
+             int lost = 0;
+             long images = 0;
+             for (const json& set : m["tile_sets"]) {
+                 const std::string label = set["label"];
+                 const int written = set["images"];
+                 EXPECT_EQ(written, regular_files(dir + "/" + set["folder"].get<std::string>()))
+                     << label;
+                 images += written;
+                 if (set["status"] != "failed") continue;
+                 ++lost;
+                 const std::string message = set["message"];
+                 const std::string tail = written == 0   ? ", no images written."
+                                          : written == 1 ? "; the one image it wrote is whole."
+                                                         : "; the " + std::to_string(written) +
+                                                               " images it wrote are whole.";
+                 EXPECT_EQ(message,
+                           "Failed: the worker drawing this set ended unexpectedly (killed by "
+                           "signal 9)" +
+                               tail);
+                 EXPECT_NE(joined_rows(run.output).find(label + " . . .\n  " + message + "\n"),
+                           std::string::npos)
+                     << run.output;
+                 EXPECT_NE(read_file(dir + "/index.html").find(message), std::string::npos);
+             }
+             EXPECT_EQ(lost, 1);
+             char counted[32];
+             std::snprintf(counted, sizeof counted, "%ld,%03ld images;", images / 1000,
+                           images % 1000);
+             EXPECT_NE(run.output.find(std::string("13 tile maps and ") + counted),
+                       std::string::npos)
+                 << run.output;
+             EXPECT_EQ(m["summary"]["files_written"], regular_files(dir));
+             EXPECT_EQ(m["summary"]["jobs_failed"], 1);
+         }},
+        // A second run into the folder of a first that is stopped halfway
+        // (Ctrl-Z, say) ends at once and touches nothing; the first, once
+        // it goes on, ends as it would have. The first run's image fails every
+        // decompression, so that it is short.
+        {"SecondRunWhileTheFirstIsStopped",
+         nullptr,
+         [](const std::string& dir) {
+             std::string image = read_file(kImage);
+             image[0x38970E] = '\x18';  // CLC where the routine's main loop begins
+             write_file(dir + "/" + kImageName, image);
+         },
+         Console::File,
+         {},
+         {"Decompressing and extracting graphics", 0, false,
+          [](const std::string& dir, pid_t group) {
+              stop_group(group);
+              const std::string before = tree_state(dir);
+              const ProgramRun second = run_gfxrip(RunRequest{dir, {}, "", {}, false});
+              const bool touched = tree_state(dir) != before;
+              kill(-group, SIGCONT);
+              write_file(dir + "/second-run", std::to_string(second.exit_status) + "\n" +
+                                                  (touched ? "touched\n" : "untouched\n") +
+                                                  second.output + second.errors);
+          }},
+         true,
+         1,
+         [](const std::string& dir, const FaultRun& run) {
+             const std::string second = read_file(dir + "/second-run");
+             EXPECT_EQ(second.rfind("1\nuntouched\ngfxrip: pulls", 0), 0u) << second;
+             EXPECT_TRUE(ends_with(second,
+                                   "\nAnother gfxrip run is writing into this folder; try again "
+                                   "when it has finished.\nPress ENTER to quit . . .\n"))
+                 << second;
+             EXPECT_NE(run.output.find("\n13 jobs failed: see the messages above.\n"),
+                       std::string::npos);
+             for (const char* folder : {"PAL Files", "TIS Files"}) {
+                 EXPECT_TRUE(files_below(dir + "/" + folder) ==
+                             files_below(kExpected + "/" + folder))
+                     << folder;
+             }
+         }},
+        // No inode left for the folder tree: the run stops at the first
+        // folder it cannot make, before any job, saying which and why.
+        {"NoInodeLeftForTheFolderTree",
+         "1m,nr_inodes=8",
+         link_image,
+         Console::File,
+         {},
+         {},
+         true,
+         1,
+         [](const std::string& dir, const FaultRun& run) {
+             EXPECT_TRUE(ends_with(run.output,
+                                   "\nCreating sub-folders for storing extracted data . . .\n"
+                                   "Cannot make the folder \"PAL Files/Levels\": No space left on "
+                                   "device\nPress ENTER to quit . . .\n"))
+                 << run.output;
+             EXPECT_FALSE(fs::exists(dir + "/GFX Files/Levels/Jungles.GFX"));
+         }},
+        // A folder in place of one set's first image, under three workers:
+        // the console text and the status of a run on one process, and every
         // other set drawn whole.
-        {"UnwritableTilesetFolderUnderWorkers",
+        {"UnwritableImageUnderWorkers",
          nullptr,
          [](const std::string& dir) {
              const std::string one = dir + "/one";
              for (const std::string& run_dir : {one, dir}) {
-                 fs::create_directories(run_dir + "/Resources/Tilesets");
+                 fs::create_directories(run_dir + "/Resources/Tilesets/Caves - Purple/0000.PNG");
                  link_image(run_dir);
-                 write_file(run_dir + "/Resources/Tilesets/Caves - Purple", "in the way");
              }
              const FaultRun first = run_in(one, Console::File, {}, true, {"-j", "1"});
              write_file(dir + "/one-status", std::to_string(first.exit_status));
@@ -650,7 +882,7 @@ const std::vector<FaultCase>& fault_cases() {
              EXPECT_EQ(read_file(dir + "/one-status"), "1");
              EXPECT_EQ(run.output, read_file(dir + "/one-output"));
              EXPECT_NE(run.output.find("\nCaves, Purple . . .\n  Failed: \"Resources/Tilesets/"
-                                       "Caves - Purple/0000.PNG\" could not be written (Not\n    a "
+                                       "Caves - Purple/0000.PNG\" could not be written (Is\n    a "
                                        "directory); 0 of 436 images written.\nCaves, Green . . . "
                                        "436 images\n"),
                        std::string::npos)

@@ -183,10 +183,11 @@ TEST(Manifest, AgreesWithTheImageAndTheFilesOnDisk) {
         EXPECT_EQ(sheet["tiles"], standin::output_length(standin::kGraphicsJobs[i]) / 32);
         EXPECT_EQ(sheet["png"], "Resources/Tiles/" + stem + ".png");
         EXPECT_EQ(sheet["tsx"], "Resources/Tiles/" + stem + ".tsx");
+        EXPECT_EQ(sheet["status"], "ok");
+        EXPECT_EQ(sheet["message"], "");
     }
     EXPECT_EQ(m["tile_sheets"][15]["set"], "Temple BG");
     EXPECT_EQ(m["tile_sheets"][15]["tiles"], 165);
-    EXPECT_EQ(m["tile_sheet_failures"], json::array());
 
     ASSERT_EQ(m["palettes"].size(), std::size(standin::kPaletteJobs));
     for (size_t i = 0; i < std::size(standin::kPaletteJobs); ++i) {
@@ -199,11 +200,14 @@ TEST(Manifest, AgreesWithTheImageAndTheFilesOnDisk) {
         EXPECT_EQ(palette["png"], stem + ".png");
         EXPECT_EQ(palette["jasc"], stem + ".pal");
         EXPECT_EQ(palette["act"], stem + ".act");
+        EXPECT_EQ(palette["status"], "ok");
+        EXPECT_EQ(palette["message"], "");
     }
 
     // Every file listed is there, and every file there is counted.
     const json& summary = m["summary"];
-    EXPECT_EQ(summary["jobs_ok"], 72 + 16);
+    // The extraction jobs, the tile sets drawn and the palettes exported.
+    EXPECT_EQ(summary["jobs_ok"], 72 + 16 + 41 + 18);
     EXPECT_EQ(summary["jobs_failed"], 0);
     EXPECT_EQ(summary["jobs_skipped"], 5);
     EXPECT_EQ(summary["everything_extracted"], true);
@@ -324,7 +328,7 @@ TEST(OverviewPage, LinksEveryFileAnEditorOpensAndTheManifestAndNothingElse) {
     // escaped, and every graphics set under its name.
     for (const std::string& text :
          {std::string("<p class=\"verdict ok\">Everything was extracted.</p>"),
-          "Jobs: 88 done, 0 failed, 5 skipped. Files written: " +
+          "Jobs: 147 done, 0 failed, 5 skipped. Files written: " +
               with_commas(regular_files_below(clean_run_root())) + ",",
           std::string(kStandinTitle), m["image"]["crc32"].get<std::string>(),
           std::string("<h2>Skipped</h2>"),
@@ -364,7 +368,7 @@ TEST(OverviewPage, SetsTheFailuresApartBeforeTheSkips) {
     const std::string page = read_file(scenario_folder("unemulated_opcode") + "/index.html");
     ASSERT_FALSE(page.empty());
     const size_t verdict = page.find(
-        "<p class=\"verdict failed\">Not everything could be extracted.</p>\n<p>Jobs: 60 done, "
+        "<p class=\"verdict failed\">Not everything could be extracted.</p>\n<p>Jobs: 106 done, "
         "13 failed, 20 skipped.");
     const size_t failed = page.find(
         "<h2 class=\"failed\">Failed</h2>\n<ul class=\"problems failed\">\n<li><b>Jungles "

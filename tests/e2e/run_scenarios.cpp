@@ -50,23 +50,46 @@ std::string unreadable(const std::string& folder, RunRequest& request) {
     return "";
 }
 
+// The image named on the command line by a path that is the same wherever
+// the build lies (the banner shows it): a link beside the run's folder.
+std::string image_beside(const std::string& folder) {
+    const std::string link = fs::path(folder).parent_path().string() + "/" + kImageName;
+    fs::create_symlink(std::string(GFXRIP_STANDIN_DIR) + "/" + kImageName, link);
+    return std::string("../") + kImageName;
+}
+
+// Another user's folder: the run may read its image there but not write.
+std::string not_writable(const std::string& folder, RunRequest& request) {
+    write_file(folder + "/" + kImageName, standin_image());
+    chmod((folder + "/" + kImageName).c_str(), 0644);
+    if (geteuid() == 0) {
+        if (nobody_uid() < 0) return "running as root and the system has no user nobody";
+        chmod(folder.c_str(), 0755);
+        request.as_nobody = true;
+        return "";
+    }
+    chmod(folder.c_str(), 0555);
+    if (access(folder.c_str(), W_OK) == 0) return "this user can write into a folder of mode 555";
+    return "";
+}
+
 const std::vector<std::pair<std::string, Setup>>& setups() {
     static const std::vector<std::pair<std::string, Setup>> list = {
         {"clean_c",
-         [](const std::string&, RunRequest& r) {
-             r.args = {"-o", "out", std::string(GFXRIP_STANDIN_DIR) + "/" + kImageName};
+         [](const std::string& folder, RunRequest& r) {
+             r.args = {"-o", "out", image_beside(folder)};
              return std::string();
          }},
         // Rendering on one process and on three, beside clean_c on the
         // default (one worker per core).
         {"jobs_1",
-         [](const std::string&, RunRequest& r) {
-             r.args = {"-j", "1", "-o", "out", std::string(GFXRIP_STANDIN_DIR) + "/" + kImageName};
+         [](const std::string& folder, RunRequest& r) {
+             r.args = {"-j", "1", "-o", "out", image_beside(folder)};
              return std::string();
          }},
         {"jobs_3",
-         [](const std::string&, RunRequest& r) {
-             r.args = {"--jobs=3", "-o", "out", std::string(GFXRIP_STANDIN_DIR) + "/" + kImageName};
+         [](const std::string& folder, RunRequest& r) {
+             r.args = {"--jobs=3", "-o", "out", image_beside(folder)};
              return std::string();
          }},
         {"clean_utf8",
@@ -133,12 +156,15 @@ const std::vector<std::pair<std::string, Setup>>& setups() {
              write_file(folder + "/TIS Files", "in the way");
              return image_at(folder, standin_image());
          }},
+        {"not_writable_output", not_writable},
     };
     return list;
 }
 
 void run_one(const std::string& name, const Setup& setup) {
     const std::string folder = scenario_folder(name);
+    // A folder left unwritable by its scenario's last run could not be emptied.
+    if (fs::exists(folder)) chmod(folder.c_str(), 0755);
     fs::remove_all(fs::path(folder).parent_path());
     fs::create_directories(folder);
     RunRequest request;

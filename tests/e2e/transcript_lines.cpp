@@ -7,6 +7,12 @@ const char kBanner[] =
     "--------------------------------------------------------------------------------\n"
     "Press ENTER to begin extracting . . .\n";
 
+std::string banner_naming(const std::string& image_line) {
+    const std::string banner = kBanner;
+    const size_t third = banner.find("Please put");
+    return banner.substr(0, third) + image_line + banner.substr(banner.find('\n', third));
+}
+
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;

@@ -84,8 +84,10 @@ TEST_F(GraphicsSheetsTest, EveryWholeTileInItsCellInGreysByIndex) {
 }
 
 // A file that cannot be read is named and left out; one without a whole
-// tile has nothing to show; the first sheet that cannot be written ends the
-// export, as on a full disk the rest would fail the same way.
+// tile has nothing to show and is skipped; the first folder or file that
+// cannot be made or written ends the export, as on a full disk the rest
+// would fail the same way. Each set without a sheet is in failed, for the
+// record, with the files of it that were written.
 TEST_F(GraphicsSheetsTest, WhatCannotBeShownIsNamedOrLeftOut) {
     fs::create_directories("GFX Files/Levels");
     fs::create_directories("GFX Files/Enemies");
@@ -100,25 +102,51 @@ TEST_F(GraphicsSheetsTest, WhatCannotBeShownIsNamedOrLeftOut) {
         export_graphics_sheets({"GFX Files/Map/Folder.GFX", "GFX Files/Levels/Short.GFX",
                                 "GFX Files/Levels/Jungles.GFX", "GFX Files/Enemies/Third.GFX"});
     EXPECT_TRUE(sheets.written.empty());
+    const std::string unreadable =
+        "Failed: \"GFX Files/Map/Folder.GFX\" cannot be read (Is a directory), no tile sheet "
+        "written.";
     EXPECT_EQ(sheets.problems,
-              (std::vector<std::string>{
-                  "Failed: \"GFX Files/Map/Folder.GFX\" cannot be read (Is a directory), no "
-                  "tile sheet written.",
-                  "Failed: \"Resources/Tiles/Levels/Jungles.png\" could not be written (Not a "
-                  "directory); 0 of 4 tile sheets written."}));
+              (std::vector<std::string>{unreadable,
+                                        "Failed: the folder \"Resources\" could not be made (File "
+                                        "exists); 0 of 4 tile sheets written."}));
+    const struct {
+        const char* set;
+        bool tried;
+        std::string message;
+    } want[] = {
+        {"Folder", true, unreadable},
+        {"Short", false,
+         "Skipped: \"GFX Files/Levels/Short.GFX\" holds no whole 8x8 tile, no tile sheet "
+         "written."},
+        {"Jungles", true, "Failed: the folder \"Resources\" could not be made (File exists)."},
+        {"Third", false, "Skipped: the export ended at an earlier file that could not be written."},
+    };
+    ASSERT_EQ(sheets.failed.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_EQ(sheets.failed[i].paths.set, want[i].set);
+        EXPECT_EQ(sheets.failed[i].tried, want[i].tried) << want[i].set;
+        EXPECT_EQ(sheets.failed[i].message, want[i].message);
+        EXPECT_TRUE(sheets.failed[i].files_written.empty()) << want[i].set;
+    }
 
     fs::remove("Resources");
     fs::create_directories("Resources/Tiles/Enemies/Third.tsx");  // a folder in the way
     sheets = export_graphics_sheets({"GFX Files/Levels/Jungles.GFX", "GFX Files/Enemies/Third.GFX",
                                      "GFX Files/Enemies/Millstones.GFX"});
-    ASSERT_EQ(sheets.written.size(), 2u);
+    ASSERT_EQ(sheets.written.size(), 1u);
     EXPECT_EQ(sheets.written[0].tsx, "Resources/Tiles/Levels/Jungles.tsx");
-    EXPECT_EQ(sheets.written[1].png, "Resources/Tiles/Enemies/Third.png");
-    EXPECT_EQ(sheets.written[1].tsx, "") << "the sheet is there, its tileset is not";
     EXPECT_EQ(sheets.problems,
               std::vector<std::string>{"Failed: \"Resources/Tiles/Enemies/Third.tsx\" could not "
-                                       "be written (Is a directory); 2 of 3 tile sheets "
+                                       "be written (Is a directory); 1 of 3 tile sheets "
                                        "written."});
+    ASSERT_EQ(sheets.failed.size(), 2u);
+    EXPECT_EQ(sheets.failed[0].paths.set, "Third");
+    EXPECT_EQ(sheets.failed[0].files_written,
+              std::vector<std::string>{"Resources/Tiles/Enemies/Third.png"})
+        << "the sheet is there, its tileset is not";
+    EXPECT_TRUE(fs::is_regular_file("Resources/Tiles/Enemies/Third.png"));
+    EXPECT_EQ(sheets.failed[1].paths.set, "Millstones");
+    EXPECT_FALSE(sheets.failed[1].tried);
     EXPECT_FALSE(fs::exists("Resources/Tiles/Enemies/Millstones.png"));
 }
 

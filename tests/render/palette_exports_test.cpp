@@ -44,6 +44,11 @@ TEST_F(PaletteExportsTest, GimpJascAndAdobePalettesAndSwatchOfEveryColour) {
     EXPECT_EQ(exports.problems,
               std::vector<std::string>{"Failed: \"PAL Files/Levels/Missing.PAL\" cannot be read "
                                        "(No such file or directory), no palette files written."});
+    ASSERT_EQ(exports.failed.size(), 1u);
+    EXPECT_EQ(exports.failed[0].paths.pal, "PAL Files/Levels/Missing.PAL");
+    EXPECT_TRUE(exports.failed[0].tried);
+    EXPECT_EQ(exports.failed[0].message, exports.problems[0]);
+    EXPECT_TRUE(exports.failed[0].files_written.empty());
     EXPECT_EQ(
         list_folder("Resources/Palettes/Levels"),
         (std::vector<std::string>{"Fixture.act", "Fixture.gpl", "Fixture.pal", "Fixture.png"}));
@@ -87,6 +92,40 @@ TEST_F(PaletteExportsTest, AFileThatCannotBeWrittenIsNamedAndEndsTheExport) {
                                        "not be written (Is a directory); 1 of 3 palettes "
                                        "exported."});
     EXPECT_FALSE(fs::exists("Resources/Palettes/Map Screen"));
+    // For the record: the failed palette with the file it did write, and
+    // the one the export did not reach.
+    ASSERT_EQ(exports.failed.size(), 2u);
+    EXPECT_EQ(exports.failed[0].paths.pal, "PAL Files/Levels/Second.PAL");
+    EXPECT_TRUE(exports.failed[0].tried);
+    EXPECT_EQ(exports.failed[0].message,
+              "Failed: \"Resources/Palettes/Levels/Second.png\" could not be written (Is a "
+              "directory).");
+    EXPECT_EQ(exports.failed[0].files_written,
+              (std::vector<std::string>{"Resources/Palettes/Levels/Second.gpl",
+                                        "Resources/Palettes/Levels/Second.pal",
+                                        "Resources/Palettes/Levels/Second.act"}));
+    EXPECT_TRUE(fs::is_regular_file("Resources/Palettes/Levels/Second.gpl"));
+    EXPECT_EQ(exports.failed[1].paths.pal, "PAL Files/Map Screen/Third.PAL");
+    EXPECT_FALSE(exports.failed[1].tried);
+    EXPECT_TRUE(exports.failed[1].files_written.empty());
+}
+
+// A group's folder that cannot be made fails its first palette with the
+// folder's own reason, and ends the export as a file would.
+TEST_F(PaletteExportsTest, AGroupFolderThatCannotBeMadeIsNamed) {
+    fs::create_directories("PAL Files/Map Screen");
+    fs::copy_file("PAL Files/Levels/Fixture.PAL", "PAL Files/Map Screen/Third.PAL");
+    write_file("Resources/Palettes/Map Screen", "in the way");
+    const PaletteExports exports =
+        export_palettes({"PAL Files/Levels/Fixture.PAL", "PAL Files/Map Screen/Third.PAL"});
+    ASSERT_EQ(exports.written.size(), 1u);
+    EXPECT_EQ(exports.problems,
+              std::vector<std::string>{"Failed: the folder \"Resources/Palettes/Map Screen\" could "
+                                       "not be made (File exists); 1 of 2 palettes exported."});
+    ASSERT_EQ(exports.failed.size(), 1u);
+    EXPECT_TRUE(exports.failed[0].tried);
+    EXPECT_TRUE(exports.failed[0].files_written.empty());
+    EXPECT_EQ(read_file("Resources/Palettes/Map Screen"), "in the way");
 }
 
 TEST(PaletteExportPaths, TheFolderUnderPalFilesKeepsItsName) {

@@ -2,8 +2,12 @@
 // the console reads as if one process had run the jobs in turn.
 #include "render/render_workers.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -47,7 +51,7 @@ TileSetResult labelled_job(int job, int work_ms, const std::string& after = "") 
 TEST(RenderWorkers, LaterJobsFinishedFirstStillPrintInJobOrder) {
     std::vector<TileSetResult> results;
     const std::string printed = capture_stdout([&] {
-        results = run_on_workers(6, 3, [](int job) {
+        results = run_on_workers(6, 3, [](int job, TileSetProgress&) {
             return labelled_job(job, (6 - job) * 40, job % 2 == 1 ? "  a note\n" : "");
         });
     });
@@ -83,7 +87,7 @@ TEST(RenderWorkers, TheFirstUnfinishedJobsLabelShowsWhileItWorks) {
         return false;
     };
     const std::string printed = capture_stdout([&] {
-        run_on_workers(2, 2, [&](int job) {
+        run_on_workers(2, 2, [&](int job, TileSetProgress&) {
             TileSetResult result;
             if (job == 0) {
                 say("Job 0 . . .");
@@ -106,8 +110,10 @@ TEST(RenderWorkers, TheFirstUnfinishedJobsLabelShowsWhileItWorks) {
 
 struct LostCase {
     const char* name;
+    int images;     // the images job 1 counts as written before its worker ends
     void (*end)();  // how the worker of job 1 ends in the middle of it
-    const char* line;
+    const char* message;
+    const char* rows;  // the message under the job's label
 };
 
 void PrintTo(const LostCase& c, std::ostream* os) {
@@ -115,45 +121,147 @@ void PrintTo(const LostCase& c, std::ostream* os) {
 }
 
 const LostCase kLostCases[] = {
-    {"Killed", [] { raise(SIGKILL); },
+    {"Killed", 0, [] { raise(SIGKILL); },
+     "Failed: the worker drawing this set ended unexpectedly (killed by signal 9), no images "
+     "written.",
+     "  Failed: the worker drawing this set ended unexpectedly (killed by signal 9),\n"
+     "    no images written.\n"},
+    {"KilledAfterThreeImages", 3, [] { raise(SIGKILL); },
+     "Failed: the worker drawing this set ended unexpectedly (killed by signal 9); the 3 images "
+     "it wrote are whole.",
      "  Failed: the worker drawing this set ended unexpectedly (killed by signal 9);\n"
-     "    the images it wrote are whole.\n"},
-    {"Exited", [] { _exit(3); },
+     "    the 3 images it wrote are whole.\n"},
+    {"ExitedAfterOneImage", 1, [] { _exit(3); },
+     "Failed: the worker drawing this set ended unexpectedly (exit status 3); the one image it "
+     "wrote is whole.",
      "  Failed: the worker drawing this set ended unexpectedly (exit status 3); the\n"
-     "    images it wrote are whole.\n"},
+     "    one image it wrote is whole.\n"},
 };
 
 class LostWorker : public testing::TestWithParam<LostCase> {};
 
-// The job fails with a line under its label, and every other job is run.
+// The job fails with a line under its label saying how its worker ended and
+// what it wrote, as counted in memory the worker shared; every other job is
+// run.
 TEST_P(LostWorker, ItsJobFailsAndTheOthersGoOn) {
     std::vector<TileSetResult> results;
-    std::vector<int> lost;
+    std::vector<std::string> lost;
     const std::string printed = capture_stdout([&] {
         results = run_on_workers(
             5, 2,
-            [](int job) {
+            [](int job, TileSetProgress& progress) {
                 if (job == 1) {
                     say("Job 1 . . .");
+                    for (int n = 1; n <= GetParam().images; ++n) progress.images = n;
                     GetParam().end();
                 }
                 return labelled_job(job, 10);
             },
-            [&](int job) { lost.push_back(job); });
+            [&](int job, const TileSetProgress& progress, TileSetResult& failed) {
+                lost.push_back(std::to_string(job) + " " + std::to_string(progress.images) + " " +
+                               failed.message);
+                failed.sheet = "added by the caller";
+            });
     });
-    EXPECT_EQ(printed, std::string("Job 0 . . . done\nJob 1 . . .\n") + GetParam().line +
+    EXPECT_EQ(printed, std::string("Job 0 . . . done\nJob 1 . . .\n") + GetParam().rows +
                            "Job 2 . . . done\nJob 3 . . . done\nJob 4 . . . done\n");
-    EXPECT_EQ(lost, std::vector<int>{1});
+    EXPECT_EQ(lost, std::vector<std::string>{"1 " + std::to_string(GetParam().images) + " " +
+                                             GetParam().message});
     ASSERT_EQ(results.size(), 5u);
     for (int job = 0; job < 5; ++job) {
         EXPECT_EQ(results[job].outcome,
                   job == 1 ? TileSetOutcome::Failed : TileSetOutcome::Rendered)
             << job;
     }
-    EXPECT_EQ(results[1].images_written, 0);
+    EXPECT_EQ(results[1].images_written, GetParam().images);
+    EXPECT_EQ(results[1].message, GetParam().message);
+    EXPECT_EQ(results[1].sheet, "added by the caller");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, LostWorker, testing::ValuesIn(kLostCases),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// A result longer than one read of the parent's (a long message here)
+// comes in several pieces and is put together whole.
+TEST(RenderWorkers, AResultThatArrivesInSeveralReadsIsWhole) {
+    std::string message;
+    for (int i = 0; i < 5000; ++i) message += static_cast<char>('a' + i % 26);
+    std::vector<TileSetResult> results;
+    capture_stdout([&] {
+        results = run_on_workers(3, 2, [&](int job, TileSetProgress&) {
+            TileSetResult result;
+            result.outcome = TileSetOutcome::Failed;
+            result.images_written = 40 + job;
+            result.message = message + std::to_string(job);
+            result.sheet = "sheet " + std::to_string(job);
+            return result;
+        });
+    });
+    ASSERT_EQ(results.size(), 3u);
+    for (int job = 0; job < 3; ++job) {
+        EXPECT_EQ(results[job].outcome, TileSetOutcome::Failed) << job;
+        EXPECT_EQ(results[job].images_written, 40 + job);
+        EXPECT_TRUE(results[job].message == message + std::to_string(job)) << job;
+        EXPECT_EQ(results[job].sheet, "sheet " + std::to_string(job));
+    }
+}
+
+// From the moment a lost worker is to be replaced no process can be forked:
+// the jobs left run in this process, and the console still reads in job
+// order. The limit needs a user other than root to hold, so the pool runs in
+// a child process of its own, as nobody when the test runs as root.
+TEST(RenderWorkers, JobsNoWorkerCanTakeRunHereInJobOrder) {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        if (geteuid() == 0) {
+            const passwd* nobody = getpwnam("nobody");
+            if (nobody == nullptr || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
+                setuid(nobody->pw_uid) != 0) {
+                _exit(3);
+            }
+        }
+        const int here = static_cast<int>(getpid());
+        const std::vector<TileSetResult> results = run_on_workers(
+            4, 1,
+            [](int job, TileSetProgress&) {
+                if (job == 1) {
+                    say("Job 1 . . .");
+                    raise(SIGKILL);
+                }
+                return labelled_job(job, 10);
+            },
+            [](int, const TileSetProgress&, TileSetResult&) {
+                const rlimit none{0, 0};
+                setrlimit(RLIMIT_NPROC, &none);
+            });
+        for (const TileSetResult& r : results) {
+            std::printf("%s ", r.outcome == TileSetOutcome::Failed ? "failed"
+                               : r.images_written == here          ? "here"
+                                                                   : "worker");
+        }
+        std::fflush(stdout);
+        _exit(0);
+    }
+    close(out[1]);
+    std::string printed;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0) printed.append(buffer, n);
+    close(out[0]);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(printed,
+              "Job 0 . . . done\nJob 1 . . .\n"
+              "  Failed: the worker drawing this set ended unexpectedly (killed by signal 9),\n"
+              "    no images written.\n"
+              "Job 2 . . . done\nJob 3 . . . done\n"
+              "worker failed here here ");
+}
 
 }  // namespace

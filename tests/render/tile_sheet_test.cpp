@@ -39,12 +39,12 @@ class TileSheetTest : public testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
-    TileSetResult render(int last) {
+    TileSetResult render(int last, TileSetProgress* progress = nullptr) {
         TileSetResult result;
         capture_stdout([&] {
             result = GENERATE_TILES("Fixture . . .", images.c_str(), files.tis.c_str(),
                                     files.gfx.c_str(), files.pal.c_str(), 32768, last, nullptr,
-                                    sheet.c_str());
+                                    sheet.c_str(), progress);
         });
         return result;
     }
@@ -148,6 +148,31 @@ TEST_F(TileSheetTest, OnlyAJobThatWroteEveryImageHasASheet) {
                                   "Fixture.tsx\" could not be written (Is a directory); all 3 "
                                   "images written.");
     EXPECT_EQ(list_folder(sheets), (std::vector<std::string>{"Fixture.png", "Fixture.tsx"}));
+}
+
+// The progress a worker shares with its parent counts what is on the disk
+// under its final name at every moment: the images before the one that
+// could not be written, and the sheet only once it is in place.
+TEST_F(TileSheetTest, ProgressCountsWhatIsOnTheDisk) {
+    TileSetProgress all;
+    EXPECT_EQ(render(2, &all).outcome, TileSetOutcome::Rendered);
+    EXPECT_EQ(all.images, 3);
+    EXPECT_TRUE(all.sheet);
+
+    std::filesystem::remove_all(images);
+    std::filesystem::create_directories(images + "0001.PNG");  // a folder in the way
+    std::filesystem::remove(sheet);
+    TileSetProgress one;
+    EXPECT_EQ(render(2, &one).outcome, TileSetOutcome::Failed);
+    EXPECT_EQ(one.images, 1);
+    EXPECT_FALSE(one.sheet);
+
+    std::filesystem::remove_all(images + "0001.PNG");
+    std::filesystem::remove_all(sheets);
+    TileSetProgress no_sheet;
+    EXPECT_EQ(render(2, &no_sheet).outcome, TileSetOutcome::Failed);
+    EXPECT_EQ(no_sheet.images, 3);
+    EXPECT_FALSE(no_sheet.sheet);
 }
 
 TEST(SheetPath, TheImageFolderNameUnderTheSheetsFolder) {

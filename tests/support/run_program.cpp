@@ -3,15 +3,19 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
-TempFolder::TempFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "gfxrip-test-XXXXXX").string();
+TempFolder::TempFolder() : TempFolder(std::filesystem::temp_directory_path().string()) {}
+
+TempFolder::TempFolder(const std::string& base) {
+    std::string tmpl = base + "/gfxrip-test-XXXXXX";
     if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path = tmpl;
 }
@@ -25,6 +29,38 @@ ProgramRun run_gfxrip(const std::string& dir, const std::string& input,
                       const std::vector<std::string>& env) {
     return run_gfxrip(RunRequest{dir, {}, input, env, false});
 }
+
+namespace {
+
+// Every folder from path up to the root may be entered by any user.
+bool reachable_by_all(std::filesystem::path path) {
+    for (path = std::filesystem::absolute(path);; path = path.parent_path()) {
+        struct stat info {};
+        if (stat(path.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) return false;
+        if (path == path.parent_path()) return true;
+    }
+}
+
+// A folder any user can reach, holding a copy of the program any user may
+// run; removed with the object.
+struct ProgramForAll {
+    ProgramForAll() {
+        std::string base = std::filesystem::temp_directory_path().string();
+        for (const char* other : {"/tmp", "/var/tmp", "/dev/shm"}) {
+            if (reachable_by_all(base)) break;
+            base = other;
+        }
+        folder = std::make_unique<TempFolder>(base);
+        chmod(folder->path.c_str(), 0755);
+        program = folder->path + "/gfxrip";
+        std::filesystem::copy_file(GFXRIP_BINARY, program);
+        chmod(program.c_str(), 0755);
+    }
+    std::unique_ptr<TempFolder> folder;
+    std::string program;
+};
+
+}  // namespace
 
 long nobody_uid() {
     const passwd* user = getpwnam("nobody");
@@ -50,8 +86,11 @@ ProgramRun run_gfxrip(const RunRequest& request) {
     std::vector<char*> envp;
     for (std::string& v : vars) envp.push_back(v.data());
     envp.push_back(nullptr);
+    std::unique_ptr<ProgramForAll> copy;
+    if (request.as_nobody) copy = std::make_unique<ProgramForAll>();
+    std::string program = copy ? copy->program : std::string(GFXRIP_BINARY);
     std::vector<std::string> args = request.args;
-    std::vector<char*> argv = {const_cast<char*>(GFXRIP_BINARY)};
+    std::vector<char*> argv = {program.data()};
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     const passwd* nobody = request.as_nobody ? getpwnam("nobody") : nullptr;
@@ -76,7 +115,7 @@ ProgramRun run_gfxrip(const RunRequest& request) {
                 _exit(125);
             }
         }
-        execve(GFXRIP_BINARY, argv.data(), envp.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     ProgramRun run;

@@ -13,9 +13,11 @@ struct ProgramRun {
     std::string errors;    // everything it printed to standard error
 };
 
-// A fresh folder under the system's temporary folder, removed with the object.
+// A fresh folder under the system's temporary folder (or under base),
+// removed with the object.
 struct TempFolder {
     TempFolder();
+    explicit TempFolder(const std::string& base);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -37,7 +39,11 @@ struct RunRequest {
     std::vector<std::string> args;  // after the program name
     std::string input;              // whole standard input
     std::vector<std::string> env;   // added as in run_gfxrip
-    bool as_nobody = false;         // drop to user and group nobody (needs root)
+    // Drop to user and group nobody (needs root). The program then runs
+    // from a copy in a folder every user can reach, as the build may lie
+    // where nobody cannot go (root's home, a folder made by mktemp -d); the
+    // current folder is entered before the drop.
+    bool as_nobody = false;
 };
 ProgramRun run_gfxrip(const RunRequest& request);
 

@@ -1,0 +1,9 @@
+// Writing all of a buffer to a descriptor, through short writes and
+// interrupted calls.
+#pragma once
+
+#include <cstddef>
+
+// Returns 0 once every byte is written, or the errno of the write that
+// failed. Async-signal-safe: only write() and errno.
+int write_all(int fd, const void* data, size_t size);
