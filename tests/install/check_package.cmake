@@ -49,8 +49,10 @@ if(NOT status EQUAL 0 OR NOT version STREQUAL "gfxrip ${VERSION}\n")
   message(FATAL_ERROR "the packaged gfxrip --version said '${version}' (status ${status})")
 endif()
 # A run that stops at the image check: the program starts its library,
-# prints, and ends as it should, from the package alone.
-execute_process(COMMAND ${root}/usr/bin/gfxrip --yes ${WORK}/missing.smc
+# prints, and ends as it should, from the package alone. The image is named
+# relative to the folder, so that its line does not wrap however deep the
+# build lies.
+execute_process(COMMAND ${root}/usr/bin/gfxrip --yes missing.smc
                 WORKING_DIRECTORY ${WORK} OUTPUT_VARIABLE said RESULT_VARIABLE status)
 if(NOT status EQUAL 1 OR NOT said MATCHES "Cannot open \"[^\"]*missing.smc\": No such file")
   message(FATAL_ERROR "the packaged gfxrip on a missing image (status ${status}):\n${said}")
