@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/number_text.h"
+
 namespace gfxrip {
 
 namespace {
@@ -50,12 +52,6 @@ SizeVerdict size_verdict(uint64_t size) {
     if (size == kImageBytes) return SizeVerdict::Plain;
     if (size == kImageBytes + kCopierHeaderBytes) return SizeVerdict::CopierHeader;
     return SizeVerdict::Wrong;
-}
-
-std::string with_thousands(uint64_t value) {
-    std::string digits = std::to_string(value);
-    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
 }
 
 std::string wrong_size_line(uint64_t size) {

@@ -47,7 +47,4 @@ ImageCheck check_image(const uint8_t* data, uint64_t size);
 // The error line for an image of the wrong size.
 std::string wrong_size_line(uint64_t size);
 
-// 4194304 -> "4,194,304"
-std::string with_thousands(uint64_t value);
-
 }  // namespace gfxrip

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/number_text.h"
 #include "base/printable_text.h"
 #include "render/formats.h"
 #include "render/graphics_sheets.h"
@@ -65,19 +66,13 @@ bool exported(const Manifest& palette) {
     return text_of(palette.value("status", Manifest("ok"))) == "ok";
 }
 
-std::string number_with_commas(long number) {
-    std::string digits = std::to_string(number);
-    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
-}
-
 void add_image(std::string& page, const Manifest& image) {
     const auto row = [&page](const char* name, const std::string& value) {
         page += "<tr><th>" + html_text(name) + "</th><td>" + html_text(value) + "</td></tr>\n";
     };
     page += "<h2>Image</h2>\n<table class=\"image\">\n";
     row("File", text_of(image.value("path", Manifest())));
-    row("Bytes", number_with_commas(image.value("bytes", 0L)));
+    row("Bytes", with_thousands(image.value("bytes", 0L)));
     row("Copier header", image.value("copier_header", false) ? "yes (skipped)" : "no");
     row("Title", text_of(image.value("title", Manifest())));
     row("Version", text_of(image.value("version", Manifest())));
@@ -120,10 +115,10 @@ void add_verdict(std::string& page, const Manifest& manifest) {
     const bool everything = summary.value("everything_extracted", false);
     page += everything ? "<p class=\"verdict ok\">Everything was extracted.</p>\n"
                        : "<p class=\"verdict failed\">Not everything could be extracted.</p>\n";
-    page += "<p>Jobs: " + number_with_commas(summary.value("jobs_ok", 0L)) + " done, " +
-            number_with_commas(summary.value("jobs_failed", 0L)) + " failed, " +
-            number_with_commas(summary.value("jobs_skipped", 0L)) +
-            " skipped. Files written: " + number_with_commas(summary.value("files_written", 0L)) +
+    page += "<p>Jobs: " + with_thousands(summary.value("jobs_ok", 0L)) + " done, " +
+            with_thousands(summary.value("jobs_failed", 0L)) + " failed, " +
+            with_thousands(summary.value("jobs_skipped", 0L)) +
+            " skipped. Files written: " + with_thousands(summary.value("files_written", 0L)) +
             ", each listed in <a href=\"manifest.json\">manifest.json</a>.</p>\n";
 }
 
@@ -166,10 +161,10 @@ void add_problems(std::string& page, const Manifest& manifest) {
         add_problem(failed, "Palette " + text_of(palette["pal"]), text_of(palette["message"]));
     }
     if (not_reached > 0) {
-        add_problem(skipped,
-                    number_with_commas(not_reached) +
-                        (not_reached == 1 ? " more palette" : " more palettes"),
-                    why_not);
+        add_problem(
+            skipped,
+            with_thousands(not_reached) + (not_reached == 1 ? " more palette" : " more palettes"),
+            why_not);
     }
     if (!failed.empty()) {
         page += "<h2 class=\"failed\">Failed</h2>\n<ul class=\"problems failed\">\n" + failed +
@@ -191,7 +186,7 @@ void add_sheets(std::string& page, const Manifest& manifest) {
         const long images = set.value("images", 0L);
         links += "<a href=\"#" + id + "\">" + html_text(name) + "</a>\n";
         sheets += "<section id=\"" + id + "\">\n<h3>" + html_text(name) + ", " +
-                  number_with_commas(images) + (images == 1 ? " image" : " images") + "</h3>\n";
+                  with_thousands(images) + (images == 1 ? " image" : " images") + "</h3>\n";
         sheets += "<img src=\"" + html_text(url_path(text_of(set["sheet"]))) + "\" " +
                   shown_size(images, kLevelTileSide, kSheetColumns) + " alt=\"" + html_text(name) +
                   "\">\n";
@@ -235,7 +230,7 @@ void add_tile_sheets(std::string& page, const Manifest& manifest) {
         const long tiles = sheet.value("tiles", 0L);
         page += "<figure><img src=\"" + html_text(url_path(png)) + "\" " +
                 shown_size(tiles, kTileSide, kTileSheetColumns) + " alt=\"" + html_text(name) +
-                "\"><figcaption>" + html_text(name) + ", " + number_with_commas(tiles) +
+                "\"><figcaption>" + html_text(name) + ", " + with_thousands(tiles) +
                 (tiles == 1 ? " tile" : " tiles");
         if (sheet.contains("tsx")) page += " (" + link(text_of(sheet["tsx"]), ".tsx") + ")";
         page += "</figcaption></figure>\n";

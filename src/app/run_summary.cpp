@@ -3,12 +3,7 @@
 #include <cstdio>
 
 #include "base/console_rows.h"
-
-std::string with_thousands(long number) {
-    std::string digits = std::to_string(number < 0 ? -number : number);
-    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return number < 0 ? "-" + digits : digits;
-}
+#include "base/number_text.h"
 
 namespace {
 

@@ -8,9 +8,6 @@
 #include "extract/catalogue.h"
 #include "render/tileset_catalogue.h"
 
-// 5026 -> "5,026".
-std::string with_thousands(long number);
-
 // "Wrote 18 graphics sets, 41 palettes, 13 tile maps and 5,026 images;
 // 5 tile sets skipped." with the run's own numbers.
 std::string summary_line(const ExtractionReport& extracted, const RenderReport& rendered);

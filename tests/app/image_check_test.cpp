@@ -205,12 +205,4 @@ TEST(ImageCheck, CopierHeaderIsSkipped) {
     EXPECT_EQ(result.error, "");
 }
 
-TEST(ImageCheck, ThousandsSeparators) {
-    EXPECT_EQ(gfxrip::with_thousands(0), "0");
-    EXPECT_EQ(gfxrip::with_thousands(999), "999");
-    EXPECT_EQ(gfxrip::with_thousands(1000), "1,000");
-    EXPECT_EQ(gfxrip::with_thousands(4194816), "4,194,816");
-    EXPECT_EQ(gfxrip::with_thousands(18446744073709551615ull), "18,446,744,073,709,551,615");
-}
-
 }  // namespace

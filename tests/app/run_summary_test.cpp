@@ -5,16 +5,6 @@
 
 namespace {
 
-TEST(RunSummary, ThousandsAreSeparatedByCommas) {
-    const struct {
-        long number;
-        const char* text;
-    } cases[] = {{0, "0"},         {7, "7"},          {999, "999"},        {1000, "1,000"},
-                 {5026, "5,026"},  {10000, "10,000"}, {999999, "999,999"}, {1000000, "1,000,000"},
-                 {-1234, "-1,234"}};
-    for (const auto& c : cases) EXPECT_EQ(with_thousands(c.number), c.text) << c.number;
-}
-
 TEST(RunSummary, CountsTakeTheirOwnNumberAndWord) {
     const struct {
         int graphics_sets, palettes, tile_maps;

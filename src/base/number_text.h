@@ -1,0 +1,16 @@
+// Numbers as the console, the page and the record write them.
+#pragma once
+
+#include <string>
+#include <type_traits>
+
+// "4194304" -> "4,194,304", "-1234" -> "-1,234": the digits of a whole
+// number, a leading minus kept, grouped by threes with commas.
+std::string grouped_digits(std::string digits);
+
+// 5026 -> "5,026", of any integer type.
+template <typename Integer>
+std::string with_thousands(Integer value) {
+    static_assert(std::is_integral_v<Integer>);
+    return grouped_digits(std::to_string(value));
+}

@@ -1,0 +1,29 @@
+// Numbers as the console, the page and the record show them.
+#include "base/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+// Every width of a group, the widest numbers of both signs, and the types
+// the callers hand in: image sizes (uint64_t), counts (int and long).
+TEST(WithThousands, GroupsTheDigitsByThreesWithCommas) {
+    EXPECT_EQ(with_thousands(0), "0");
+    EXPECT_EQ(with_thousands(7), "7");
+    EXPECT_EQ(with_thousands(999), "999");
+    EXPECT_EQ(with_thousands(1000), "1,000");
+    EXPECT_EQ(with_thousands(5026L), "5,026");
+    EXPECT_EQ(with_thousands(10000), "10,000");
+    EXPECT_EQ(with_thousands(999999), "999,999");
+    EXPECT_EQ(with_thousands(1000000), "1,000,000");
+    EXPECT_EQ(with_thousands(uint64_t{4194816}), "4,194,816");
+    EXPECT_EQ(with_thousands(std::numeric_limits<uint64_t>::max()), "18,446,744,073,709,551,615");
+    EXPECT_EQ(with_thousands(-1234L), "-1,234");
+    EXPECT_EQ(with_thousands(-999), "-999");
+    EXPECT_EQ(with_thousands(std::numeric_limits<int64_t>::min()), "-9,223,372,036,854,775,808");
+}
+
+}  // namespace
