@@ -21,10 +21,10 @@ constexpr char kSigterm[] =
     "\nInterrupted by SIGTERM: the files written are whole; no partial file is left.\n";
 constexpr char kSighup[] =
     "\nInterrupted by SIGHUP: the files written are whole; no partial file is left.\n";
-// Each is one row of the 80-column console, between its two line breaks.
-static_assert(sizeof kSigint - 3 <= kConsoleColumns);
-static_assert(sizeof kSigterm - 3 <= kConsoleColumns);
-static_assert(sizeof kSighup - 3 <= kConsoleColumns);
+// Each is one row of the console, between its two line breaks.
+static_assert(console_columns(kSigint) - 2 <= kConsoleColumns);
+static_assert(console_columns(kSigterm) - 2 <= kConsoleColumns);
+static_assert(console_columns(kSighup) - 2 <= kConsoleColumns);
 
 void say(const char* text, size_t size) {
     (void)write_all(STDOUT_FILENO, text, size);

@@ -25,17 +25,14 @@ const char ROM_FILE_NAME[] = "Donkey Kong Country (U) (V1.0) [!].smc";
 
 namespace {
 
-// Each banner line fills the 80 columns exactly; the line break after it keeps
+// Each banner line fills every column exactly; the line break after it keeps
 // it a row of its own on a wider terminal and in a log.
 constexpr char kTitle[] =
     "gfxrip: pulls the level graphics, palettes and tile maps out of a SNES cartridge";
-constexpr char kRule[] =
-    "--------------------------------------------------------------------------------";
 constexpr char kInstruction[] =
     "Please put \"Donkey Kong Country (U) (V1.0) [!].smc\" in the current folder first.";
-static_assert(sizeof kTitle - 1 == 80);
-static_assert(sizeof kRule - 1 == 80);
-static_assert(sizeof kInstruction - 1 == 80);
+static_assert(console_columns(kTitle) == kConsoleColumns);
+static_assert(console_columns(kInstruction) == kConsoleColumns);
 
 constexpr char kImageLabel[] = "Cartridge image: \"";
 
@@ -71,7 +68,7 @@ void SHOW_DISCLAIMER_TEXT(const std::string& given_image) {
     set_console_colour(ConsoleColour::Green);
     const std::string image =
         given_image.empty() ? std::string(kInstruction) : image_banner_line(given_image);
-    for (const char* line : {kTitle, kRule, image.c_str(), kRule}) {
+    for (const char* line : {kTitle, kDashRule.text, image.c_str(), kDashRule.text}) {
         std::fputs(line, stdout);
         std::fputs("\n", stdout);
     }

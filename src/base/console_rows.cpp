@@ -2,20 +2,6 @@
 
 #include <cstdio>
 
-namespace {
-
-bool continuation_byte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-}  // namespace
-
-size_t console_columns(std::string_view text) {
-    size_t columns = 0;
-    for (char c : text) columns += continuation_byte(c) ? 0 : 1;
-    return columns;
-}
-
 std::string last_columns(const std::string& text, size_t columns) {
     size_t at = text.size();
     for (size_t taken = 0; at > 0 && taken < columns; ++taken) {
@@ -68,9 +54,12 @@ std::vector<std::string> hanging_rows(const std::string& text, const std::string
     return rows;
 }
 
+std::string wrapped_text(const std::string& text, const std::string& indent) {
+    std::string rows;
+    for (const std::string& row : hanging_rows(text, indent)) rows += row + "\n";
+    return rows;
+}
+
 void print_wrapped(const std::string& text, const std::string& indent) {
-    for (const std::string& row : hanging_rows(text, indent)) {
-        std::fputs(row.c_str(), stdout);
-        std::fputs("\n", stdout);
-    }
+    std::fputs(wrapped_text(text, indent).c_str(), stdout);
 }

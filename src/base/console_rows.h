@@ -10,8 +10,34 @@
 // Widest row the program ever prints.
 constexpr size_t kConsoleColumns = 80;
 
-// Columns text takes on the console: one per UTF-8 character.
-size_t console_columns(std::string_view text);
+// A line of one character across every column, under a heading. It fills
+// its row with no line break of its own, as on an 80-column console; the
+// text after it ends the row.
+struct ConsoleRule {
+    char text[kConsoleColumns + 1];
+};
+
+constexpr ConsoleRule console_rule(char c) {
+    ConsoleRule rule{};
+    for (size_t i = 0; i < kConsoleColumns; ++i) rule.text[i] = c;
+    return rule;
+}
+
+inline constexpr ConsoleRule kUnderscoreRule = console_rule('_');
+inline constexpr ConsoleRule kDashRule = console_rule('-');
+
+// A byte that continues a UTF-8 character rather than starting one.
+constexpr bool continuation_byte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Columns text takes on the console: one per UTF-8 character. At compile
+// time too, so that a constant line is checked to fit.
+constexpr size_t console_columns(std::string_view text) {
+    size_t columns = 0;
+    for (char c : text) columns += continuation_byte(c) ? 0 : 1;
+    return columns;
+}
 
 // The last `columns` characters of text, none of them cut.
 std::string last_columns(const std::string& text, size_t columns);
@@ -25,5 +51,8 @@ std::vector<std::string> wrap_to_columns(const std::string& text, size_t width =
 // margin (a hanging indent).
 std::vector<std::string> hanging_rows(const std::string& text, const std::string& indent);
 
-// Prints text to standard output as hanging_rows, each ended by a line break.
+// hanging_rows as console text: each row ended by a line break.
+std::string wrapped_text(const std::string& text, const std::string& indent = "");
+
+// Prints wrapped_text to standard output.
 void print_wrapped(const std::string& text, const std::string& indent = "");

@@ -1,9 +1,9 @@
 #include "extract/catalogue.h"
 
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
+#include "base/console_rows.h"
 #include "base/crc32.h"
 #include "base/path_text.h"
 #include "cpu/output_file.h"
@@ -13,14 +13,6 @@
 #include "extract/progress_bar.h"
 
 namespace {
-
-// Each rule fills the 80 columns; whatever follows it ends its row (see
-// run_extraction_catalogue).
-constexpr char kUnderscoreRule[] =
-    "________________________________________________________________________________";
-constexpr char kDashRule[] =
-    "--------------------------------------------------------------------------------";
-static_assert(sizeof kUnderscoreRule - 1 == 80 && sizeof kDashRule - 1 == 80);
 
 constexpr CatalogueItem heading(const char* text) {
     return {JobKind::Heading, text, nullptr, 0, 0};
@@ -38,9 +30,9 @@ constexpr CatalogueItem job(JobKind kind, const char* label, const char* path, i
 // clang-format off
 constexpr CatalogueItem kExtractionCatalogue[] = {
     heading("\nDecompressing and extracting graphics. Progress:\n"),
-    heading(kUnderscoreRule),
+    heading(kUnderscoreRule.text),
     heading("\n\nLevels\n"),
-    heading(kDashRule),
+    heading(kDashRule.text),
     job(JobKind::Decompress, "Jungles:      ", "GFX Files/Levels/Jungles.GFX", 27968, 0x158FC0),
     job(JobKind::Decompress, "Caves:        ", "GFX Files/Levels/Caves.GFX", 28064, 0x1C0000),
     job(JobKind::Decompress, "Mine Shafts:  ", "GFX Files/Levels/Mine Shafts.GFX", 23392, 0x2417F0),
@@ -60,14 +52,14 @@ constexpr CatalogueItem kExtractionCatalogue[] = {
     job(JobKind::Copy, "Banana Hoard: ", "GFX Files/Backgrounds/Banana Hoard.GFX", 7967, 0xC64DE),
     job(JobKind::Copy, "Millstones:   ", "GFX Files/Enemies/Millstones.GFX", 8895, 0x1BCCD2),
     heading("\nExtracting palletes. Progress:\n"),
-    heading(kUnderscoreRule),
+    heading(kUnderscoreRule.text),
     heading("\n"),
     heading("\nIntroduction Screens\n"),
-    heading(kDashRule),
+    heading(kDashRule.text),
     job(JobKind::Copy, "Orv Splash:   ", "PAL Files/Introduction Screens/Orv Splash.PAL", 255, 0x39B4A3),
     job(JobKind::Copy, "File Select:  ", "PAL Files/Introduction Screens/File Select.PAL", 255, 0x39D563),
     heading("\nLevels\n"),
-    heading(kDashRule),
+    heading(kDashRule.text),
     job(JobKind::Copy, "Jungles:      ", "PAL Files/Levels/Jungles.PAL", 255, 0x39A1DC),
     job(JobKind::Copy, "Kong's Cabin: ", "PAL Files/Levels/Kong's Cabin.PAL", 255, 0x39D683),
     job(JobKind::Copy, "Caves\\Brown:  ", "PAL Files/Levels/Caves - Brown.PAL", 255, 0x39A01C),
@@ -91,12 +83,12 @@ constexpr CatalogueItem kExtractionCatalogue[] = {
     job(JobKind::Copy, "Ship Deck:    ", "PAL Files/Levels/Ship Deck.PAL", 255, 0x39D363),
     job(JobKind::Copy, "Boss Lairs:   ", "PAL Files/Levels/Boss Lairs.PAL", 255, 0x39CE63),
     heading("\nService Stops\n"),
-    heading(kDashRule),
+    heading(kDashRule.text),
     job(JobKind::Copy, "Cranky:       ", "PAL Files/Service Stops/Cranky's Cabin.PAL", 255, 0x39BCA3),
     job(JobKind::Copy, "Candy:        ", "PAL Files/Service Stops/Candy's Save Point.PAL", 255, 0x39BAC7),
     job(JobKind::Copy, "Funky:        ", "PAL Files/Service Stops/Funky's Flights.PAL", 255, 0x39B987),
     heading("\nMap Screen\n"),
-    heading(kDashRule),
+    heading(kDashRule.text),
     job(JobKind::Copy, "DK Isle:      ", "PAL Files/Map Screen/DK Isle.PAL", 255, 0x39BE03),
     job(JobKind::Copy, "Map Objects:  ", "PAL Files/Map Screen/Map Objects.PAL", 255, 0x39BF03),
     job(JobKind::Copy, "K. Jungle 1:  ", "PAL Files/Map Screen/Kongo Jungle 1.PAL", 255, 0x39C103),
@@ -112,10 +104,10 @@ constexpr CatalogueItem kExtractionCatalogue[] = {
     job(JobKind::Copy, "C. Caverns 1: ", "PAL Files/Map Screen/Chimp Caverns 1.PAL", 255, 0x39D243),
     job(JobKind::Copy, "C. Caverns 2: ", "PAL Files/Map Screen/Chimp Caverns 2.PAL", 255, 0x39D143),
     heading("\nExtracting Tile Set Data. Progress:\n"),
-    heading(kUnderscoreRule),
+    heading(kUnderscoreRule.text),
     heading("\n"),
     heading("\nLevels\n"),
-    heading(kDashRule),
+    heading(kDashRule.text),
     job(JobKind::Copy, "Jungles:      ", "TIS Files/Jungles.TIS", 18752, 0x19A3C0),
     job(JobKind::Copy, "Caves:        ", "TIS Files/Caves.TIS", 13952, 0x1ABF00),
     job(JobKind::Copy, "Mine Shafts:  ", "TIS Files/Mine Shafts.TIS", 8096, 0xBE040),
@@ -136,21 +128,16 @@ const size_t kExtractionCatalogueSize =
 
 namespace {
 
-// Every label is 14 characters, so the blocks of every bar start in column 17.
-constexpr bool labels_are_14_wide() {
+// Every label is as wide, so the blocks of every bar start in one column
+// and a full bar ends its row.
+constexpr bool labels_fill_their_columns() {
     for (const CatalogueItem& item : kExtractionCatalogue) {
         if (item.kind == JobKind::Heading) continue;
-        size_t n = 0;
-        while (item.text[n] != '\0') n++;
-        if (n != 14) return false;
+        if (console_columns(item.text) != kLabelColumns) return false;
     }
     return true;
 }
-static_assert(labels_are_14_wide());
-
-}  // namespace
-
-namespace {
+static_assert(labels_fill_their_columns());
 
 void count_written(const char* path, ExtractionReport& report) {
     report.written.emplace_back(path);
@@ -176,7 +163,7 @@ ExtractionReport run_extraction_catalogue() {
         switch (item.kind) {
             case JobKind::Heading:
                 std::fputs(item.text, stdout);
-                row_full = std::strlen(item.text) == 80;
+                row_full = console_columns(item.text) == kConsoleColumns;
                 break;
             case JobKind::Decompress:
                 ok = EXTRACT_GRAPHICS(item.text, item.path, item.size, item.offset,
@@ -187,7 +174,7 @@ ExtractionReport run_extraction_catalogue() {
                 break;
         }
         // A job that failed has ended its row with its report.
-        if (item.kind != JobKind::Heading) row_full = ok && progress_bars == 64;
+        if (item.kind != JobKind::Heading) row_full = ok && progress_bars == kBarBlocks;
         if (item.kind == JobKind::Heading) continue;
         // An interrupted run still shows every job that finished.
         std::fflush(stdout);

@@ -29,7 +29,7 @@ bool finish_output_and_report(bool job_finished) {
         return false;
     }
     if (gfx_save()) return true;
-    if (progress_bars == 64) std::fputs("\n", stdout);  // a full bar left its row open
+    if (progress_bars == kBarBlocks) std::fputs("\n", stdout);  // a full bar left its row open
     job_failure_message = "Could not write \"" + GFX.path + "\": " + std::strerror(GFX.error);
     print_wrapped(job_failure_message, "    ");
     return false;

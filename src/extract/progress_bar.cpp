@@ -41,5 +41,5 @@ void progress_print_block() {
 }
 
 void progress_end() {
-    if (progress_bars < 64) std::fputs("\n", stdout);
+    if (progress_bars < kBarBlocks) std::fputs("\n", stdout);
 }

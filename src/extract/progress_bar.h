@@ -4,14 +4,21 @@
 
 #include <cstdint>
 
+#include "base/console_rows.h"
 #include "cpu/state.h"
 
-// Blocks printed on the current line, 0 to 64.
+// Blocks of a full bar.
+constexpr int32_t kBarBlocks = 64;
+// A job's label, its two blanks and a full bar fill a row.
+constexpr size_t kLabelColumns = 14;
+static_assert(kLabelColumns + 2 + kBarBlocks == kConsoleColumns);
+
+// Blocks printed on the current line, 0 to kBarBlocks.
 extern int32_t progress_bars;
 
 // Bytes per block for a job of the given size figure (fraction dropped).
 inline int32_t progress_quota(int32_t gfx_filesize) {
-    return gfx_filesize / 64;
+    return gfx_filesize / kBarBlocks;
 }
 
 // Zeroes the counters and prints the label and two blanks.
@@ -22,7 +29,7 @@ void progress_print_block();
 // At most one block per call, and never more than 64 on a line; a count that
 // runs ahead of the quota is shown by later calls.
 inline void progress_step(int32_t bytes_writen_per_bar) {
-    if (progress_bars > 63) return;
+    if (progress_bars >= kBarBlocks) return;
     if (progress_bars < 0) return;
     if (number_of_bytes_writen < bytes_writen_per_bar) return;
     number_of_bytes_writen -= bytes_writen_per_bar;
@@ -30,7 +37,7 @@ inline void progress_step(int32_t bytes_writen_per_bar) {
     progress_print_block();
 }
 
-// Ends the line unless a full bar already filled all 80 columns; such a row
+// Ends the line unless a full bar already filled every column; such a row
 // is ended by whatever is printed next (see run_extraction_catalogue).
 void progress_end();
 

@@ -403,9 +403,7 @@ class Pool {
             JobState& state = jobs_[static_cast<size_t>(job)];
             if (!state.at_line_start) state.unprinted += "\n";
             // Rows after the first keep the margin of the job's other lines.
-            for (const std::string& row : hanging_rows("  " + failed.message, "    ")) {
-                state.unprinted += row + "\n";
-            }
+            state.unprinted += wrapped_text("  " + failed.message, "    ");
             settle(job, failed);
         }
         if (next_ < static_cast<int>(jobs_.size())) start(w);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "base/console_rows.h"
 #include "base/path_text.h"
 #include "render/render_workers.h"
 #include "render/tile_renderer.h"
@@ -10,12 +11,6 @@
 #include "render/tiled_tileset.h"
 
 namespace {
-
-// Fills the 80 columns; the line break after it keeps the first job line a
-// row of its own on a wider terminal and in a log.
-constexpr char kRule[] =
-    "________________________________________________________________________________";
-static_assert(sizeof kRule - 1 == 80);
 
 void add_to_report(const TileSetResult& result, RenderReport& report) {
     report.images_written += result.images_written;
@@ -53,7 +48,8 @@ void remove_partial_images(int index) {
 
 RenderReport run_tileset_catalogue(const std::vector<std::string>& not_extracted, int workers) {
     std::fputs("\nGenerating 32x32 level tiles (sorry, there are no progress bars):\n", stdout);
-    std::fputs(kRule, stdout);
+    // The line break keeps the first job line a row of its own.
+    std::fputs(kUnderscoreRule.text, stdout);
     std::fputs("\n", stdout);
     const auto run_job = [&not_extracted](int index, TileSetProgress& progress) {
         const RenderJob& job = TILESET_CATALOGUE[index];

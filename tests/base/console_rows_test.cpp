@@ -1,5 +1,5 @@
 // Rows of at most 80 columns out of text of any length.
-#include "app/console.h"
+#include "base/console_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +70,20 @@ TEST(HangingRows, RowsAfterTheFirstKeepTheMargin) {
     EXPECT_EQ(hanging_rows("short", "    "), std::vector<std::string>{"short"});
     EXPECT_EQ(hanging_rows(k80 + " " + k80, "  "),
               (std::vector<std::string>{k80, "  " + std::string(78, 'x'), "  xx"}));
+}
+
+// Rows as printed: each ends with a line break, the ones after the first
+// behind the indent.
+TEST(HangingRows, WrappedTextEndsEveryRow) {
+    EXPECT_EQ(wrapped_text(""), "\n");
+    EXPECT_EQ(wrapped_text("short", "    "), "short\n");
+    EXPECT_EQ(wrapped_text(k80 + " tail", "    "), k80 + "\n    tail\n");
+}
+
+// The rules under the headings fill the 80 columns, one character each.
+TEST(ConsoleRules, FillEveryColumn) {
+    EXPECT_EQ(std::string(kUnderscoreRule.text), std::string(80, '_'));
+    EXPECT_EQ(std::string(kDashRule.text), std::string(80, '-'));
 }
 
 // Columns are characters, and the end of a text is cut between characters.
