@@ -88,6 +88,7 @@ void remove_partial_file() {
     if (partial_pending) ::unlink(partial_path);
 }
 
-std::string not_written_line(const std::string& path, int error) {
-    return "Failed: \"" + path + "\" could not be written (" + std::strerror(error) + ")";
+std::string not_written_line(const std::string& path, int error, const std::string& what) {
+    return "Failed: " + (what.empty() ? "" : what + " ") + "\"" + path +
+           "\" could not be written (" + std::strerror(error) + ")";
 }

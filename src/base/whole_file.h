@@ -17,7 +17,9 @@ int write_whole_file_flushed(const char* path, const void* data, size_t size);
 
 // "Failed: "<path>" could not be written (<reason>)", the start of the line a
 // caller prints for a write_whole_file error; the caller ends the sentence.
-std::string not_written_line(const std::string& path, int error);
+// what, when given, names the file before its path: "Failed: the sheet
+// "<path>" could not be written (<reason>)".
+std::string not_written_line(const std::string& path, int error, const std::string& what = "");
 
 // Removes the temporary file being written at this moment, if any. Safe to
 // call from a signal handler: it only reads a fixed buffer and calls unlink().

@@ -30,8 +30,7 @@ SheetOutcome export_sheet(GraphicsSheet& paths, std::string& problem,
                           std::vector<std::string>& written) {
     std::vector<uint8_t> gfx;
     if (const int error = read_file_prefix(paths.gfx.c_str(), kMaxGraphicsBytes, gfx)) {
-        problem = "Failed: \"" + paths.gfx + "\" cannot be read (" + std::strerror(error) +
-                  "), no tile sheet written.";
+        problem = not_read_line(paths.gfx, error) + ", no tile sheet written.";
         return SheetOutcome::Unreadable;
     }
     IndexedImage sheet;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 int read_file_prefix(const char* path, size_t limit, std::vector<uint8_t>& bytes) {
     bytes.clear();
@@ -32,4 +33,8 @@ int read_file_prefix(const char* path, size_t limit, std::vector<uint8_t>& bytes
     ::close(fd);
     if (error != 0) bytes.clear();
     return error;
+}
+
+std::string not_read_line(const std::string& path, int error) {
+    return "Failed: \"" + path + "\" cannot be read (" + std::strerror(error) + ")";
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Replaces bytes with the first limit bytes of the file (fewer when it is
@@ -11,3 +12,7 @@
 // memory. Returns 0, or the errno of the open or read that failed (a folder
 // gives EISDIR); bytes is then empty.
 int read_file_prefix(const char* path, size_t limit, std::vector<uint8_t>& bytes);
+
+// "Failed: "<path>" cannot be read (<reason>)", the start of the line a
+// caller prints for a read_file_prefix error; the caller ends the sentence.
+std::string not_read_line(const std::string& path, int error);

@@ -96,8 +96,7 @@ ExportOutcome export_one(const PaletteExport& paths, std::string& problem,
     std::vector<uint8_t> pal;
     const int error = read_file_prefix(paths.pal.c_str(), kPalBytes, pal);
     if (error != 0) {
-        problem = "Failed: \"" + paths.pal + "\" cannot be read (" + std::strerror(error) +
-                  "), no palette files written.";
+        problem = not_read_line(paths.pal, error) + ", no palette files written.";
         return ExportOutcome::Unreadable;
     }
     pal.resize(kPalBytes, 0);  // a short file reads as zeros, as the renderer reads it

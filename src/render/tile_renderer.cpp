@@ -69,13 +69,13 @@ bool write_sheet(const IndexedImage& sheet, const char* path, int images, TileSe
         problem = line;
         return false;
     }
-    const char* what = "sheet";
+    const char* what = "the sheet";
     std::string failed = path;
     int error = write_whole_file(path, png.data(), png.size());
     if (error == 0) {
         result.sheet = path;
         if (progress != nullptr) progress->sheet.store(true, std::memory_order_relaxed);
-        what = "tileset";
+        what = "the tileset";
         failed = tileset_path(path);
         error = write_tiled_tileset(path, tileset_of_sheet(path, sheet, kLevelTileSide, images));
         if (error == 0) {
@@ -84,10 +84,8 @@ bool write_sheet(const IndexedImage& sheet, const char* path, int images, TileSe
         }
     }
     if (error != 0) {
-        std::snprintf(line, sizeof line,
-                      "Failed: the %s \"%s\" could not be written (%s); all %d images written.",
-                      what, failed.c_str(), std::strerror(error), images);
-        problem = line;
+        problem = not_written_line(failed, error, what) + "; all " + std::to_string(images) +
+                  " images written.";
         return false;
     }
     return true;

@@ -56,13 +56,6 @@ std::string missing_line(const char* path) {
     return line;
 }
 
-std::string unreadable_line(const char* path, int error) {
-    char line[700];
-    std::snprintf(line, sizeof line, "Failed: \"%s\" cannot be read (%s), no images written.", path,
-                  std::strerror(error));
-    return line;
-}
-
 bool listed(const std::vector<std::string>* paths, const char* path) {
     return paths != nullptr && std::find(paths->begin(), paths->end(), path) != paths->end();
 }
@@ -99,7 +92,7 @@ InputsLoad load_tileset_inputs(const TileSetPaths& paths, int images,
         }
         if (error != 0) {
             load.outcome = LoadOutcome::Failed;
-            load.problem = unreadable_line(order[i], error);
+            load.problem = not_read_line(order[i], error) + ", no images written.";
             return load;
         }
         fit_input(order[i], *files[i], needed, load.notes);
