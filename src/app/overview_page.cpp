@@ -1,7 +1,7 @@
 #include "app/overview_page.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 
 #include "base/number_text.h"
 #include "base/printable_text.h"
@@ -312,13 +312,7 @@ std::string url_path(const std::string& path) {
         const bool plain = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||
                            (b >= '0' && b <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
                            c == '/';
-        if (plain) {
-            url += c;
-        } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", b);
-            url += escaped;
-        }
+        url += plain ? std::string(1, c) : "%" + hex_digits(b, 2);
     }
     return url;
 }

@@ -5,3 +5,15 @@ std::string grouped_digits(std::string digits) {
     for (size_t at = digits.size(); at > first + 3; at -= 3) digits.insert(at - 3, ",");
     return digits;
 }
+
+std::string hex_digits(uint64_t value, int digits) {
+    std::string text;
+    do {
+        text.insert(text.begin(), "0123456789ABCDEF"[value & 15]);
+        value >>= 4;
+    } while (value != 0);
+    if (static_cast<int>(text.size()) < digits) {
+        text.insert(0, static_cast<size_t>(digits) - text.size(), '0');
+    }
+    return text;
+}

@@ -1,6 +1,7 @@
 // Numbers as the console, the page and the record write them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <type_traits>
 
@@ -14,3 +15,6 @@ std::string with_thousands(Integer value) {
     static_assert(std::is_integral_v<Integer>);
     return grouped_digits(std::to_string(value));
 }
+
+// 0x1F at 2 digits -> "1F": upper-case hex digits, at least digits of them.
+std::string hex_digits(uint64_t value, int digits = 1);

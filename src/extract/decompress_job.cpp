@@ -1,7 +1,8 @@
 #include "extract/decompress_job.h"
 
-#include <cstdio>
+#include <string>
 
+#include "base/number_text.h"
 #include "cpu/memory.h"
 #include "cpu/opcode_table.h"
 #include "cpu/output_file.h"
@@ -12,19 +13,15 @@
 namespace {
 
 void report_unemulated(uint8_t opcode, int32_t address) {
-    char line[120];
-    std::snprintf(line, sizeof line,
-                  "Opcode 0x%02X found at $%X is unemulated. The operation failed!", opcode,
-                  static_cast<unsigned>(address));
-    report_job_failure(line, "\n\n");
+    report_job_failure("Opcode 0x" + hex_digits(opcode, 2) + " found at $" +
+                           hex_digits(static_cast<uint32_t>(address)) +
+                           " is unemulated. The operation failed!",
+                       "\n\n");
 }
 
 void report_step_bound(int64_t step_bound) {
-    char line[100];
-    std::snprintf(line, sizeof line,
-                  "The routine ran %lld steps without returning. The operation failed!",
-                  static_cast<long long>(step_bound));
-    report_job_failure(line);
+    report_job_failure("The routine ran " + std::to_string(step_bound) +
+                       " steps without returning. The operation failed!");
 }
 
 }  // namespace

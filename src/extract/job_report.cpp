@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/console_rows.h"
+#include "base/number_text.h"
 #include "cpu/output_file.h"
 #include "extract/progress_bar.h"
 
@@ -15,10 +16,8 @@ void report_job_failure(const std::string& message, const char* after) {
 }
 
 void report_image_ended(uint32_t offset) {
-    char line[120];
-    std::snprintf(line, sizeof line, "The image ends before offset $%X. The operation failed!",
-                  offset);
-    report_job_failure(line);
+    report_job_failure("The image ends before offset $" + hex_digits(offset) +
+                       ". The operation failed!");
 }
 
 bool finish_output_and_report(bool job_finished) {

@@ -3,7 +3,7 @@
 #include <allegro.h>
 
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "base/console_rows.h"
 #include "base/whole_file.h"
@@ -32,16 +32,14 @@ int write_level_tiles(const TileSetInputs& in, const char* sz_imagefolder, Index
     build_levelpallete(in.pal, levelpallete);
 
     std::vector<uint8_t> png;
-    char line[700];
     for (int curtile = 0; curtile < in.images; ++curtile) {
         draw_level_tile(in, levelpallete, curtile, tile32bmp.get(), tile_8bmp.get());
         if (sheet != nullptr) place_on_sheet(*sheet, in, curtile);
         const std::string PNGNAME = form_png_name(sz_imagefolder, curtile);
         if (!encode_png(tile32bmp.get(), png)) {
-            std::snprintf(line, sizeof line,
-                          "Failed: \"%s\" could not be encoded; %d of %d images written.",
-                          PNGNAME.c_str(), curtile, in.images);
-            problem = line;
+            problem = "Failed: \"" + PNGNAME + "\" could not be encoded; " +
+                      std::to_string(curtile) + " of " + std::to_string(in.images) +
+                      " images written.";
             return curtile;
         }
         const int error = write_whole_file(PNGNAME.c_str(), png.data(), png.size());
@@ -61,12 +59,9 @@ int write_level_tiles(const TileSetInputs& in, const char* sz_imagefolder, Index
 bool write_sheet(const IndexedImage& sheet, const char* path, int images, TileSetResult& result,
                  TileSetProgress* progress, std::string& problem) {
     std::vector<uint8_t> png;
-    char line[700];
     if (!encode_indexed_png(sheet, png, kSheetPngLevel, kSheetRowFilters)) {
-        std::snprintf(line, sizeof line,
-                      "Failed: the sheet \"%s\" could not be encoded; all %d images written.", path,
-                      images);
-        problem = line;
+        problem = "Failed: the sheet \"" + std::string(path) + "\" could not be encoded; all " +
+                  std::to_string(images) + " images written.";
         return false;
     }
     const char* what = "the sheet";

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "render/formats.h"
 #include "render/input_file.h"
@@ -25,11 +24,8 @@ size_t gfx_bytes_named(const std::vector<uint8_t>& tis, int images) {
 void fit_input(const char* name, std::vector<uint8_t>& bytes, size_t needed,
                std::vector<std::string>& notes) {
     if (bytes.size() < needed) {
-        char note[600];
-        std::snprintf(note, sizeof note,
-                      "\"%s\" is short (%zu of %zu bytes); the rest reads as zeros.", name,
-                      bytes.size(), needed);
-        notes.emplace_back(note);
+        notes.push_back("\"" + std::string(name) + "\" is short (" + std::to_string(bytes.size()) +
+                        " of " + std::to_string(needed) + " bytes); the rest reads as zeros.");
     }
     bytes.resize(needed, 0);
 }
@@ -44,16 +40,12 @@ void fit_tileset_inputs(const TileSetPaths& names, TileSetInputs& in,
 namespace {
 
 std::string not_extracted_line(const char* path) {
-    char line[600];
-    std::snprintf(line, sizeof line,
-                  "Skipped: \"%s\" was not extracted in this run, no images written.", path);
-    return line;
+    return "Skipped: \"" + std::string(path) +
+           "\" was not extracted in this run, no images written.";
 }
 
 std::string missing_line(const char* path) {
-    char line[600];
-    std::snprintf(line, sizeof line, "Skipped: \"%s\" is missing, no images written.", path);
-    return line;
+    return "Skipped: \"" + std::string(path) + "\" is missing, no images written.";
 }
 
 bool listed(const std::vector<std::string>* paths, const char* path) {

@@ -26,4 +26,14 @@ TEST(WithThousands, GroupsTheDigitsByThreesWithCommas) {
     EXPECT_EQ(with_thousands(std::numeric_limits<int64_t>::min()), "-9,223,372,036,854,775,808");
 }
 
+// Offsets and opcodes as the job lines name them, and bytes of a URL.
+TEST(HexDigits, UpperCaseAtLeastAsManyDigitsAsAsked) {
+    EXPECT_EQ(hex_digits(0), "0");
+    EXPECT_EQ(hex_digits(0x389707), "389707");
+    EXPECT_EQ(hex_digits(0xF, 2), "0F");
+    EXPECT_EQ(hex_digits(0xAB, 2), "AB");
+    EXPECT_EQ(hex_digits(0x400000, 2), "400000");
+    EXPECT_EQ(hex_digits(0xFFFFFFFFFFFFFFFF), "FFFFFFFFFFFFFFFF");
+}
+
 }  // namespace
