@@ -19,6 +19,7 @@
 
 #include "base/console_rows.h"
 #include "base/whole_file.h"
+#include "base/write_all.h"
 #include "render/tileset_result_codec.h"
 
 namespace {
@@ -106,21 +107,6 @@ struct JobState {
     TileSetResult result;
 };
 
-bool write_all(int fd, const void* data, size_t size) {
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        // MSG_NOSIGNAL: a reader gone away is an error here, not a SIGPIPE.
-        const ssize_t n = ::send(fd, bytes, size, MSG_NOSIGNAL);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool read_exactly(int fd, void* data, size_t size) {
     char* bytes = static_cast<char*>(data);
     while (size > 0) {
@@ -183,7 +169,7 @@ std::string result_frame(int32_t job, const TileSetResult& result) {
         // All of the job's text is in the pipe before the parent hears it is done.
         if (std::fflush(stdout) != 0) ::_exit(1);
         const std::string frame = result_frame(job, result);
-        if (!write_all(control, frame.data(), frame.size())) ::_exit(1);
+        if (send_all(control, frame.data(), frame.size()) != 0) ::_exit(1);
     }
 }
 
@@ -302,7 +288,7 @@ class Pool {
             const int32_t job = next_;
             w.job = job;
             ++next_;
-            if (!write_all(w.control, &job, sizeof job)) lose(w);
+            if (send_all(w.control, &job, sizeof job) != 0) lose(w);
         }
     }
 
