@@ -22,6 +22,7 @@
 #include "cpu/state.h"
 #include "extract/catalogue.h"
 #include "extract/decompress_job.h"
+#include "extract/job_result.h"
 #include "extract/progress_bar.h"
 #include "support/captured_stdout.h"
 #include "support/fuzz_check.h"
@@ -88,7 +89,8 @@ JobRun run_job(const CatalogueItem& job, uint32_t leftover) {
     JobRun run;
     run.outcome =
         decompress_with_bound(job.text, out_path.c_str(), job.size, job.offset, kStepBound);
-    run.printed = take_stdout();
+    // The job draws its bar; the catalogue prints the rest from its result.
+    run.printed = take_stdout() + job_failure_text(run.outcome.result, progress_bars);
     run.file = read_whole_file(out_path);
     run.bars = progress_bars;
     run.bytes_stored = static_cast<int64_t>(number_of_bytes_writen) +
@@ -110,7 +112,7 @@ void check_ending(const JobRun& run, const std::string& ending) {
             FUZZ_CHECK(ending == line_end);
             break;
         case STEP_EXECUTED:
-            FUZZ_CHECK(run.outcome.steps == kStepBound);
+            FUZZ_CHECK(run.outcome.result.instructions == kStepBound);
             FUZZ_CHECK(ending ==
                        "\nThe routine ran 200000 steps without returning. The operation failed!\n" +
                            line_end);
@@ -148,11 +150,11 @@ void check_ending(const JobRun& run, const std::string& ending) {
 }
 
 void check_run(const CatalogueItem& job, const JobRun& run) {
-    FUZZ_CHECK(run.outcome.steps >= 0 && run.outcome.steps <= kStepBound);
+    FUZZ_CHECK(run.outcome.result.instructions >= 0 && run.outcome.result.instructions <= kStepBound);
 
     // The bar: the label, two blanks, one block per bar counted, then the ending.
     FUZZ_CHECK(run.bars >= 0 && run.bars <= 64);
-    FUZZ_CHECK(run.bars <= run.outcome.steps);
+    FUZZ_CHECK(run.bars <= run.outcome.result.instructions);
     std::string bar = std::string(job.text) + "  ";
     for (int32_t i = 0; i < run.bars; i++) bar += progress_block_text();
     FUZZ_CHECK(starts_with(run.printed, bar));
@@ -160,7 +162,8 @@ void check_run(const CatalogueItem& job, const JobRun& run) {
 
     // Half-decoded bytes never reach the disk.
     const bool returned = run.outcome.last_result == STEP_RETURNED;
-    FUZZ_CHECK(run.outcome.written == returned);
+    FUZZ_CHECK(run.outcome.result.written() == returned);
+    FUZZ_CHECK(run.outcome.result.message.empty() == run.outcome.result.written());
     if (!returned) {
         FUZZ_CHECK(run.file == kOlderFile);
         return;
@@ -204,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_run(job, first);
     const JobRun second = run_job(job, 0xFFFFFFFFu);
     FUZZ_CHECK(second.outcome.last_result == first.outcome.last_result);
-    FUZZ_CHECK(second.outcome.steps == first.outcome.steps);
+    FUZZ_CHECK(second.outcome.result.instructions == first.outcome.result.instructions);
     FUZZ_CHECK(second.printed == first.printed);
     FUZZ_CHECK(second.file == first.file);
     FUZZ_CHECK(second.bytes_stored == first.bytes_stored);

@@ -53,13 +53,14 @@ Manifest job_record(const JobRecord& job) {
     record["kind"] = kind_name(job.job->kind);
     record["offset"] = job.job->offset;
     record["file"] = job.job->path;
-    record["status"] = job.ok ? "ok" : "failed";
-    record["message"] = job.message;
-    if (job.ok) {
-        record["bytes"] = job.bytes;
-        record["crc32"] = crc32_text(job.crc32);
+    const JobResult& result = job.result;
+    record["status"] = result.written() ? "ok" : "failed";
+    record["message"] = result.message;
+    if (result.written()) {
+        record["bytes"] = result.bytes;
+        record["crc32"] = crc32_text(result.crc32);
     }
-    if (job.job->kind == JobKind::Decompress) record["instructions"] = job.instructions;
+    if (job.job->kind == JobKind::Decompress) record["instructions"] = result.instructions;
     return record;
 }
 
@@ -117,8 +118,8 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
     manifest["jobs"] = Manifest::array();
     for (const JobRecord& job : extracted.jobs) {
         manifest["jobs"].push_back(job_record(job));
-        ++(job.ok ? ok : failed);
-        if (job.ok) ++files;
+        ++(job.result.written() ? ok : failed);
+        if (job.result.written()) ++files;
     }
     manifest["tile_sets"] = Manifest::array();
     for (size_t i = 0; i < rendered.jobs.size() && i < TILESET_JOB_COUNT; ++i) {

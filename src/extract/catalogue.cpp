@@ -4,12 +4,9 @@
 #include <utility>
 
 #include "base/console_rows.h"
-#include "base/crc32.h"
 #include "base/path_text.h"
-#include "cpu/output_file.h"
 #include "extract/copy_job.h"
 #include "extract/decompress_job.h"
-#include "extract/job_report.h"
 #include "extract/progress_bar.h"
 
 namespace {
@@ -156,38 +153,25 @@ ExtractionReport run_extraction_catalogue() {
     bool row_full = false;
     for (const CatalogueItem& item : kExtractionCatalogue) {
         if (row_full && item.text[0] != '\n') std::fputs("\n", stdout);
-        bool ok = true;
-        JobRecord record;
-        record.job = &item;
-        job_failure_message.clear();
-        switch (item.kind) {
-            case JobKind::Heading:
-                std::fputs(item.text, stdout);
-                row_full = console_columns(item.text) == kConsoleColumns;
-                break;
-            case JobKind::Decompress:
-                ok = EXTRACT_GRAPHICS(item.text, item.path, item.size, item.offset,
-                                      &record.instructions);
-                break;
-            case JobKind::Copy:
-                ok = EXTRACTGFXDIRECT(item.text, item.path, item.size, item.offset);
-                break;
+        if (item.kind == JobKind::Heading) {
+            std::fputs(item.text, stdout);
+            row_full = console_columns(item.text) == kConsoleColumns;
+            continue;
         }
-        // A job that failed has ended its row with its report.
-        if (item.kind != JobKind::Heading) row_full = ok && progress_bars == kBarBlocks;
-        if (item.kind == JobKind::Heading) continue;
+        JobRecord record{&item, {}};
+        record.result = item.kind == JobKind::Decompress
+                            ? EXTRACT_GRAPHICS(item.text, item.path, item.size, item.offset)
+                            : EXTRACTGFXDIRECT(item.text, item.path, item.size, item.offset);
+        std::fputs(job_failure_text(record.result, progress_bars).c_str(), stdout);
+        // A job that failed has ended its row with its line.
+        row_full = record.result.written() && progress_bars == kBarBlocks;
         // An interrupted run still shows every job that finished.
         std::fflush(stdout);
-        record.ok = ok;
-        if (ok) {
+        if (record.result.written()) {
             count_written(item.path, report);
-            // The job's file stays in memory until the next job starts.
-            record.bytes = GFX.bytes.size();
-            record.crc32 = crc32_of(GFX.bytes.data(), GFX.bytes.size());
         } else {
             report.failed_jobs++;
             report.not_written.emplace_back(item.path);
-            record.message = std::move(job_failure_message);
         }
         report.jobs.push_back(std::move(record));
     }

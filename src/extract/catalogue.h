@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "extract/job_result.h"
+
 enum class JobKind { Heading, Decompress, Copy };
 
 // One item of the catalogue: a heading (text only) or a job. For a copy job
@@ -22,14 +24,10 @@ struct CatalogueItem {
 extern const CatalogueItem kExtractionCatalogue[];
 extern const size_t kExtractionCatalogueSize;
 
-// What one job did, for the run's record.
+// One job and what it did, for the run's record.
 struct JobRecord {
     const CatalogueItem* job;  // its line of the catalogue
-    bool ok = false;           // its file was written whole
-    std::string message;       // the failure line it printed; empty when ok
-    uint64_t bytes = 0;        // size of the file written (ok only)
-    uint32_t crc32 = 0;        // zlib's CRC-32 of the file written (ok only)
-    int64_t instructions = 0;  // instructions the routine ran (decompression only)
+    JobResult result;
 };
 
 // What the extraction phase did: the closing lines count it, and the

@@ -3,11 +3,10 @@
 #include "cpu/output_file.h"
 #include "cpu/rom_image.h"
 #include "cpu/state.h"
-#include "extract/job_report.h"
 #include "extract/progress_bar.h"
 
-bool EXTRACTGFXDIRECT(const char* gfx_name, const char* gfx__id, int32_t gfx_filesize,
-                      int32_t ext_offset) {
+JobResult EXTRACTGFXDIRECT(const char* gfx_name, const char* gfx__id, int32_t gfx_filesize,
+                           int32_t ext_offset) {
     gfx_id = gfx__id;
     const int32_t bytes_writen_per_bar = progress_quota(gfx_filesize);
     uint8_t transfer[2] = {0, 0};
@@ -17,12 +16,11 @@ bool EXTRACTGFXDIRECT(const char* gfx_name, const char* gfx__id, int32_t gfx_fil
     gfx_create(gfx_id, gfx_filesize > 0 ? static_cast<size_t>(gfx_filesize) : 0);
     progress_start(gfx_name);
 
-    bool image_ended = false;
+    JobResult copied;
     for (int32_t i = 0; i <= gfx_filesize; i++) {
         const uint64_t offset = static_cast<uint64_t>(static_cast<uint32_t>(ext_offset)) + i;
         if (rom_read(offset, gfx_memblock, 1) != 1) {
-            report_image_ended(static_cast<uint32_t>(offset));
-            image_ended = true;
+            copied = image_ended(static_cast<uint32_t>(offset));
             break;
         }
         gfx_write(static_cast<uint32_t>(i), gfx_memblock, 1);
@@ -31,7 +29,7 @@ bool EXTRACTGFXDIRECT(const char* gfx_name, const char* gfx__id, int32_t gfx_fil
     }
     progress_end();
 
-    const bool written = finish_output_and_report(!image_ended);
+    const JobResult result = finish_output(copied);
     gfx_memblock = nullptr;
-    return written;
+    return result;
 }

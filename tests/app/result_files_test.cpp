@@ -68,7 +68,10 @@ TEST(OverviewPage, ShowsTheRunsTextsOnlyEscaped) {
     image.title = "<b>TITLE</b>";
     const CatalogueItem job{JobKind::Copy, "Evil<i>:      ", "GFX Files/<i>.GFX", 1, 2};
     ExtractionReport extracted;
-    extracted.jobs.push_back({&job, false, "<script>alert('x')</script>", 0, 0, 0});
+    JobResult failed;
+    failed.end = JobEnd::NotWritten;
+    failed.message = "<script>alert('x')</script>";
+    extracted.jobs.push_back({&job, failed});
     RenderReport rendered;
     rendered.jobs.resize(TILESET_JOB_COUNT);
     rendered.jobs[0].outcome = TileSetOutcome::Failed;

@@ -10,6 +10,7 @@
 #include "cpu/state.h"
 #include "extract/copy_job.h"
 #include "extract/decompress_job.h"
+#include "extract/job_result.h"
 #include "extract/progress_bar.h"
 #include "support/file_bytes.h"
 #include "support/run_program.h"
@@ -32,21 +33,28 @@ void load_image(size_t size, const std::vector<uint8_t>& routine = {}) {
     ROM.is_open = true;
 }
 
+// A job's result, and the console text of the job as the catalogue shows
+// it: the bar it draws, then what the catalogue prints from its result.
 struct JobRun {
     bool ok;
     std::string printed;
+    JobResult result;
 };
 
-JobRun decompress(const std::string& path, int32_t size, int32_t offset = 0x158FC0) {
+template <typename Job>
+JobRun run(Job job) {
     ::testing::internal::CaptureStdout();
-    const bool ok = EXTRACT_GRAPHICS("Jungles:      ", path.c_str(), size, offset);
-    return {ok, ::testing::internal::GetCapturedStdout()};
+    const JobResult result = job();
+    const std::string bar = ::testing::internal::GetCapturedStdout();
+    return {result.written(), bar + job_failure_text(result, progress_bars), result};
+}
+
+JobRun decompress(const std::string& path, int32_t size, int32_t offset = 0x158FC0) {
+    return run([&] { return EXTRACT_GRAPHICS("Jungles:      ", path.c_str(), size, offset); });
 }
 
 JobRun copy(const std::string& path, int32_t size, int32_t offset) {
-    ::testing::internal::CaptureStdout();
-    const bool ok = EXTRACTGFXDIRECT("Ice Caves:    ", path.c_str(), size, offset);
-    return {ok, ::testing::internal::GetCapturedStdout()};
+    return run([&] { return EXTRACTGFXDIRECT("Ice Caves:    ", path.c_str(), size, offset); });
 }
 
 // Names of the entries of a folder, sorted.
@@ -137,14 +145,16 @@ class Outcome : public Jobs, public ::testing::WithParamInterface<OutcomeCase> {
 TEST_P(Outcome, NamesHowAndWhenTheRunEnded) {
     const OutcomeCase& c = GetParam();
     load_image(4u << 20, c.routine);
-    ::testing::internal::CaptureStdout();
-    const DecompressOutcome outcome =
-        decompress_with_bound("Jungles:      ", out.c_str(), 640, c.data_offset, c.bound);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Jungles:        " + c.message);
+    DecompressOutcome outcome;
+    const JobRun job = run([&] {
+        outcome = decompress_with_bound("Jungles:      ", out.c_str(), 640, c.data_offset, c.bound);
+        return outcome.result;
+    });
+    EXPECT_EQ(job.printed, "Jungles:        " + c.message);
     EXPECT_EQ(outcome.last_result, c.last_result);
-    EXPECT_EQ(outcome.steps, c.steps);
+    EXPECT_EQ(outcome.result.instructions, c.steps);
     // Only a run that returned leaves a file.
-    EXPECT_EQ(outcome.written, c.last_result == STEP_RETURNED);
+    EXPECT_EQ(outcome.result.written(), c.last_result == STEP_RETURNED);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -219,6 +229,23 @@ TEST_F(Jobs, CopyTakesOneByteMoreThanItsSizeFigure) {
     const JobRun again = copy(out, 9, 0x180);
     EXPECT_EQ(again.printed, "Ice Caves:      " + blocks(10) + "\n");
     EXPECT_EQ(read_file(out), std::string(ROM.bytes.begin() + 0x180, ROM.bytes.begin() + 0x18A));
+}
+
+// What the record takes from a job: the size and CRC-32 of the file it
+// wrote (zlib's check value of the bytes, worked out apart), or its line.
+TEST_F(Jobs, TheResultDescribesTheFileOrSaysWhyThereIsNone) {
+    load_image(1u << 16);
+    for (size_t i = 0; i < 9; i++) ROM.bytes[0x100 + i] = static_cast<uint8_t>('1' + i);
+    const JobRun written = copy(out, 8, 0x100);
+    EXPECT_EQ(written.result.end, JobEnd::Written);
+    EXPECT_EQ(written.result.bytes, 9u);
+    EXPECT_EQ(written.result.crc32, 0xCBF43926u);  // CRC-32 of "123456789"
+    EXPECT_EQ(written.result.message, "");
+
+    const JobRun ended = copy(out, 8, 0xFFFC);
+    EXPECT_EQ(ended.result.end, JobEnd::ImageEnded);
+    EXPECT_EQ(ended.result.message, "The image ends before offset $10000. The operation failed!");
+    EXPECT_EQ(ended.result.bytes, 0u);
 }
 
 TEST_F(Jobs, CopyPastTheEndOfTheImageWritesNothing) {
