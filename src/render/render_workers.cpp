@@ -17,9 +17,9 @@
 #include <new>
 #include <string>
 
-#include "base/console_rows.h"
 #include "base/whole_file.h"
 #include "base/write_all.h"
+#include "render/tileset_lines.h"
 #include "render/tileset_result_codec.h"
 
 namespace {
@@ -388,8 +388,7 @@ class Pool {
             if (lost_) lost_(job, progress, failed);
             JobState& state = jobs_[static_cast<size_t>(job)];
             if (!state.at_line_start) state.unprinted += "\n";
-            // Rows after the first keep the margin of the job's other lines.
-            state.unprinted += wrapped_text("  " + failed.message, "    ");
+            state.unprinted += job_message_rows(failed.message);
             settle(job, failed);
         }
         if (next_ < static_cast<int>(jobs_.size())) start(w);

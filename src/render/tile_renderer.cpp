@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "base/console_rows.h"
 #include "base/whole_file.h"
 #include "render/image_name.h"
 #include "render/level_tile.h"
@@ -95,7 +94,7 @@ TileSetResult GENERATE_TILES(const char* sz_coutstr, const char* sz_imagefolder,
                              const std::vector<std::string>* not_extracted,
                              const char* sz_sheet_filename, TileSetProgress* progress) {
     (void)gfx_filesize;
-    // The label shows while the job works; its count follows when it is done.
+    // The label shows while the job works; the caller prints the rest.
     std::fputs(sz_coutstr, stdout);
     std::fflush(stdout);
 
@@ -128,13 +127,7 @@ TileSetResult GENERATE_TILES(const char* sz_coutstr, const char* sz_imagefolder,
             load.outcome == LoadOutcome::Skipped ? TileSetOutcome::Skipped : TileSetOutcome::Failed;
     }
 
-    if (result.outcome == TileSetOutcome::Rendered) {
-        std::printf(" %d %s\n", images, images == 1 ? "image" : "images");
-    } else {
-        std::fputs("\n", stdout);
-        print_wrapped("  " + problem, "    ");
-    }
-    for (const std::string& note : load.notes) print_wrapped("  " + note, "    ");
     result.message = problem;
+    result.notes = load.notes;
     return result;
 }

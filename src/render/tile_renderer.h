@@ -9,12 +9,15 @@
 
 enum class TileSetOutcome { Rendered, Skipped, Failed };
 
+// What a job did, as a value: the caller prints its lines from it
+// (tileset_result_text) and keeps it for the run's record.
 struct TileSetResult {
     TileSetOutcome outcome = TileSetOutcome::Rendered;
     int images_written = 0;
-    std::string message;  // the skip or failure line, without its margin; empty when rendered
-    std::string sheet;    // path of the sheet written, empty when none
-    std::string tileset;  // path of the sheet's Tiled tileset, empty when none
+    std::string message;             // the skip or failure line; empty when rendered
+    std::vector<std::string> notes;  // one per input that was short
+    std::string sheet;               // path of the sheet written, empty when none
+    std::string tileset;             // path of the sheet's Tiled tileset, empty when none
 };
 
 // What a job has put on disk so far, updated as each file lands under its
@@ -28,10 +31,10 @@ struct TileSetProgress {
 
 // Prints sz_coutstr, then renders level tiles 0 to tileset_numtiles into
 // sz_imagefolder (which must exist and end in "/"), each image written whole.
-// On success the line ends with the number of images; a job that is skipped
-// (an input missing, or listed in not_extracted as failed in this run) or
-// fails (an input unreadable, an image not written: the job stops there)
-// says why on the line below. With sz_sheet_filename, a job that wrote all
+// A job that is skipped (an input missing, or listed in not_extracted as
+// failed in this run) or fails (an input unreadable, an image not written:
+// the job stops there) says why in its result; the caller prints the rest
+// of its lines from it. With sz_sheet_filename, a job that wrote all
 // its images also writes them as one sheet there (see tile_sheet.h) and a
 // Tiled tileset of it beside it; a sheet or tileset that cannot be written
 // fails the job. gfx_filesize is accepted for the catalogue's sake and not

@@ -9,6 +9,7 @@
 #include "render/tile_renderer.h"
 #include "render/tile_sheet.h"
 #include "render/tiled_tileset.h"
+#include "render/tileset_lines.h"
 
 namespace {
 
@@ -54,9 +55,12 @@ RenderReport run_tileset_catalogue(const std::vector<std::string>& not_extracted
     const auto run_job = [&not_extracted](int index, TileSetProgress& progress) {
         const RenderJob& job = TILESET_CATALOGUE[index];
         const std::string sheet = sheet_path(job.sz_imagefolder);
-        return GENERATE_TILES(job.sz_coutstr, job.sz_imagefolder, job.sz_tileset_filename,
-                              job.sz_graphics_filename, job.sz_pallete_filename, job.gfx_filesize,
-                              job.tileset_numtiles, &not_extracted, sheet.c_str(), &progress);
+        const TileSetResult result =
+            GENERATE_TILES(job.sz_coutstr, job.sz_imagefolder, job.sz_tileset_filename,
+                           job.sz_graphics_filename, job.sz_pallete_filename, job.gfx_filesize,
+                           job.tileset_numtiles, &not_extracted, sheet.c_str(), &progress);
+        std::fputs(tileset_result_text(result).c_str(), stdout);
+        return result;
     };
     const auto lost = [](int index, const TileSetProgress& progress, TileSetResult& failed) {
         remove_partial_images(index);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -14,6 +16,10 @@ struct Writer {
     void put(const std::string& text) {
         put(static_cast<int32_t>(text.size()));
         bytes += text;
+    }
+    void put(const std::vector<std::string>& texts) {
+        put(static_cast<int32_t>(texts.size()));
+        for (const std::string& text : texts) put(text);
     }
 };
 
@@ -40,6 +46,18 @@ struct Reader {
         text.assign(bytes, at, static_cast<size_t>(size));
         at += static_cast<size_t>(size);
     }
+    void get(std::vector<std::string>& texts) {
+        int32_t count = -1;
+        get(count);
+        texts.clear();
+        // Each text takes at least its length's 4 bytes.
+        if (!ok || count < 0 || (bytes.size() - at) / sizeof count < static_cast<size_t>(count)) {
+            ok = false;
+            return;
+        }
+        texts.resize(static_cast<size_t>(count));
+        for (std::string& text : texts) get(text);
+    }
 };
 
 }  // namespace
@@ -49,6 +67,7 @@ std::string encode_tileset_result(const TileSetResult& result) {
     out.put(static_cast<int32_t>(result.outcome));
     out.put(result.images_written);
     out.put(result.message);
+    out.put(result.notes);
     out.put(result.sheet);
     out.put(result.tileset);
     return out.bytes;
@@ -60,6 +79,7 @@ bool decode_tileset_result(const std::string& bytes, TileSetResult& result) {
     in.get(outcome);
     in.get(result.images_written);
     in.get(result.message);
+    in.get(result.notes);
     in.get(result.sheet);
     in.get(result.tileset);
     if (outcome < static_cast<int32_t>(TileSetOutcome::Rendered) ||

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "render/render_test_support.h"
 #include "render/tile_fixture.h"
 #include "render/tile_renderer.h"
+#include "render/tileset_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -43,10 +45,12 @@ class InputsTest : public testing::Test {
                const std::vector<std::string>* not_extracted = nullptr) {
         Job job;
         job.result.images_written = -1;
+        // The label, then what the catalogue prints from the result.
         job.printed = checked_rows(capture_stdout([&] {
             job.result =
                 GENERATE_TILES("Fixture . . .", image_folder.c_str(), files.tis.c_str(),
                                files.gfx.c_str(), files.pal.c_str(), 32768, last, not_extracted);
+            std::fputs(tileset_result_text(job.result).c_str(), stdout);
         }));
         return job;
     }

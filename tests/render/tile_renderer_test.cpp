@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "render/image_name.h"
 #include "render/render_test_support.h"
 #include "render/tile_fixture.h"
+#include "render/tileset_lines.h"
 
 namespace {
 
@@ -27,10 +29,12 @@ class TileRendererTest : public testing::Test {
 
     // Renders level tiles 0 to last; returns what was printed.
     std::string render(int last, TileSetResult* result = nullptr) {
+        // The label, then what the catalogue prints from the result.
         return capture_stdout([&] {
             const TileSetResult r =
                 GENERATE_TILES("Fixture . . .", out.c_str(), files.tis.c_str(), files.gfx.c_str(),
                                files.pal.c_str(), 32768, last);
+            std::fputs(tileset_result_text(r).c_str(), stdout);
             if (result != nullptr) *result = r;
         });
     }

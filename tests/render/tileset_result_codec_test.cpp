@@ -32,6 +32,15 @@ TEST(TileSetResultCodec, EveryOutcomeAndCountComesBackAsSent) {
         result_of(TileSetOutcome::Failed, 0),
         result_of(TileSetOutcome::Rendered, INT_MAX),
     };
+    // Short inputs' notes, none to several, come back in their order.
+    TileSetResult noted = result_of(TileSetOutcome::Rendered, 3);
+    noted.notes = {"\"a.TIS\" is short (2 of 96 bytes); the rest reads as zeros.", "", "third"};
+    for (const TileSetResult& s : {sent[0], noted}) {
+        TileSetResult got;
+        got.notes = {"left over"};
+        ASSERT_TRUE(decode_tileset_result(encode_tileset_result(s), got));
+        EXPECT_EQ(got.notes, s.notes);
+    }
     for (const TileSetResult& s : sent) {
         TileSetResult got = result_of(TileSetOutcome::Skipped, -1);
         ASSERT_TRUE(decode_tileset_result(encode_tileset_result(s), got)) << s.images_written;
@@ -47,7 +56,12 @@ TEST(TileSetResultCodec, RefusesBytesThatAreNotOneWholeResult) {
     const std::string whole = encode_tileset_result(result_of(TileSetOutcome::Failed, 3));
     std::string bad_outcome = whole;
     bad_outcome[0] = 9;  // the outcome comes first
-    const std::string cases[] = {"", whole.substr(0, whole.size() - 1), whole + '\0', bad_outcome};
+    // The count of notes, after the outcome, the images and an empty
+    // message, far more than the bytes left could hold.
+    std::string endless_notes = whole;
+    endless_notes.replace(12, 4, std::string("\xff\xff\xff\x7f", 4));
+    const std::string cases[] = {"", whole.substr(0, whole.size() - 1), whole + '\0', bad_outcome,
+                                 endless_notes};
     for (const std::string& bytes : cases) {
         TileSetResult got;
         EXPECT_FALSE(decode_tileset_result(bytes, got)) << bytes.size() << " bytes";

@@ -1,0 +1,19 @@
+#include "render/tileset_lines.h"
+
+#include "base/console_rows.h"
+
+std::string job_message_rows(const std::string& message) {
+    return wrapped_text("  " + message, "    ");
+}
+
+std::string tileset_result_text(const TileSetResult& result) {
+    std::string text;
+    if (result.outcome == TileSetOutcome::Rendered) {
+        const int images = result.images_written;
+        text = " " + std::to_string(images) + (images == 1 ? " image\n" : " images\n");
+    } else {
+        text = "\n" + job_message_rows(result.message);
+    }
+    for (const std::string& note : result.notes) text += job_message_rows(note);
+    return text;
+}
