@@ -1,9 +1,7 @@
 #include "render/graphics_sheets.h"
 
-#include <cstring>
+#include <utility>
 
-#include "base/folders.h"
-#include "base/whole_file.h"
 #include "render/formats.h"
 #include "render/input_file.h"
 #include "render/png_encoder.h"
@@ -22,51 +20,39 @@ constexpr size_t kMaxGraphicsBytes = size_t{4} << 20;
 // Greys from black to white, so that the indices can be told apart.
 constexpr int kGreyStep = 255 / (kSubPaletteColours - 1);
 
-enum class SheetOutcome { Written, Unreadable, Empty, NotWritten };
-
-// Writes the sheet and tileset of one set; problem says why not otherwise,
-// and written names the files of it that were written all the same.
-SheetOutcome export_sheet(GraphicsSheet& paths, std::string& problem,
-                          std::vector<std::string>& written) {
+// Writes the sheet and tileset of one set, and counts its tiles.
+ExportEnd export_sheet(GraphicsSheet& paths) {
+    ExportEnd end;
     std::vector<uint8_t> gfx;
     if (const int error = read_file_prefix(paths.gfx.c_str(), kMaxGraphicsBytes, gfx)) {
-        problem = not_read_line(paths.gfx, error) + ", no tile sheet written.";
-        return SheetOutcome::Unreadable;
+        return {ExportOutcome::Unreadable,
+                not_read_line(paths.gfx, error) + ", no tile sheet written.",
+                {}};
+    }
+    if (gfx.size() < static_cast<size_t>(kTileBytes)) {
+        return {ExportOutcome::Skipped,
+                "Skipped: \"" + paths.gfx + "\" holds no whole 8x8 tile, no tile sheet written.",
+                {}};
     }
     IndexedImage sheet;
-    if (gfx.size() < static_cast<size_t>(kTileBytes)) {
-        problem = "Skipped: \"" + paths.gfx + "\" holds no whole 8x8 tile, no tile sheet written.";
-        return SheetOutcome::Empty;
-    }
     if (!make_graphics_sheet(gfx, sheet)) {
-        problem = "Failed: no memory for the tile sheet \"" + paths.png + "\"";
-        return SheetOutcome::NotWritten;
+        return {ExportOutcome::NotWritten,
+                "Failed: no memory for the tile sheet \"" + paths.png + "\"",
+                {}};
     }
     paths.tiles = static_cast<int>(gfx.size() / kTileBytes);
     std::vector<uint8_t> png;
     // Compressed as the level sheets are.
     if (!encode_indexed_png(sheet, png, kSheetPngLevel, kSheetRowFilters)) {
-        problem = "Failed: \"" + paths.png + "\" could not be encoded";
-        return SheetOutcome::NotWritten;
+        return not_encoded(paths.png);
     }
-    std::string folder;
-    if (const int e =
-            make_folder_with_parents(paths.png.substr(0, paths.png.rfind('/')), &folder)) {
-        problem =
-            "Failed: the folder \"" + folder + "\" could not be made (" + std::strerror(e) + ")";
-        return SheetOutcome::NotWritten;
+    const std::string tsx =
+        tiled_tileset_text(tileset_of_sheet(paths.png, sheet, kTileSide, paths.tiles));
+    if (make_export_folder(paths.png, end) &&
+        write_export_file(paths.png, png.data(), png.size(), end)) {
+        write_export_file(paths.tsx, tsx.data(), tsx.size(), end);
     }
-    if (const int e = write_whole_file(paths.png.c_str(), png.data(), png.size())) {
-        problem = not_written_line(paths.png, e);
-        return SheetOutcome::NotWritten;
-    }
-    written.push_back(paths.png);
-    if (const int e = write_tiled_tileset(
-            paths.png, tileset_of_sheet(paths.png, sheet, kTileSide, paths.tiles))) {
-        problem = not_written_line(paths.tsx, e);
-        return SheetOutcome::NotWritten;
-    }
-    return SheetOutcome::Written;
+    return end;
 }
 
 }  // namespace
@@ -120,36 +106,5 @@ GraphicsSheets export_graphics_sheets(const std::vector<std::string>& gfx_paths)
         GraphicsSheet paths;
         if (graphics_sheet_paths(path, paths)) todo.push_back(paths);
     }
-    GraphicsSheets sheets;
-    for (size_t i = 0; i < todo.size(); ++i) {
-        std::string problem;
-        std::vector<std::string> written;
-        switch (export_sheet(todo[i], problem, written)) {
-            case SheetOutcome::Written:
-                sheets.written.push_back(todo[i]);
-                break;
-            case SheetOutcome::Unreadable:
-                sheets.problems.push_back(problem);
-                sheets.failed.push_back({todo[i], true, problem, written});
-                break;
-            case SheetOutcome::Empty:
-                sheets.failed.push_back({todo[i], false, problem, written});
-                break;
-            case SheetOutcome::NotWritten:
-                // On a full disk the rest would fail the same way.
-                sheets.problems.push_back(problem + "; " + std::to_string(sheets.written.size()) +
-                                          " of " + std::to_string(todo.size()) +
-                                          " tile sheets written.");
-                sheets.failed.push_back({todo[i], true, problem + ".", written});
-                for (size_t rest = i + 1; rest < todo.size(); ++rest) {
-                    sheets.failed.push_back(
-                        {todo[rest],
-                         false,
-                         "Skipped: the export ended at an earlier file that could not be written.",
-                         {}});
-                }
-                return sheets;
-        }
-    }
-    return sheets;
+    return run_exports(std::move(todo), "tile sheets written", export_sheet);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "render/export_run.h"
 #include "render/indexed_image.h"
 
 // Where the tile sheets go, under the output root: one folder per folder of
@@ -39,20 +40,10 @@ bool graphics_sheet_paths(const std::string& gfx_path, GraphicsSheet& paths);
 // no whole tile or no memory.
 bool make_graphics_sheet(const std::vector<uint8_t>& gfx, IndexedImage& sheet);
 
-// A set without its sheet and tileset, for the run's record: why, and the
-// files of it written before that (each whole, and counted).
-struct GraphicsSheetFailure {
-    GraphicsSheet paths;
-    bool tried = true;    // false: skipped (the export ended before it, or no whole tile)
-    std::string message;  // the failure or skip line, without the count of the export
-    std::vector<std::string> files_written;
-};
-
-struct GraphicsSheets {
-    std::vector<GraphicsSheet> written;        // sheet and tileset written, in the order given
-    std::vector<std::string> problems;         // one line per set that failed
-    std::vector<GraphicsSheetFailure> failed;  // the others, in the order given
-};
+// A set without its sheet and tileset, for the run's record; tried is false
+// when the export ended before it, or the file holds no whole tile.
+using GraphicsSheetFailure = ExportFailure<GraphicsSheet>;
+using GraphicsSheets = Exports<GraphicsSheet>;
 
 // Writes the sheet and its tileset for each GFX file of gfx_paths (those
 // this run wrote), each file whole, making each group's folder on the way.

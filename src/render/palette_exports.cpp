@@ -1,10 +1,8 @@
 #include "render/palette_exports.h"
 
 #include <cstdio>
-#include <cstring>
+#include <utility>
 
-#include "base/folders.h"
-#include "base/whole_file.h"
 #include "render/formats.h"
 #include "render/input_file.h"
 #include "render/png_encoder.h"
@@ -87,58 +85,38 @@ BitmapPtr make_swatch(const std::vector<uint8_t>& pal) {
 
 namespace {
 
-enum class ExportOutcome { Written, Unreadable, NotWritten };
-
-// Writes the four files of one palette; problem says why not otherwise, and
-// written names the files of it that were written all the same.
-ExportOutcome export_one(const PaletteExport& paths, std::string& problem,
-                         std::vector<std::string>& written) {
+// Writes the four files of one palette.
+ExportEnd export_one(const PaletteExport& paths) {
+    ExportEnd end;
     std::vector<uint8_t> pal;
-    const int error = read_file_prefix(paths.pal.c_str(), kPalBytes, pal);
-    if (error != 0) {
-        problem = not_read_line(paths.pal, error) + ", no palette files written.";
-        return ExportOutcome::Unreadable;
+    if (const int error = read_file_prefix(paths.pal.c_str(), kPalBytes, pal)) {
+        return {ExportOutcome::Unreadable,
+                not_read_line(paths.pal, error) + ", no palette files written.",
+                {}};
     }
     pal.resize(kPalBytes, 0);  // a short file reads as zeros, as the renderer reads it
+    if (!make_export_folder(paths.gpl, end)) return end;
 
     const size_t slash = paths.gpl.rfind('/');
-    std::string folder;
-    if (const int e = make_folder_with_parents(paths.gpl.substr(0, slash), &folder)) {
-        problem =
-            "Failed: the folder \"" + folder + "\" could not be made (" + std::strerror(e) + ")";
-        return ExportOutcome::NotWritten;
-    }
     const std::string name = paths.gpl.substr(slash + 1, paths.gpl.size() - slash - 5);
-    const std::string text = gimp_palette(name, pal);
-    if (const int e = write_whole_file(paths.gpl.c_str(), text.data(), text.size())) {
-        problem = not_written_line(paths.gpl, e);
-        return ExportOutcome::NotWritten;
-    }
-    written.push_back(paths.gpl);
+    const std::string gimp = gimp_palette(name, pal);
     const std::string jasc = jasc_palette(pal);
-    if (const int e = write_whole_file(paths.jasc.c_str(), jasc.data(), jasc.size())) {
-        problem = not_written_line(paths.jasc, e);
-        return ExportOutcome::NotWritten;
-    }
-    written.push_back(paths.jasc);
     const std::vector<uint8_t> act = adobe_colour_table(pal);
-    if (const int e = write_whole_file(paths.act.c_str(), act.data(), act.size())) {
-        problem = not_written_line(paths.act, e);
-        return ExportOutcome::NotWritten;
+    if (!write_export_file(paths.gpl, gimp.data(), gimp.size(), end) ||
+        !write_export_file(paths.jasc, jasc.data(), jasc.size(), end) ||
+        !write_export_file(paths.act, act.data(), act.size(), end)) {
+        return end;
     }
-    written.push_back(paths.act);
     const BitmapPtr swatch = make_swatch(pal);
     std::vector<uint8_t> png;
     // Compressed as the sheets are: a swatch is a few flat squares.
     if (!swatch || !encode_png(swatch.get(), png, kSheetPngLevel, kSheetRowFilters)) {
-        problem = "Failed: \"" + paths.swatch + "\" could not be encoded";
-        return ExportOutcome::NotWritten;
+        ExportEnd failed = not_encoded(paths.swatch);
+        failed.files_written = end.files_written;
+        return failed;
     }
-    if (const int e = write_whole_file(paths.swatch.c_str(), png.data(), png.size())) {
-        problem = not_written_line(paths.swatch, e);
-        return ExportOutcome::NotWritten;
-    }
-    return ExportOutcome::Written;
+    write_export_file(paths.swatch, png.data(), png.size(), end);
+    return end;
 }
 
 }  // namespace
@@ -149,33 +127,5 @@ PaletteExports export_palettes(const std::vector<std::string>& pal_paths) {
         PaletteExport paths;
         if (palette_export_paths(path, paths)) todo.push_back(paths);
     }
-    PaletteExports exports;
-    for (size_t i = 0; i < todo.size(); ++i) {
-        std::string problem;
-        std::vector<std::string> written;
-        switch (export_one(todo[i], problem, written)) {
-            case ExportOutcome::Written:
-                exports.written.push_back(todo[i]);
-                break;
-            case ExportOutcome::Unreadable:
-                exports.problems.push_back(problem);
-                exports.failed.push_back({todo[i], true, problem, written});
-                break;
-            case ExportOutcome::NotWritten:
-                // On a full disk the rest would fail the same way.
-                exports.problems.push_back(problem + "; " + std::to_string(exports.written.size()) +
-                                           " of " + std::to_string(todo.size()) +
-                                           " palettes exported.");
-                exports.failed.push_back({todo[i], true, problem + ".", written});
-                for (size_t rest = i + 1; rest < todo.size(); ++rest) {
-                    exports.failed.push_back(
-                        {todo[rest],
-                         false,
-                         "Skipped: the export ended at an earlier file that could not be written.",
-                         {}});
-                }
-                return exports;
-        }
-    }
-    return exports;
+    return run_exports(std::move(todo), "palettes exported", export_one);
 }

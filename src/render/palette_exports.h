@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "render/export_run.h"
 #include "render/level_tile.h"
 
 // Where the exports go, under the output root: one folder per folder of
@@ -55,20 +56,10 @@ std::vector<uint8_t> adobe_colour_table(const std::vector<uint8_t>& pal);
 // there is no memory for it.
 BitmapPtr make_swatch(const std::vector<uint8_t>& pal);
 
-// A palette that was not exported whole, for the run's record: why, and
-// the files of it written before that (each whole, and counted).
-struct PaletteExportFailure {
-    PaletteExport paths;
-    bool tried = true;    // false: the export ended before this palette
-    std::string message;  // the failure or skip line, without the count of the export
-    std::vector<std::string> files_written;
-};
-
-struct PaletteExports {
-    std::vector<PaletteExport> written;        // all files written whole, in the order given
-    std::vector<std::string> problems;         // one line per palette that was not exported
-    std::vector<PaletteExportFailure> failed;  // the others, in the order given
-};
+// A palette that was not exported whole, for the run's record; tried is
+// false when the export ended before this palette.
+using PaletteExportFailure = ExportFailure<PaletteExport>;
+using PaletteExports = Exports<PaletteExport>;
 
 // Exports each PAL file of pal_paths (those this run wrote), each file
 // written whole, making each group's folder on the way. A palette that

@@ -1,0 +1,91 @@
+// Exports made one after another from the files this run extracted (a
+// palette's four files, a graphics set's tile sheet and tileset), each
+// reporting its end as a value, and the record of them all.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+enum class ExportOutcome {
+    Written,     // every file of it written whole
+    Unreadable,  // its source could not be read: left out, the others go on
+    Skipped,     // nothing to export: left out without a line
+    NotWritten,  // a file or folder could not be made: the run ends there
+};
+
+// How one export ended.
+struct ExportEnd {
+    ExportOutcome outcome = ExportOutcome::Written;
+    std::string message;                     // why not, when not Written
+    std::vector<std::string> files_written;  // its files written all the same
+};
+
+// An export that did not write every file, for the run's record: why, and
+// the files of it written before that (each whole, and counted).
+template <typename Paths>
+struct ExportFailure {
+    Paths paths;
+    bool tried = true;    // false: skipped (the run ended before it, or nothing to export)
+    std::string message;  // the failure or skip line, without the count of the run
+    std::vector<std::string> files_written;
+};
+
+template <typename Paths>
+struct Exports {
+    std::vector<Paths> written;                // every file written, in the order given
+    std::vector<std::string> problems;         // one line per export that failed
+    std::vector<ExportFailure<Paths>> failed;  // the others, in the order given
+};
+
+// Makes the folder of the file at path, with its parents. False, with
+// end's line naming the folder that could not be made and why, otherwise.
+bool make_export_folder(const std::string& path, ExportEnd& end);
+
+// Writes size bytes of data as the file at path, whole, and adds it to
+// end's files. False, with end's line saying why, otherwise.
+bool write_export_file(const std::string& path, const void* data, size_t size, ExportEnd& end);
+
+// The end of an export that stopped at a file it could not encode.
+ExportEnd not_encoded(const std::string& path);
+
+// Runs export_one (ExportEnd(Paths&)) on each of todo in turn. The first
+// export that cannot be written ends the run, with its line counting the
+// exports written before it ("; 3 of 41 palettes exported."), as on a
+// full disk the rest would fail the same way; those not reached are in
+// failed, not tried.
+template <typename Paths, typename ExportOne>
+Exports<Paths> run_exports(std::vector<Paths> todo, const std::string& counted,
+                           ExportOne export_one) {
+    Exports<Paths> exports;
+    for (size_t i = 0; i < todo.size(); ++i) {
+        ExportEnd end = export_one(todo[i]);
+        switch (end.outcome) {
+            case ExportOutcome::Written:
+                exports.written.push_back(std::move(todo[i]));
+                break;
+            case ExportOutcome::Unreadable:
+                exports.problems.push_back(end.message);
+                exports.failed.push_back({todo[i], true, end.message, end.files_written});
+                break;
+            case ExportOutcome::Skipped:
+                exports.failed.push_back({todo[i], false, end.message, end.files_written});
+                break;
+            case ExportOutcome::NotWritten:
+                exports.problems.push_back(end.message + "; " +
+                                           std::to_string(exports.written.size()) + " of " +
+                                           std::to_string(todo.size()) + " " + counted + ".");
+                exports.failed.push_back({todo[i], true, end.message + ".", end.files_written});
+                for (size_t rest = i + 1; rest < todo.size(); ++rest) {
+                    exports.failed.push_back(
+                        {todo[rest],
+                         false,
+                         "Skipped: the export ended at an earlier file that could not be written.",
+                         {}});
+                }
+                return exports;
+        }
+    }
+    return exports;
+}
