@@ -229,7 +229,7 @@ void add_tile_sheets(std::string& page, const Manifest& manifest) {
         const std::string name = text_of(sheet["set"]);
         const long tiles = sheet.value("tiles", 0L);
         page += "<figure><img src=\"" + html_text(url_path(png)) + "\" " +
-                shown_size(tiles, kTileSide, kTileSheetColumns) + " alt=\"" + html_text(name) +
+                shown_size(tiles, kTileSide, kSheetColumns) + " alt=\"" + html_text(name) +
                 "\"><figcaption>" + html_text(name) + ", " + with_thousands(tiles) +
                 (tiles == 1 ? " tile" : " tiles");
         if (sheet.contains("tsx")) page += " (" + link(text_of(sheet["tsx"]), ".tsx") + ")";

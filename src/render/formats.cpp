@@ -7,8 +7,8 @@ Colour decode_colour(uint16_t word) {
 }
 
 void decode_plane_row(const uint8_t planes[4], uint8_t indices[8]) {
-    for (int c = 0; c < 8; ++c) {
-        const int bit = 7 - c;
+    for (int c = 0; c < kTileSide; ++c) {
+        const int bit = kTileSide - 1 - c;
         indices[c] =
             static_cast<uint8_t>(((planes[0] >> bit) & 1) | (((planes[1] >> bit) & 1) << 1) |
                                  (((planes[2] >> bit) & 1) << 2) | (((planes[3] >> bit) & 1) << 3));
@@ -16,8 +16,9 @@ void decode_plane_row(const uint8_t planes[4], uint8_t indices[8]) {
 }
 
 void decode_tile_row(const uint8_t* tile, int row, uint8_t indices[8]) {
-    const uint8_t planes[4] = {tile[2 * row], tile[2 * row + 1], tile[2 * row + 16],
-                               tile[2 * row + 17]};
+    // Planes 2 and 3 follow the 16 bytes of planes 0 and 1.
+    const uint8_t* high = tile + kTileBytes / 2;
+    const uint8_t planes[4] = {tile[2 * row], tile[2 * row + 1], high[2 * row], high[2 * row + 1]};
     decode_plane_row(planes, indices);
 }
 

@@ -17,7 +17,10 @@ constexpr int kMaxTiles = 1024;
 // first of each transparent.
 constexpr int kPaletteColours = 128;
 constexpr int kSubPaletteColours = 16;
+constexpr int kSubPalettes = kPaletteColours / kSubPaletteColours;
 constexpr int kPalBytes = 2 * kPaletteColours;
+// Tiles a row of a sheet, level tiles and 8x8 tiles alike.
+constexpr int kSheetColumns = 16;
 
 struct Colour {
     uint8_t red;

@@ -79,8 +79,8 @@ bool graphics_sheet_paths(const std::string& gfx_path, GraphicsSheet& paths) {
 bool make_graphics_sheet(const std::vector<uint8_t>& gfx, IndexedImage& sheet) {
     const int tiles = static_cast<int>(gfx.size() / kTileBytes);
     if (tiles == 0) return false;
-    const int rows = (tiles + kTileSheetColumns - 1) / kTileSheetColumns;
-    if (!make_indexed_image(kTileSide * kTileSheetColumns, kTileSide * rows, 4, sheet)) {
+    const int rows = (tiles + kSheetColumns - 1) / kSheetColumns;
+    if (!make_indexed_image(kTileSide * kSheetColumns, kTileSide * rows, 4, sheet)) {
         return false;
     }
     for (int i = 0; i < kSubPaletteColours; ++i) {
@@ -91,8 +91,8 @@ bool make_graphics_sheet(const std::vector<uint8_t>& gfx, IndexedImage& sheet) {
     const size_t stride = static_cast<size_t>(sheet.width);
     for (int k = 0; k < tiles; ++k) {
         const uint8_t* tile = &gfx[static_cast<size_t>(k) * kTileBytes];
-        const size_t x = static_cast<size_t>(kTileSide) * (k % kTileSheetColumns);
-        const size_t y = static_cast<size_t>(kTileSide) * (k / kTileSheetColumns);
+        const size_t x = static_cast<size_t>(kTileSide) * (k % kSheetColumns);
+        const size_t y = static_cast<size_t>(kTileSide) * (k / kSheetColumns);
         for (int row = 0; row < kTileSide; ++row) {
             decode_tile_row(tile, row, &sheet.pixels[(y + row) * stride + x]);
         }

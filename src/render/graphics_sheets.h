@@ -14,9 +14,6 @@
 // "GFX Files/", made when its first sheet is written.
 inline constexpr char kTilesFolder[] = "Resources/Tiles/";
 
-// 8x8 tiles per row of a tile sheet; a row is 128 pixels wide.
-constexpr int kTileSheetColumns = 16;
-
 // One GFX file and the sheet and tileset made from it, relative to the
 // output root.
 struct GraphicsSheet {

@@ -12,10 +12,6 @@ namespace {
 
 constexpr char kPalFolder[] = "PAL Files/";
 
-Colour colour_at(const std::vector<uint8_t>& pal, int k) {
-    return decode_colour(read_word(&pal[2 * static_cast<size_t>(k)]));
-}
-
 }  // namespace
 
 bool palette_export_paths(const std::string& pal_path, PaletteExport& paths) {
@@ -33,12 +29,13 @@ bool palette_export_paths(const std::string& pal_path, PaletteExport& paths) {
 }
 
 std::string gimp_palette(const std::string& name, const std::vector<uint8_t>& pal) {
-    std::string text = "GIMP Palette\nName: " + name + "\nColumns: 16\n#\n";
+    std::string text = "GIMP Palette\nName: " + name +
+                       "\nColumns: " + std::to_string(kSubPaletteColours) + "\n#\n";
     char line[64];
-    for (int k = 0; k < 128; ++k) {
-        const Colour c = colour_at(pal, k);
+    for (int k = 0; k < kPaletteColours; ++k) {
+        const Colour c = palette_colour(pal.data(), k);
         std::snprintf(line, sizeof line, "%3d %3d %3d\tsub-palette %d colour %d\n", c.red, c.green,
-                      c.blue, k / 16, k % 16);
+                      c.blue, k / kSubPaletteColours, k % kSubPaletteColours);
         text += line;
     }
     return text;
@@ -48,7 +45,7 @@ std::string jasc_palette(const std::vector<uint8_t>& pal) {
     std::string text = "JASC-PAL\r\n0100\r\n" + std::to_string(kPaletteColours) + "\r\n";
     char line[32];
     for (int k = 0; k < kPaletteColours; ++k) {
-        const Colour c = colour_at(pal, k);
+        const Colour c = palette_colour(pal.data(), k);
         std::snprintf(line, sizeof line, "%d %d %d\r\n", c.red, c.green, c.blue);
         text += line;
     }
@@ -58,7 +55,7 @@ std::string jasc_palette(const std::vector<uint8_t>& pal) {
 std::vector<uint8_t> adobe_colour_table(const std::vector<uint8_t>& pal) {
     std::vector<uint8_t> act(kActBytes, 0);
     for (int k = 0; k < kPaletteColours; ++k) {
-        const Colour c = colour_at(pal, k);
+        const Colour c = palette_colour(pal.data(), k);
         act[3 * k] = c.red;
         act[3 * k + 1] = c.green;
         act[3 * k + 2] = c.blue;
@@ -71,12 +68,13 @@ std::vector<uint8_t> adobe_colour_table(const std::vector<uint8_t>& pal) {
 }
 
 BitmapPtr make_swatch(const std::vector<uint8_t>& pal) {
-    BitmapPtr swatch = make_bitmap32(16 * kSwatchSquare, 8 * kSwatchSquare);
+    BitmapPtr swatch =
+        make_bitmap32(kSubPaletteColours * kSwatchSquare, kSubPalettes * kSwatchSquare);
     if (!swatch) return swatch;
-    for (int k = 0; k < 128; ++k) {
-        const Colour c = colour_at(pal, k);
-        const int x = kSwatchSquare * (k % 16);
-        const int y = kSwatchSquare * (k / 16);
+    for (int k = 0; k < kPaletteColours; ++k) {
+        const Colour c = palette_colour(pal.data(), k);
+        const int x = kSwatchSquare * (k % kSubPaletteColours);
+        const int y = kSwatchSquare * (k / kSubPaletteColours);
         rectfill(swatch.get(), x, y, x + kSwatchSquare - 1, y + kSwatchSquare - 1,
                  makeacol32(c.red, c.green, c.blue, 255));
     }

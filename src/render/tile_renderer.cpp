@@ -21,8 +21,8 @@ namespace {
 // were written; problem says why it stopped.
 int write_level_tiles(const TileSetInputs& in, const char* sz_imagefolder, IndexedImage* sheet,
                       TileSetProgress* progress, std::string& problem) {
-    const BitmapPtr tile32bmp = make_bitmap32(32, 32);
-    const BitmapPtr tile_8bmp = make_bitmap32(8, 8);
+    const BitmapPtr tile32bmp = make_bitmap32(kLevelTileSide, kLevelTileSide);
+    const BitmapPtr tile_8bmp = make_bitmap32(kTileSide, kTileSide);
     if (!tile32bmp || !tile_8bmp) {
         problem = "Failed: no memory for the bitmaps, no images written.";
         return 0;

@@ -12,9 +12,6 @@
 // Where the sheets go, under the output root.
 inline constexpr char kSheetFolder[] = "Resources/Sheets/";
 
-// Level tiles per row of a sheet; a row is 512 pixels wide.
-constexpr int kSheetColumns = 16;
-
 // A sheet holds as many pixels as all its tiles together, one byte each.
 // Level 1 on unfiltered rows encodes the stand-in's 16 sheets in about a
 // sixth of the time level 9 takes, to some 29 % of their pixels' size
