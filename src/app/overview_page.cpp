@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "base/markup_text.h"
 #include "base/number_text.h"
-#include "base/printable_text.h"
 #include "render/formats.h"
 #include "render/graphics_sheets.h"
 #include "render/tile_sheet.h"
@@ -277,32 +277,7 @@ void add_palettes(std::string& page, const Manifest& manifest) {
 }  // namespace
 
 std::string html_text(const std::string& raw) {
-    // Valid UTF-8 with no control character, shown as the console shows it.
-    const std::string text = printable(raw);
-    std::string html;
-    html.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                html += "&amp;";
-                break;
-            case '<':
-                html += "&lt;";
-                break;
-            case '>':
-                html += "&gt;";
-                break;
-            case '"':
-                html += "&quot;";
-                break;
-            case '\'':
-                html += "&#39;";
-                break;
-            default:
-                html += c;
-        }
-    }
-    return html;
+    return markup_text(raw);
 }
 
 std::string url_path(const std::string& path) {

@@ -1,35 +1,14 @@
 #include "render/tiled_tileset.h"
 
+#include "base/markup_text.h"
 #include "base/whole_file.h"
 
 namespace {
 
-// An attribute value in double quotes. The names come from the catalogues,
-// but a control character would make the file unreadable, so none is kept.
+// An attribute value in double quotes; names come from the catalogues, but
+// the file must parse whatever they hold.
 std::string attribute(const std::string& text) {
-    std::string xml;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                xml += "&amp;";
-                break;
-            case '<':
-                xml += "&lt;";
-                break;
-            case '>':
-                xml += "&gt;";
-                break;
-            case '"':
-                xml += "&quot;";
-                break;
-            case '\'':
-                xml += "&apos;";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) xml += c;
-        }
-    }
-    return xml;
+    return markup_text(text, "&apos;");
 }
 
 std::string file_name(const std::string& path) {

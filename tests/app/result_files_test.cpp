@@ -36,17 +36,9 @@ TEST(Manifest, IsValidUtf8WhateverAPathHolds) {
     EXPECT_TRUE(gfxrip::Manifest::accept(text));
 }
 
+// The page's text is escaped as base's markup_text (tested there).
 TEST(OverviewPage, TextIsEscapedAndLinksArePercentEncoded) {
-    const struct {
-        const char* text;
-        const char* html;
-    } texts[] = {{"a < b & c > d", "a &lt; b &amp; c &gt; d"},
-                 {"\"Kong's\"", "&quot;Kong&#39;s&quot;"},
-                 {"plain", "plain"},
-                 // Valid UTF-8 without a control character, whatever a path holds.
-                 {"evil\x1b]0;x\a\xff.smc", "evil\\e]0;x\\a\\xff.smc"},
-                 {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"}};
-    for (const auto& c : texts) EXPECT_EQ(gfxrip::html_text(c.text), c.html);
+    EXPECT_EQ(gfxrip::html_text("\"Kong's\" <b>"), "&quot;Kong&#39;s&quot; &lt;b&gt;");
 
     const struct {
         const char* path;
