@@ -9,7 +9,7 @@
 #include "base/console_rows.h"
 #include "base/whole_file.h"
 #include "base/write_all.h"
-#include "render/render_workers.h"
+#include "render/live_workers.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include "base/console_rows.h"
 #include "base/path_text.h"
-#include "render/render_workers.h"
 #include "render/tile_renderer.h"
 #include "render/tile_sheet.h"
 #include "render/tiled_tileset.h"
 #include "render/tileset_lines.h"
+#include "render/worker_pool.h"
 
 namespace {
 

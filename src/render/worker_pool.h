@@ -3,6 +3,9 @@
 // order, exactly as one process running them in turn would.
 #pragma once
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <functional>
 #include <vector>
 
@@ -19,6 +22,10 @@ using WorkerJob = std::function<TileSetResult(int job, TileSetProgress& progress
 using LostJob =
     std::function<void(int job, const TileSetProgress& progress, TileSetResult& failed)>;
 
+// Makes a worker process: fork() in a run; returns 0 in the new process,
+// its pid here, -1 when no process can be made. A test may refuse.
+using ForkWorker = std::function<pid_t()>;
+
 // Runs jobs 0 to job_count - 1 on at most `workers` processes forked from
 // this one (Allegro must be up), handing the jobs out in order as workers
 // free up. Each job's text reaches standard output in job order: the first
@@ -26,13 +33,9 @@ using LostJob =
 // printed. A job whose worker ends without a result fails with a line saying
 // so and how many images it wrote (the count is kept in memory shared with
 // the workers, not read from the disk), lost is called, and the other jobs go
-// on, on a new worker. Jobs
-// that no worker can take (fork refused) run in this process. Returns the
-// results in job order. Workers end with _exit.
+// on, on a new worker. Jobs that no worker can take (fork refused) run in
+// this process, in the same order on the console. Returns the results in job
+// order. Workers end with _exit.
 std::vector<TileSetResult> run_on_workers(int job_count, int workers, const WorkerJob& run_job,
-                                          const LostJob& lost = {});
-
-// Ends the live workers and waits for them; each removes its temporary file
-// on the way out. Async-signal-safe (kill and waitpid over a fixed array), for
-// a signal handler that is about to end the process.
-void stop_render_workers();
+                                          const LostJob& lost = {},
+                                          const ForkWorker& fork_worker = ::fork);

@@ -1,15 +1,13 @@
 // The worker pool with made-up jobs: whatever order the workers finish in,
 // the console reads as if one process had run the jobs in turn.
-#include "render/render_workers.h"
+#include "render/worker_pool.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -206,62 +204,71 @@ TEST(RenderWorkers, AResultThatArrivesInSeveralReadsIsWhole) {
     }
 }
 
-// From the moment a lost worker is to be replaced no process can be forked:
-// the jobs left run in this process, and the console still reads in job
-// order. The limit needs a user other than root to hold, so the pool runs in
-// a child process of its own, as nobody when the test runs as root.
-TEST(RenderWorkers, JobsNoWorkerCanTakeRunHereInJobOrder) {
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        if (geteuid() == 0) {
-            const passwd* nobody = getpwnam("nobody");
-            if (nobody == nullptr || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
-                setuid(nobody->pw_uid) != 0) {
-                _exit(3);
-            }
-        }
-        const int here = static_cast<int>(getpid());
-        const std::vector<TileSetResult> results = run_on_workers(
+// When no process can be made (fork refused, as at a limit of processes)
+// the jobs no worker takes run in this process, and the console still reads
+// in job order: refused from the first worker on, or from the moment a lost
+// worker is to be replaced.
+struct RefusedCase {
+    const char* name;
+    bool after_a_lost_worker;
+    const char* printed;
+    const char* where;  // where each job ran: "worker", "here", or "failed"
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const RefusedCase kRefusedCases[] = {
+    {"FromTheStart", false,
+     "Job 0 . . . done\nJob 1 . . . done\nJob 2 . . . done\nJob 3 . . . done\n",
+     "here here here here "},
+    {"AfterALostWorker", true,
+     "Job 0 . . . done\nJob 1 . . .\n"
+     "  Failed: the worker drawing this set ended unexpectedly (killed by signal 9),\n"
+     "    no images written.\n"
+     "Job 2 . . . done\nJob 3 . . . done\n",
+     "worker failed here here "},
+};
+
+class ForkRefused : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(ForkRefused, JobsNoWorkerCanTakeRunHereInJobOrder) {
+    const RefusedCase& c = GetParam();
+    bool refused = !c.after_a_lost_worker;
+    int forks_refused = 0;
+    const ForkWorker fork_unless_refused = [&]() -> pid_t {
+        if (!refused) return fork();
+        ++forks_refused;
+        errno = EAGAIN;
+        return -1;
+    };
+    std::vector<TileSetResult> results;
+    const std::string printed = capture_stdout([&] {
+        results = run_on_workers(
             4, 1,
-            [](int job, TileSetProgress&) {
-                if (job == 1) {
+            [&](int job, TileSetProgress&) {
+                if (job == 1 && c.after_a_lost_worker) {
                     say("Job 1 . . .");
                     raise(SIGKILL);
                 }
                 return labelled_job(job, 10);
             },
-            [](int, const TileSetProgress&, TileSetResult&) {
-                const rlimit none{0, 0};
-                setrlimit(RLIMIT_NPROC, &none);
-            });
-        for (const TileSetResult& r : results) {
-            std::printf("%s ", r.outcome == TileSetOutcome::Failed ? "failed"
-                               : r.images_written == here          ? "here"
-                                                                   : "worker");
-        }
-        std::fflush(stdout);
-        _exit(0);
+            [&](int, const TileSetProgress&, TileSetResult&) { refused = true; },
+            fork_unless_refused);
+    });
+    EXPECT_EQ(printed, c.printed);
+    std::string where;
+    for (const TileSetResult& r : results) {
+        where += r.outcome == TileSetOutcome::Failed              ? "failed "
+                 : r.images_written == static_cast<int>(getpid()) ? "here "
+                                                                  : "worker ";
     }
-    close(out[1]);
-    std::string printed;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) printed.append(buffer, n);
-    close(out[0]);
-    int status = -1;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    EXPECT_EQ(printed,
-              "Job 0 . . . done\nJob 1 . . .\n"
-              "  Failed: the worker drawing this set ended unexpectedly (killed by signal 9),\n"
-              "    no images written.\n"
-              "Job 2 . . . done\nJob 3 . . . done\n"
-              "worker failed here here ");
+    EXPECT_EQ(where, c.where);
+    EXPECT_GE(forks_refused, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Forks, ForkRefused, testing::ValuesIn(kRefusedCases),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

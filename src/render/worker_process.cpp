@@ -1,0 +1,75 @@
+#include "render/worker_process.h"
+
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "base/whole_file.h"
+#include "base/write_all.h"
+#include "render/live_workers.h"
+#include "render/result_frames.h"
+
+namespace {
+
+bool read_exactly(int fd, void* data, size_t size) {
+    char* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A worker stopped by a signal leaves no temporary file and says nothing:
+// its job's text is the parent's to print.
+void on_worker_signal(int signo) {
+    remove_partial_file();
+    ::_exit(128 + signo);
+}
+
+void install_worker_handlers() {
+    struct sigaction action = {};
+    action.sa_handler = on_worker_signal;
+    sigemptyset(&action.sa_mask);
+    for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signo);
+    // SIGTERM is how the parent stops a worker; the others only when the
+    // run was not told to ignore them (nohup, a background job).
+    for (int signo : {SIGINT, SIGHUP}) {
+        struct sigaction old = {};
+        if (sigaction(signo, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        sigaction(signo, &action, nullptr);
+    }
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace
+
+[[noreturn]] void run_worker_process(int control, int text, pid_t parent, const sigset_t& mask,
+                                     const WorkerJob& run_job, SharedProgress& progress) {
+    forget_live_workers();
+    install_worker_handlers();
+    // A parent killed outright still gets its workers' temporary files removed.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(1);
+    if (::dup2(text, STDOUT_FILENO) < 0) ::_exit(1);
+    ::close(text);
+    std::clearerr(stdout);
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    for (;;) {
+        int32_t job = -1;
+        if (!read_exactly(control, &job, sizeof job)) ::_exit(0);
+        const TileSetResult result = run_job(job, progress[static_cast<size_t>(job)]);
+        // All of the job's text is in the pipe before the parent hears it is done.
+        if (std::fflush(stdout) != 0) ::_exit(1);
+        const std::string frame = result_frame(job, result);
+        if (send_all(control, frame.data(), frame.size()) != 0) ::_exit(1);
+    }
+}
