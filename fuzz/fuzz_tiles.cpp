@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
+#include "render/graphics_library.h"
 #include "render/level_tile.h"
 #include "render/png_encoder.h"
 #include "render/tileset_inputs.h"

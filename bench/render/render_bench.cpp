@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
+#include "render/graphics_library.h"
 #include "render/graphics_sheets.h"
 #include "render/image_name.h"
 #include "render/palette_exports.h"

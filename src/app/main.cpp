@@ -19,6 +19,7 @@
 #include "base/whole_file.h"
 #include "cpu/rom_image.h"
 #include "extract/catalogue.h"
+#include "render/graphics_library.h"
 #include "render/tileset_catalogue.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// Start-up steps of a run: the graphics library, the banner, the image
-// check, the output folder and the folder tree.
+// Start-up steps of a run: the banner, the image check, the output folder
+// and the folder tree.
 #pragma once
 
 #include <string>
@@ -9,9 +9,6 @@
 // File name of the cartridge image read when the command line names none,
 // looked up in the current folder.
 extern const char ROM_FILE_NAME[];
-
-// Starts Allegro without a display; false when it cannot start at all.
-bool start_graphics_library();
 
 // The banner's line about an image the command line named: the path with
 // its control characters escaped, its start cut to fit 80 columns.

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/startup.h"
+#include "render/graphics_library.h"
 #include "support/console_text.h"
 
 namespace fs = std::filesystem;
