@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/startup.h"
+#include "app/folder_tree.h"
 #include "cpu/rom_image.h"
 #include "extract/catalogue.h"
 #include "standin/catalogue.h"

@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "app/startup.h"
+#include "app/image_file.h"
 
 namespace gfxrip {
 

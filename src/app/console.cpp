@@ -59,3 +59,10 @@ void wait_for_enter() {
     std::fflush(stdout);
     (void)std::getchar();
 }
+
+void report_failure(const std::string& line) {
+    set_console_colour(ConsoleColour::LightRed);
+    print_wrapped(line);
+    std::fputs("Press ENTER to quit . . .", stdout);
+    wait_for_enter();
+}

@@ -1,6 +1,8 @@
 // Console conventions: colours, ENTER waits, lines that fit 80 columns.
 #pragma once
 
+#include <string>
+
 #include "base/console_rows.h"
 
 // Green for the normal text, bright red for errors; foreground only, so the
@@ -22,3 +24,7 @@ void skip_waits(bool skip);
 // Flushes standard output and takes one character from standard input.
 // Returns at once at end of input.
 void wait_for_enter();
+
+// Prints line in the error colour, wrapped to the console, then the closing
+// prompt, and waits: how a run that cannot go on ends.
+void report_failure(const std::string& line);

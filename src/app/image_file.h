@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+// File name of the cartridge image read when the command line names none,
+// looked up in the current folder.
+inline constexpr char ROM_FILE_NAME[] = "Donkey Kong Country (U) (V1.0) [!].smc";
+
 namespace gfxrip {
 
 struct ImageFile {

@@ -7,14 +7,16 @@
 #include <exception>
 #include <string>
 
+#include "app/banner.h"
 #include "app/command_line.h"
 #include "app/console.h"
-#include "app/image_identity.h"
+#include "app/folder_tree.h"
+#include "app/image_load.h"
 #include "app/interrupt.h"
+#include "app/output_root.h"
 #include "app/result_files.h"
 #include "app/run_summary.h"
 #include "app/standard_streams.h"
-#include "app/startup.h"
 #include "base/printable_text.h"
 #include "base/whole_file.h"
 #include "cpu/rom_image.h"
@@ -32,6 +34,13 @@ int render_workers(int jobs) {
     return online > INT_MAX ? INT_MAX : static_cast<int>(online);
 }
 
+// A step before the jobs that the run cannot go on from: its line, the
+// closing prompt, status 1.
+int stop_run(const std::string& line) {
+    report_failure(line);
+    return 1;
+}
+
 int run(const gfxrip::Options& options) {
     skip_waits(options.yes);
     if (!start_graphics_library()) {
@@ -42,16 +51,27 @@ int run(const gfxrip::Options& options) {
     SHOW_DISCLAIMER_TEXT(options.image_given ? options.image_path : std::string());
     // Nothing is created until the image has passed its checks, and nothing
     // is changed in the output folder until this run holds its lock.
-    gfxrip::ImageIdentity image;
-    if (!LOAD_ROM_IMAGE(options.image_path, &image)) return 1;
-    if (!enter_output_folder(options.output_dir)) return 1;
+    const ImageLoad image = LOAD_ROM_IMAGE(options.image_path);
+    if (!image.failure.empty()) return stop_run(image.failure);
+    if (!image.note.empty()) print_wrapped(image.note);
+    if (!image.warning.empty()) {
+        set_console_colour(ConsoleColour::LightRed);
+        print_wrapped(image.warning);
+        set_console_colour(ConsoleColour::Green);
+    }
+    if (const std::string failure = enter_output_folder(options.output_dir); !failure.empty()) {
+        return stop_run(failure);
+    }
     std::fputs("Creating sub-folders for storing extracted data . . .\n", stdout);
-    if (!create_output_folders()) return 1;
+    if (const std::string failure = create_output_folders(); !failure.empty()) {
+        return stop_run(failure);
+    }
 
     const ExtractionReport extracted = run_extraction_catalogue();
     const RenderReport rendered =
         run_tileset_catalogue(extracted.not_written, render_workers(options.jobs));
-    const gfxrip::ResultFiles results = gfxrip::write_result_files(image, extracted, rendered);
+    const gfxrip::ResultFiles results =
+        gfxrip::write_result_files(image.identity, extracted, rendered);
     const int failed = print_closing_lines(extracted, rendered, results);
     wait_for_enter();
     rom_close();

@@ -1,0 +1,34 @@
+#include "app/output_root.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/output_lock.h"
+#include "base/folders.h"
+#include "base/printable_text.h"
+
+std::string enter_output_folder(const std::string& dir) {
+    const std::string quoted = "\"" + printable(dir) + "\"";
+    if (!dir.empty()) {
+        int error = make_folder_with_parents(dir);
+        if (error == 0 && ::chdir(dir.c_str()) != 0) error = errno;
+        if (error != 0) {
+            return "Cannot use the output folder " + quoted + ": " + std::strerror(error);
+        }
+    }
+    // Before anything in the folder is made or changed: a second run would
+    // take this run's temporary files for leftovers and remove them.
+    const int error = lock_output_folder();
+    if (error == EWOULDBLOCK) {
+        return "Another gfxrip run is writing into " +
+               (dir.empty() ? std::string("this folder") : quoted) +
+               "; try again when it has finished.";
+    }
+    if (error != 0) {
+        return "Cannot lock the output folder" + (dir.empty() ? "" : " " + quoted) + ": " +
+               std::strerror(error);
+    }
+    return "";
+}
