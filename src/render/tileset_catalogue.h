@@ -22,8 +22,8 @@ constexpr int TILESET_JOB_COUNT = 21;
 
 // Palette variants share their set's TIS and GFX files. Entries 8 and 10-13
 // name "Mine Carts.PAL" and "Water Corals.TIS", which extraction does not
-// write: they render only if the user supplies those files. In the header so
-// that start-up can check at compile time that it creates every image folder.
+// write: they render only if the user supplies those files. Start-up makes
+// every image folder named here (app/folder_tree).
 inline constexpr RenderJob TILESET_CATALOGUE[TILESET_JOB_COUNT] = {
     {"Jungles . . .", "Resources/Tilesets/Jungles/", "TIS Files/Jungles.TIS",
      "GFX Files/Levels/Jungles.GFX", "PAL Files/Levels/Jungles.PAL", 27968, 585},
