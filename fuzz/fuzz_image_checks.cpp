@@ -74,12 +74,11 @@ void check_line(const std::string& line, size_t max_rows) {
     FUZZ_CHECK(joined == line);
 }
 
-void check_sized(const gfxrip::ImageCheck& check, const uint8_t* image_bytes, uint64_t size,
+void check_sized(const ImageCheck& check, const uint8_t* image_bytes, uint64_t size,
                  const uint8_t* laid, size_t laid_length) {
     const bool headered = size == k4MiB + 512;
     FUZZ_CHECK(check.copier_header == headered);
-    FUZZ_CHECK(check.size ==
-               (headered ? gfxrip::SizeVerdict::CopierHeader : gfxrip::SizeVerdict::Plain));
+    FUZZ_CHECK(check.size == (headered ? SizeVerdict::CopierHeader : SizeVerdict::Plain));
     FUZZ_CHECK(check.error.empty());
     FUZZ_CHECK(check.note == (headered ? "The image starts with a 512-byte copier header; "
                                          "it is skipped."
@@ -137,13 +136,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t laid_length = std::min<size_t>(rest_length, image_size - laid_at);
     std::copy(rest, rest + laid_length, image + laid_at);
 
-    const gfxrip::ImageCheck check =
-        gfxrip::check_image(image_size == 0 ? nullptr : image, image_size);
+    const ImageCheck check = check_image(image_size == 0 ? nullptr : image, image_size);
     FUZZ_CHECK(check.bytes == image_size);
     if (image_size == k4MiB || image_size == k4MiB + 512) {
         check_sized(check, image, image_size, rest, laid_length);
     } else {
-        FUZZ_CHECK(check.size == gfxrip::SizeVerdict::Wrong);
+        FUZZ_CHECK(check.size == SizeVerdict::Wrong);
         FUZZ_CHECK(!check.copier_header);
         FUZZ_CHECK(check.note.empty() && check.warning.empty() && check.title.empty());
         FUZZ_CHECK(check.error == "The image has " + grouped(image_size) +

@@ -8,8 +8,6 @@
 
 #include "app/image_file.h"
 
-namespace gfxrip {
-
 namespace {
 
 // clang-format off
@@ -158,5 +156,3 @@ std::string help_text() {
 std::string version_text() {
     return "gfxrip " GFXRIP_VERSION;
 }
-
-}  // namespace gfxrip

@@ -3,8 +3,6 @@
 
 #include <string>
 
-namespace gfxrip {
-
 enum class Action { Run, Help, Version, UsageError };
 
 struct Options {
@@ -25,5 +23,3 @@ std::string help_text();
 
 // "gfxrip X.Y.Z"
 std::string version_text();
-
-}  // namespace gfxrip

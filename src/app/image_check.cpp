@@ -4,8 +4,6 @@
 
 #include "base/number_text.h"
 
-namespace gfxrip {
-
 namespace {
 
 uint16_t word_at(const uint8_t* image, size_t offset) {
@@ -83,5 +81,3 @@ ImageCheck check_image(const uint8_t* data, uint64_t size) {
     if (check.version != 0 || !check.checksum_ok) check.warning = warning_line(check);
     return check;
 }
-
-}  // namespace gfxrip

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <string>
 
-namespace gfxrip {
-
 constexpr uint64_t kImageBytes = 4 * 1024 * 1024;
 constexpr uint64_t kCopierHeaderBytes = 512;
 
@@ -46,5 +44,3 @@ ImageCheck check_image(const uint8_t* data, uint64_t size);
 
 // The error line for an image of the wrong size.
 std::string wrong_size_line(uint64_t size);
-
-}  // namespace gfxrip

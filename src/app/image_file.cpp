@@ -8,8 +8,6 @@
 
 #include "app/image_check.h"
 
-namespace gfxrip {
-
 ImageFile read_image_file(const std::string& path) {
     ImageFile file;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -47,5 +45,3 @@ ImageFile read_image_file(const std::string& path) {
     ::close(fd);
     return file;
 }
-
-}  // namespace gfxrip

@@ -9,8 +9,6 @@
 // looked up in the current folder.
 inline constexpr char ROM_FILE_NAME[] = "Donkey Kong Country (U) (V1.0) [!].smc";
 
-namespace gfxrip {
-
 struct ImageFile {
     int error = 0;               // errno when the file cannot be opened or read
     uint64_t size = 0;           // bytes in the file
@@ -21,5 +19,3 @@ struct ImageFile {
 // A folder counts as unreadable (EISDIR). Reads no more than one byte past
 // the largest size an image can have.
 ImageFile read_image_file(const std::string& path);
-
-}  // namespace gfxrip

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <string>
 
-namespace gfxrip {
-
 struct ImageIdentity {
     std::string path;    // absolute, taken before the run enters its output folder
     uint64_t bytes = 0;  // size of the file, a copier header included
@@ -15,5 +13,3 @@ struct ImageIdentity {
     int version = 0;    // release 1.<version>
     bool checksum_ok = false;
 };
-
-}  // namespace gfxrip

@@ -12,16 +12,16 @@
 
 ImageLoad LOAD_ROM_IMAGE(const std::string& path) {
     ImageLoad load;
-    gfxrip::ImageFile file = gfxrip::read_image_file(path);
+    ImageFile file = read_image_file(path);
     if (file.error != 0) {
         load.failure = "Cannot open \"" + printable(path) + "\": " + std::strerror(file.error);
         return load;
     }
     if (file.bytes.size() != file.size) {
-        load.failure = gfxrip::wrong_size_line(file.size);
+        load.failure = wrong_size_line(file.size);
         return load;
     }
-    const gfxrip::ImageCheck check = gfxrip::check_image(file.bytes.data(), file.bytes.size());
+    const ImageCheck check = check_image(file.bytes.data(), file.bytes.size());
     if (!check.error.empty()) {
         load.failure = check.error;
         return load;
@@ -39,7 +39,7 @@ ImageLoad LOAD_ROM_IMAGE(const std::string& path) {
     // Every offset the jobs use counts from the byte after a copier header.
     if (check.copier_header) {
         file.bytes.erase(file.bytes.begin(),
-                         file.bytes.begin() + static_cast<long>(gfxrip::kCopierHeaderBytes));
+                         file.bytes.begin() + static_cast<long>(kCopierHeaderBytes));
     }
     rom_load(std::move(file.bytes));
     return load;

@@ -7,10 +7,10 @@
 
 // What loading the image came to, for the caller to print.
 struct ImageLoad {
-    std::string failure;             // the line that stops the run; empty when it can go on
-    std::string note;                // about a copier header, when there is one
-    std::string warning;             // about the internal header, when it is not as expected
-    gfxrip::ImageIdentity identity;  // what the run's record says of the image
+    std::string failure;     // the line that stops the run; empty when it can go on
+    std::string note;        // about a copier header, when there is one
+    std::string warning;     // about the internal header, when it is not as expected
+    ImageIdentity identity;  // what the run's record says of the image
 };
 
 // Reads the image at path and checks it. When it can be used, its bytes

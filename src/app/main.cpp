@@ -41,7 +41,7 @@ int stop_run(const std::string& line) {
     return 1;
 }
 
-int run(const gfxrip::Options& options) {
+int run(const Options& options) {
     skip_waits(options.yes);
     if (!start_graphics_library()) {
         std::puts("gfxrip: the Allegro library could not start, so nothing was extracted.");
@@ -70,8 +70,7 @@ int run(const gfxrip::Options& options) {
     const ExtractionReport extracted = run_extraction_catalogue();
     const RenderReport rendered =
         run_tileset_catalogue(extracted.not_written, render_workers(options.jobs));
-    const gfxrip::ResultFiles results =
-        gfxrip::write_result_files(image.identity, extracted, rendered);
+    const ResultFiles results = write_result_files(image.identity, extracted, rendered);
     const int failed = print_closing_lines(extracted, rendered, results);
     wait_for_enter();
     rom_close();
@@ -90,22 +89,22 @@ void report_unexpected(const char* what) {
 
 int main(int argc, char* argv[]) {
     hold_standard_descriptors();
-    const gfxrip::Options options = gfxrip::parse_command_line(argc, argv);
+    const Options options = parse_command_line(argc, argv);
     switch (options.action) {
-        case gfxrip::Action::Help:
-            std::fputs(gfxrip::help_text().c_str(), stdout);
+        case Action::Help:
+            std::fputs(help_text().c_str(), stdout);
             return standard_output_complete() ? 0 : 1;
-        case gfxrip::Action::Version:
-            std::puts(gfxrip::version_text().c_str());
+        case Action::Version:
+            std::puts(version_text().c_str());
             return standard_output_complete() ? 0 : 1;
-        case gfxrip::Action::UsageError:
+        case Action::UsageError:
             for (const std::string& row :
                  wrap_to_columns("gfxrip: " + printable(options.problem))) {
                 std::fprintf(stderr, "%s\n", row.c_str());
             }
             std::fputs("Try 'gfxrip --help'.\n", stderr);
             return 2;
-        case gfxrip::Action::Run:
+        case Action::Run:
             break;
     }
     int status = 1;

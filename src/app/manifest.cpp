@@ -7,8 +7,6 @@
 
 #include "base/path_text.h"
 
-namespace gfxrip {
-
 namespace {
 
 const char* kind_name(JobKind kind) {
@@ -192,5 +190,3 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
 std::string manifest_text(const Manifest& manifest) {
     return manifest.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
-
-}  // namespace gfxrip

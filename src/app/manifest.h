@@ -11,8 +11,6 @@
 #include "render/palette_exports.h"
 #include "render/tileset_catalogue.h"
 
-namespace gfxrip {
-
 // Keys stay in the order they are written, so the file reads top down.
 using Manifest = nlohmann::ordered_json;
 
@@ -35,5 +33,3 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
 // The manifest as the file holds it: indented, ending with a line break.
 // Bytes that are not UTF-8 (in a path, say) become U+FFFD.
 std::string manifest_text(const Manifest& manifest);
-
-}  // namespace gfxrip

@@ -9,8 +9,6 @@
 #include "render/graphics_sheets.h"
 #include "render/tile_sheet.h"
 
-namespace gfxrip {
-
 namespace {
 
 // A checkerboard behind the images shows which pixels are transparent.
@@ -309,5 +307,3 @@ std::string overview_page(const Manifest& manifest) {
     page += "</body>\n</html>\n";
     return page;
 }
-
-}  // namespace gfxrip

@@ -6,8 +6,6 @@
 
 #include "app/manifest.h"
 
-namespace gfxrip {
-
 // Text as HTML shows it: & < > " ' escaped, and control characters and
 // bytes that are not UTF-8 written as the console writes them (printable),
 // so that the page is valid UTF-8.
@@ -22,5 +20,3 @@ std::string url_path(const std::string& path);
 // sharp) with its tile set's name and image count, and every palette swatch
 // written under its name.
 std::string overview_page(const Manifest& manifest);
-
-}  // namespace gfxrip

@@ -10,8 +10,6 @@
 #include "render/graphics_sheets.h"
 #include "render/palette_exports.h"
 
-namespace gfxrip {
-
 namespace {
 
 // Writes text as the file name; the line saying why not otherwise.
@@ -62,5 +60,3 @@ ResultFiles write_result_files(const ImageIdentity& image, const ExtractionRepor
     files.manifest = write_text(kManifestName, manifest_text(manifest), files.problems, true);
     return files;
 }
-
-}  // namespace gfxrip

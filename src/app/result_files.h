@@ -9,8 +9,6 @@
 #include "extract/catalogue.h"
 #include "render/tileset_catalogue.h"
 
-namespace gfxrip {
-
 inline constexpr char kManifestName[] = "manifest.json";
 inline constexpr char kOverviewName[] = "index.html";
 
@@ -30,5 +28,3 @@ struct ResultFiles {
 // the closing lines say what went wrong.
 ResultFiles write_result_files(const ImageIdentity& image, const ExtractionReport& extracted,
                                const RenderReport& rendered);
-
-}  // namespace gfxrip

@@ -21,18 +21,18 @@ std::string summary_line(const ExtractionReport& extracted, const RenderReport& 
            count(rendered.skipped, "tile set", "tile sets") + " skipped.";
 }
 
-std::string result_files_line(const gfxrip::ResultFiles& results) {
+std::string result_files_line(const ResultFiles& results) {
     if (results.page && results.manifest) {
-        return std::string("Overview page: ") + gfxrip::kOverviewName +
-               "; record of the run: " + gfxrip::kManifestName + ".";
+        return std::string("Overview page: ") + kOverviewName +
+               "; record of the run: " + kManifestName + ".";
     }
-    if (results.page) return std::string("Overview page: ") + gfxrip::kOverviewName + ".";
-    if (results.manifest) return std::string("Record of the run: ") + gfxrip::kManifestName + ".";
+    if (results.page) return std::string("Overview page: ") + kOverviewName + ".";
+    if (results.manifest) return std::string("Record of the run: ") + kManifestName + ".";
     return "";
 }
 
 int print_closing_lines(const ExtractionReport& extracted, const RenderReport& rendered,
-                        const gfxrip::ResultFiles& results) {
+                        const ResultFiles& results) {
     const int failed = extracted.failed_jobs + rendered.failed + results.exports_failed;
     std::fputs("\n", stdout);
     const std::string summary = summary_line(extracted, rendered);

@@ -14,11 +14,11 @@ std::string summary_line(const ExtractionReport& extracted, const RenderReport& 
 
 // The line after the summary that says where the overview page and the
 // manifest are, or names the one that was written; empty when neither was.
-std::string result_files_line(const gfxrip::ResultFiles& results);
+std::string result_files_line(const ResultFiles& results);
 
 // Prints the summary line, the result files' line and the line of each file
 // that could not be written, the count of failed jobs (palette exports
 // included) when there are any, and the closing prompt. Returns the number
 // of failed jobs plus the number of result files not written.
 int print_closing_lines(const ExtractionReport& extracted, const RenderReport& rendered,
-                        const gfxrip::ResultFiles& results = {});
+                        const ResultFiles& results = {});

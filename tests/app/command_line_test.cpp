@@ -8,8 +8,6 @@
 
 namespace {
 
-using gfxrip::Action;
-
 const std::string kDefaultImage = "Donkey Kong Country (U) (V1.0) [!].smc";
 
 struct ParseCase {
@@ -27,19 +25,19 @@ void PrintTo(const ParseCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-gfxrip::Options parse(std::vector<std::string> args) {
+Options parse(std::vector<std::string> args) {
     args.insert(args.begin(), "gfxrip");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    return gfxrip::parse_command_line(static_cast<int>(args.size()), argv.data());
+    return parse_command_line(static_cast<int>(args.size()), argv.data());
 }
 
 class ParseCommandLine : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseCommandLine, GivesTheOptionsAsked) {
     const ParseCase& c = GetParam();
-    const gfxrip::Options o = parse(c.args);
+    const Options o = parse(c.args);
     EXPECT_EQ(o.action, c.action);
     EXPECT_EQ(o.problem, c.problem);
     if (c.action != Action::Run) return;

@@ -38,8 +38,8 @@ std::vector<uint8_t> good_image(const std::string& title = "GOOD TITLE", uint8_t
     return image;
 }
 
-gfxrip::ImageCheck check(const std::vector<uint8_t>& bytes) {
-    return gfxrip::check_image(bytes.data(), bytes.size());
+ImageCheck check(const std::vector<uint8_t>& bytes) {
+    return check_image(bytes.data(), bytes.size());
 }
 
 struct SizeCase {
@@ -57,11 +57,11 @@ class ImageSize : public ::testing::TestWithParam<SizeCase> {};
 TEST_P(ImageSize, OnlyTheTwoImageSizesPass) {
     const SizeCase& c = GetParam();
     const std::vector<uint8_t> bytes(c.size, 0);
-    const gfxrip::ImageCheck result = check(bytes);
+    const ImageCheck result = check(bytes);
     EXPECT_EQ(result.error, c.error);
     EXPECT_EQ(result.bytes, c.size);
     if (!c.error.empty()) {
-        EXPECT_EQ(result.size, gfxrip::SizeVerdict::Wrong);
+        EXPECT_EQ(result.size, SizeVerdict::Wrong);
         EXPECT_EQ(result.note, "");
         EXPECT_EQ(result.warning, "");
     }
@@ -82,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ImageCheck, GoodImageSaysNothing) {
-    const gfxrip::ImageCheck result = check(good_image());
-    EXPECT_EQ(result.size, gfxrip::SizeVerdict::Plain);
+    const ImageCheck result = check(good_image());
+    EXPECT_EQ(result.size, SizeVerdict::Plain);
     EXPECT_FALSE(result.copier_header);
     EXPECT_EQ(result.title, "GOOD TITLE");
     EXPECT_EQ(result.version, 0);
@@ -113,7 +113,7 @@ TEST_P(InternalHeader, WarnsAboutAnythingButAnIntactVersionOneZero) {
     const HeaderCase& c = GetParam();
     std::vector<uint8_t> image = good_image();
     c.change(image);
-    const gfxrip::ImageCheck result = check(image);
+    const ImageCheck result = check(image);
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.title, c.title);
     EXPECT_EQ(result.checksum_ok, c.checksum_ok);
@@ -195,8 +195,8 @@ TEST(ImageCheck, SumsEveryByteModulo0x10000) {
 TEST(ImageCheck, CopierHeaderIsSkipped) {
     std::vector<uint8_t> image = good_image("BEHIND A HEADER", 0);
     image.insert(image.begin(), 512, 0xA5);
-    const gfxrip::ImageCheck result = check(image);
-    EXPECT_EQ(result.size, gfxrip::SizeVerdict::CopierHeader);
+    const ImageCheck result = check(image);
+    EXPECT_EQ(result.size, SizeVerdict::CopierHeader);
     EXPECT_TRUE(result.copier_header);
     EXPECT_EQ(result.title, "BEHIND A HEADER");
     EXPECT_TRUE(result.checksum_ok);

@@ -20,25 +20,25 @@ TEST(Manifest, LabelsLoseTheirColonDotsAndBlanks) {
         {"Caves\\Brown:  ", "Caves\\Brown"},    {"K. Jungle 1:  ", "K. Jungle 1"},
         {"Caves, Brown . . .", "Caves, Brown"}, {"Ship Deck . . .", "Ship Deck"},
     };
-    for (const auto& c : cases) EXPECT_EQ(gfxrip::plain_label(c.label), c.plain) << c.label;
-    EXPECT_EQ(gfxrip::crc32_text(0x0000ABCD), "0000abcd");
+    for (const auto& c : cases) EXPECT_EQ(plain_label(c.label), c.plain) << c.label;
+    EXPECT_EQ(crc32_text(0x0000ABCD), "0000abcd");
 }
 
 // A path of any bytes still makes a manifest of valid UTF-8: control
 // characters as JSON escapes, a byte that is not UTF-8 as U+FFFD.
 TEST(Manifest, IsValidUtf8WhateverAPathHolds) {
-    gfxrip::ImageIdentity image;
+    ImageIdentity image;
     image.path = "/nowhere/evil\x1b[2J\xff.smc";
-    const std::string text = gfxrip::manifest_text(gfxrip::make_manifest(
-        image, ExtractionReport{}, RenderReport{}, PaletteExports{}, GraphicsSheets{}, 0));
+    const std::string text = manifest_text(make_manifest(image, ExtractionReport{}, RenderReport{},
+                                                         PaletteExports{}, GraphicsSheets{}, 0));
     EXPECT_NE(text.find("nowhere/evil\\u001b[2J\xEF\xBF\xBD.smc\""), std::string::npos) << text;
     EXPECT_EQ(text.find('\x1b'), std::string::npos);
-    EXPECT_TRUE(gfxrip::Manifest::accept(text));
+    EXPECT_TRUE(Manifest::accept(text));
 }
 
 // The page's text is escaped as base's markup_text (tested there).
 TEST(OverviewPage, TextIsEscapedAndLinksArePercentEncoded) {
-    EXPECT_EQ(gfxrip::html_text("\"Kong's\" <b>"), "&quot;Kong&#39;s&quot; &lt;b&gt;");
+    EXPECT_EQ(html_text("\"Kong's\" <b>"), "&quot;Kong&#39;s&quot; &lt;b&gt;");
 
     const struct {
         const char* path;
@@ -48,14 +48,14 @@ TEST(OverviewPage, TextIsEscapedAndLinksArePercentEncoded) {
                   "Resources/Palettes/Levels/Kong%27s%20Cabin.png"},
                  {"a#b?c\"d&e%f.png", "a%23b%3Fc%22d%26e%25f.png"},
                  {"\xC3\xA9t\xC3\xA9.png", "%C3%A9t%C3%A9.png"}};
-    for (const auto& c : paths) EXPECT_EQ(gfxrip::url_path(c.path), c.url);
+    for (const auto& c : paths) EXPECT_EQ(url_path(c.path), c.url);
 }
 
 // Every text the page shows comes from the run and is escaped: the title of
 // the image, a job's label, file and failure line, a sheet's name and path,
 // a graphics set's name and paths and why a tile sheet was not written.
 TEST(OverviewPage, ShowsTheRunsTextsOnlyEscaped) {
-    gfxrip::ImageIdentity image;
+    ImageIdentity image;
     image.path = "/nowhere/<img src=x>.smc";
     image.title = "<b>TITLE</b>";
     const CatalogueItem job{JobKind::Copy, "Evil<i>:      ", "GFX Files/<i>.GFX", 1, 2};
@@ -78,8 +78,8 @@ TEST(OverviewPage, ShowsTheRunsTextsOnlyEscaped) {
                                   true,
                                   "Failed: \"<s>.png\" could not be written",
                                   {}});
-    const std::string page = gfxrip::overview_page(
-        gfxrip::make_manifest(image, extracted, rendered, PaletteExports{}, tile_sheets, 0));
+    const std::string page =
+        overview_page(make_manifest(image, extracted, rendered, PaletteExports{}, tile_sheets, 0));
 
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(page.find("<i>"), std::string::npos);
@@ -122,11 +122,11 @@ TEST(Manifest, RecordsEveryPaletteExportAndEveryFileItWrote) {
          {b.gpl}});
     palettes.failed.push_back({c, false, "Skipped: the export ended at an earlier file.", {}});
     RenderReport rendered;
-    const gfxrip::Manifest m = gfxrip::make_manifest(gfxrip::ImageIdentity{}, ExtractionReport{},
-                                                     rendered, palettes, GraphicsSheets{}, 2);
+    const Manifest m =
+        make_manifest(ImageIdentity{}, ExtractionReport{}, rendered, palettes, GraphicsSheets{}, 2);
 
     ASSERT_EQ(m["palettes"].size(), 3u);
-    using Entry = gfxrip::Manifest;  // keys compared in their order too
+    using Entry = Manifest;  // keys compared in their order too
     EXPECT_EQ(m["palettes"][0], (Entry{{"pal", "PAL Files/Levels/A.PAL"},
                                        {"gpl", "Resources/Palettes/Levels/A.gpl"},
                                        {"png", "Resources/Palettes/Levels/A.png"},
@@ -142,10 +142,10 @@ TEST(Manifest, RecordsEveryPaletteExportAndEveryFileItWrote) {
               (Entry{{"pal", "PAL Files/Map Screen/C.PAL"},
                      {"status", "skipped"},
                      {"message", "Skipped: the export ended at an earlier file."}}));
-    EXPECT_EQ(m["summary"], gfxrip::Manifest::parse(R"({"jobs_ok": 1, "jobs_failed": 1,
+    EXPECT_EQ(m["summary"], Manifest::parse(R"({"jobs_ok": 1, "jobs_failed": 1,
                   "jobs_skipped": 1, "files_written": 7, "everything_extracted": false})"));
 
-    const std::string page = gfxrip::overview_page(m);
+    const std::string page = overview_page(m);
     EXPECT_NE(
         page.find("<li><b>Palette PAL Files/Levels/B.PAL</b>: <span class=\"message\">Failed: "
                   "&quot;Resources/Palettes/Levels/B.png&quot; could not be written (Is a "
@@ -180,10 +180,10 @@ TEST(Manifest, RecordsEveryTileSheetAndTheFileOfAFailedOne) {
          "Failed: \"Resources/Tiles/Enemies/Third.tsx\" could not be written (Is a directory).",
          {third.png}});
     sheets.failed.push_back({last, false, "Skipped: the export ended at an earlier file.", {}});
-    const gfxrip::Manifest m = gfxrip::make_manifest(gfxrip::ImageIdentity{}, ExtractionReport{},
-                                                     RenderReport{}, PaletteExports{}, sheets, 2);
+    const Manifest m = make_manifest(ImageIdentity{}, ExtractionReport{}, RenderReport{},
+                                     PaletteExports{}, sheets, 2);
 
-    using Entry = gfxrip::Manifest;
+    using Entry = Manifest;
     ASSERT_EQ(m["tile_sheets"].size(), 3u);
     EXPECT_EQ(m["tile_sheets"][0], (Entry{{"set", "Map Icons"},
                                           {"gfx", "GFX Files/Map/Map Icons.GFX"},
@@ -201,10 +201,10 @@ TEST(Manifest, RecordsEveryTileSheetAndTheFileOfAFailedOne) {
                                           {"gfx", "GFX Files/Enemies/Last.GFX"},
                                           {"status", "skipped"},
                                           {"message", sheets.failed[1].message}}));
-    EXPECT_EQ(m["summary"], gfxrip::Manifest::parse(R"({"jobs_ok": 1, "jobs_failed": 1,
+    EXPECT_EQ(m["summary"], Manifest::parse(R"({"jobs_ok": 1, "jobs_failed": 1,
                   "jobs_skipped": 1, "files_written": 5, "everything_extracted": false})"));
 
-    const std::string page = gfxrip::overview_page(m);
+    const std::string page = overview_page(m);
     EXPECT_NE(page.find("<li><b>Tile sheet Third</b>: <span class=\"message\">Failed: "),
               std::string::npos);
     EXPECT_NE(page.find("<li><b>Tile sheet Last</b>: <span class=\"message\">Skipped: "),
@@ -218,7 +218,7 @@ TEST(Manifest, RecordsEveryTileSheetAndTheFileOfAFailedOne) {
 
 TEST(ClosingLines, NameTheResultFilesOrWhatCouldNotBeWritten) {
     const struct {
-        gfxrip::ResultFiles results;
+        ResultFiles results;
         int returned;
         std::vector<std::string> lines;
     } cases[] = {
