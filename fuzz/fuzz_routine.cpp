@@ -150,7 +150,8 @@ void check_ending(const JobRun& run, const std::string& ending) {
 }
 
 void check_run(const CatalogueItem& job, const JobRun& run) {
-    FUZZ_CHECK(run.outcome.result.instructions >= 0 && run.outcome.result.instructions <= kStepBound);
+    FUZZ_CHECK(run.outcome.result.instructions >= 0 &&
+               run.outcome.result.instructions <= kStepBound);
 
     // The bar: the label, two blanks, one block per bar counted, then the ending.
     FUZZ_CHECK(run.bars >= 0 && run.bars <= 64);

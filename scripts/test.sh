@@ -9,7 +9,7 @@ jobs=$(nproc)
 
 # Tracked files only, so that build folders are never scanned.
 git ls-files -z -- 'src/*.cpp' 'src/*.h' 'tools/*.cpp' 'tools/*.h' \
-  'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' |
+  'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h' |
   xargs -0 clang-format --dry-run --Werror
 
 # The normal build compiles each target as one unit: the shared headers
