@@ -20,9 +20,10 @@ struct RenderJob {
 
 constexpr int TILESET_JOB_COUNT = 21;
 
-// Palette variants share their set's TIS and GFX files. Entries 8 and 10-13
-// name "Mine Carts.PAL" and "Water Corals.TIS", which extraction does not
-// write: they render only if the user supplies those files. Start-up makes
+// Palette variants share their set's TIS and GFX files. Entries 7 and 9-12
+// (counted from 0, as the code counts them) name "Mine Carts.PAL" and
+// "Water Corals.TIS", which extraction does not write: they render only if
+// the user supplies those files. Start-up makes
 // every image folder named here (app/folder_tree).
 inline constexpr RenderJob TILESET_CATALOGUE[TILESET_JOB_COUNT] = {
     {"Jungles . . .", "Resources/Tilesets/Jungles/", "TIS Files/Jungles.TIS",
