@@ -98,10 +98,7 @@ int main(int argc, char* argv[]) {
             std::puts(version_text().c_str());
             return standard_output_complete() ? 0 : 1;
         case Action::UsageError:
-            for (const std::string& row :
-                 wrap_to_columns("gfxrip: " + printable(options.problem))) {
-                std::fprintf(stderr, "%s\n", row.c_str());
-            }
+            std::fputs(wrapped_text("gfxrip: " + printable(options.problem)).c_str(), stderr);
             std::fputs("Try 'gfxrip --help'.\n", stderr);
             return 2;
         case Action::Run:

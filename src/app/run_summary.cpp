@@ -53,8 +53,9 @@ int print_closing_lines(const ExtractionReport& extracted, const RenderReport& r
         return 0;
     }
     if (failed > 0) {
-        std::printf("%d %s failed: see the messages above.\n", failed,
-                    failed == 1 ? "job" : "jobs");
+        const std::string line = std::to_string(failed) + (failed == 1 ? " job" : " jobs") +
+                                 " failed: see the messages above.\n";
+        std::fputs(line.c_str(), stdout);
     }
     std::fputs("Not everything could be extracted. Press ENTER to quit . . .\n", stdout);
     return failed + unwritten;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -39,8 +40,9 @@ bool standard_output_complete() {
     if (error == 0) {
         std::fputs("gfxrip: some of the console text could not be written.\n", stderr);
     } else {
-        std::fprintf(stderr, "gfxrip: the console text could not be written (%s).\n",
-                     std::strerror(error));
+        const std::string line = "gfxrip: the console text could not be written (" +
+                                 std::string(std::strerror(error)) + ").\n";
+        std::fputs(line.c_str(), stderr);
     }
     return false;
 }
