@@ -50,14 +50,20 @@ bool write_export_file(const std::string& path, const void* data, size_t size, E
 // The end of an export that stopped at a file it could not encode.
 ExportEnd not_encoded(const std::string& path);
 
-// Runs export_one (ExportEnd(Paths&)) on each of todo in turn. The first
-// export that cannot be written ends the run, with its line counting the
-// exports written before it ("; 3 of 41 palettes exported."), as on a
+// Runs export_one (ExportEnd(Paths&)) on the Paths of each source that
+// paths_of (bool(const std::string&, Paths&)) finds some for, in turn. The
+// first export that cannot be written ends the run, with its line counting
+// the exports written before it ("; 3 of 41 palettes exported."), as on a
 // full disk the rest would fail the same way; those not reached are in
 // failed, not tried.
-template <typename Paths, typename ExportOne>
-Exports<Paths> run_exports(std::vector<Paths> todo, const std::string& counted,
-                           ExportOne export_one) {
+template <typename Paths, typename PathsOf, typename ExportOne>
+Exports<Paths> run_exports(const std::vector<std::string>& sources, PathsOf paths_of,
+                           const std::string& counted, ExportOne export_one) {
+    std::vector<Paths> todo;
+    for (const std::string& source : sources) {
+        Paths paths;
+        if (paths_of(source, paths)) todo.push_back(std::move(paths));
+    }
     Exports<Paths> exports;
     for (size_t i = 0; i < todo.size(); ++i) {
         ExportEnd end = export_one(todo[i]);

@@ -1,7 +1,5 @@
 #include "render/graphics_sheets.h"
 
-#include <utility>
-
 #include "render/formats.h"
 #include "render/input_file.h"
 #include "render/png_encoder.h"
@@ -101,10 +99,6 @@ bool make_graphics_sheet(const std::vector<uint8_t>& gfx, IndexedImage& sheet) {
 }
 
 GraphicsSheets export_graphics_sheets(const std::vector<std::string>& gfx_paths) {
-    std::vector<GraphicsSheet> todo;
-    for (const std::string& path : gfx_paths) {
-        GraphicsSheet paths;
-        if (graphics_sheet_paths(path, paths)) todo.push_back(paths);
-    }
-    return run_exports(std::move(todo), "tile sheets written", export_sheet);
+    return run_exports<GraphicsSheet>(gfx_paths, graphics_sheet_paths, "tile sheets written",
+                                      export_sheet);
 }

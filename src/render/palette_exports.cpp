@@ -1,7 +1,6 @@
 #include "render/palette_exports.h"
 
 #include <cstdio>
-#include <utility>
 
 #include "render/formats.h"
 #include "render/input_file.h"
@@ -120,10 +119,6 @@ ExportEnd export_one(const PaletteExport& paths) {
 }  // namespace
 
 PaletteExports export_palettes(const std::vector<std::string>& pal_paths) {
-    std::vector<PaletteExport> todo;
-    for (const std::string& path : pal_paths) {
-        PaletteExport paths;
-        if (palette_export_paths(path, paths)) todo.push_back(paths);
-    }
-    return run_exports(std::move(todo), "palettes exported", export_one);
+    return run_exports<PaletteExport>(pal_paths, palette_export_paths, "palettes exported",
+                                      export_one);
 }
