@@ -7,7 +7,7 @@
 #include "base/number_text.h"
 #include "render/formats.h"
 #include "render/graphics_sheets.h"
-#include "render/tile_sheet.h"
+#include "render/palette_exports.h"
 
 namespace {
 
@@ -200,6 +200,26 @@ void add_sheets(std::string& page, const Manifest& manifest) {
     page += "<nav>\n" + links + "</nav>\n" + sheets;
 }
 
+// The figure of each entry that was exported, under a heading per group of
+// its file's folder, each group a gallery.
+template <typename Figure>
+void add_galleries(std::string& page, const Manifest& entries, Figure figure) {
+    std::string current;
+    bool open = false;
+    for (const Manifest& entry : entries) {
+        if (!exported(entry)) continue;
+        const std::string group = group_of(text_of(entry["png"]));
+        if (!open || group != current) {
+            if (open) page += "</div>\n";
+            page += "<h3>" + html_text(group) + "</h3>\n<div class=\"gallery\">\n";
+            current = group;
+            open = true;
+        }
+        page += figure(entry);
+    }
+    if (open) page += "</div>\n";
+}
+
 // Every 8x8 tile of each graphics set, twice its size, grouped as the GFX
 // files are.
 void add_tile_sheets(std::string& page, const Manifest& manifest) {
@@ -212,28 +232,16 @@ void add_tile_sheets(std::string& page, const Manifest& manifest) {
     page +=
         "<p>Every 8x8 tile of each set, in greys by colour index (index 0 "
         "transparent).</p>\n";
-    std::string current;
-    bool open = false;
-    for (const Manifest& sheet : sheets) {
-        if (!exported(sheet)) continue;
-        const std::string png = text_of(sheet["png"]);
-        const std::string group = group_of(png);
-        if (!open || group != current) {
-            if (open) page += "</div>\n";
-            page += "<h3>" + html_text(group) + "</h3>\n<div class=\"gallery\">\n";
-            current = group;
-            open = true;
-        }
+    add_galleries(page, sheets, [](const Manifest& sheet) {
         const std::string name = text_of(sheet["set"]);
         const long tiles = sheet.value("tiles", 0L);
-        page += "<figure><img src=\"" + html_text(url_path(png)) + "\" " +
-                shown_size(tiles, kTileSide, kSheetColumns) + " alt=\"" + html_text(name) +
-                "\"><figcaption>" + html_text(name) + ", " + with_thousands(tiles) +
-                (tiles == 1 ? " tile" : " tiles");
-        if (sheet.contains("tsx")) page += " (" + link(text_of(sheet["tsx"]), ".tsx") + ")";
-        page += "</figcaption></figure>\n";
-    }
-    page += "</div>\n";
+        std::string figure = "<figure><img src=\"" + html_text(url_path(text_of(sheet["png"]))) +
+                             "\" " + shown_size(tiles, kTileSide, kSheetColumns) + " alt=\"" +
+                             html_text(name) + "\"><figcaption>" + html_text(name) + ", " +
+                             with_thousands(tiles) + (tiles == 1 ? " tile" : " tiles");
+        if (sheet.contains("tsx")) figure += " (" + link(text_of(sheet["tsx"]), ".tsx") + ")";
+        return figure + "</figcaption></figure>\n";
+    });
 }
 
 void add_palettes(std::string& page, const Manifest& manifest) {
@@ -243,33 +251,23 @@ void add_palettes(std::string& page, const Manifest& manifest) {
         page += "<p>No palette was exported.</p>\n";
         return;
     }
-    std::string current;
-    bool open = false;
-    for (const Manifest& palette : palettes) {
-        if (!exported(palette)) continue;
+    add_galleries(page, palettes, [](const Manifest& palette) {
         const std::string swatch = text_of(palette["png"]);
-        const std::string group = group_of(swatch);
         const std::string name = last_name(swatch);
-        if (!open || group != current) {
-            if (open) page += "</div>\n";
-            page += "<h3>" + html_text(group) + "</h3>\n<div class=\"gallery\">\n";
-            current = group;
-            open = true;
-        }
-        page += "<figure><img src=\"" + html_text(url_path(swatch)) +
-                "\" width=\"256\" height=\"128\" alt=\"" + html_text(name) + "\"><figcaption>" +
-                html_text(name) + " (";
+        std::string figure = "<figure><img src=\"" + html_text(url_path(swatch)) + "\" width=\"" +
+                             std::to_string(kSwatchWidth) + "\" height=\"" +
+                             std::to_string(kSwatchHeight) + "\" alt=\"" + html_text(name) +
+                             "\"><figcaption>" + html_text(name) + " (";
         const char* separator = "";
         for (const char* key : {"gpl", "jasc", "act"}) {
             if (!palette.contains(key)) continue;
             const std::string file = text_of(palette[key]);
             const size_t dot = file.rfind('.');
-            page += separator + link(file, dot == std::string::npos ? file : file.substr(dot));
+            figure += separator + link(file, dot == std::string::npos ? file : file.substr(dot));
             separator = ", ";
         }
-        page += ")</figcaption></figure>\n";
-    }
-    page += "</div>\n";
+        return figure + ")</figcaption></figure>\n";
+    });
 }
 
 }  // namespace

@@ -67,8 +67,7 @@ std::vector<uint8_t> adobe_colour_table(const std::vector<uint8_t>& pal) {
 }
 
 BitmapPtr make_swatch(const std::vector<uint8_t>& pal) {
-    BitmapPtr swatch =
-        make_bitmap32(kSubPaletteColours * kSwatchSquare, kSubPalettes * kSwatchSquare);
+    BitmapPtr swatch = make_bitmap32(kSwatchWidth, kSwatchHeight);
     if (!swatch) return swatch;
     for (int k = 0; k < kPaletteColours; ++k) {
         const Colour c = palette_colour(pal.data(), k);

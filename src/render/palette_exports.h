@@ -10,14 +10,18 @@
 #include <vector>
 
 #include "render/export_run.h"
+#include "render/formats.h"
 #include "render/level_tile.h"
 
 // Where the exports go, under the output root: one folder per folder of
 // "PAL Files/", made when the first palette of it is exported.
 inline constexpr char kPaletteFolder[] = "Resources/Palettes/";
 
-// Swatch size: 16 columns by 8 rows of 16x16 squares, one per colour.
+// Swatch size: 16 columns by 8 rows of 16x16 squares, one per colour, a row
+// a sub-palette.
 constexpr int kSwatchSquare = 16;
+constexpr int kSwatchWidth = kSubPaletteColours * kSwatchSquare;
+constexpr int kSwatchHeight = kSubPalettes * kSwatchSquare;
 
 // An Adobe Color Table: 256 colours of 3 bytes, then the count and the
 // transparent index as big-endian 16-bit numbers.
