@@ -90,9 +90,10 @@ JobRun run_job(const CatalogueItem& job, uint32_t leftover) {
     run.outcome =
         decompress_with_bound(job.text, out_path.c_str(), job.size, job.offset, kStepBound);
     // The job draws its bar; the catalogue prints the rest from its result.
-    run.printed = take_stdout() + job_failure_text(run.outcome.result, progress_bars);
+    run.printed = take_stdout() + job_failure_text(run.outcome.result);
     run.file = read_whole_file(out_path);
     run.bars = progress_bars;
+    FUZZ_CHECK(run.outcome.result.bars == progress_bars);
     run.bytes_stored = static_cast<int64_t>(number_of_bytes_writen) +
                        static_cast<int64_t>(progress_bars) * progress_quota(job.size);
     FUZZ_CHECK(number_of_bytes_writen >= 0);

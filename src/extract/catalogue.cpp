@@ -162,9 +162,9 @@ ExtractionReport run_extraction_catalogue() {
         record.result = item.kind == JobKind::Decompress
                             ? EXTRACT_GRAPHICS(item.text, item.path, item.size, item.offset)
                             : EXTRACTGFXDIRECT(item.text, item.path, item.size, item.offset);
-        std::fputs(job_failure_text(record.result, progress_bars).c_str(), stdout);
+        std::fputs(job_failure_text(record.result).c_str(), stdout);
         // A job that failed has ended its row with its line.
-        row_full = record.result.written() && progress_bars == kBarBlocks;
+        row_full = record.result.written() && record.result.bars == kBarBlocks;
         // An interrupted run still shows every job that finished.
         std::fflush(stdout);
         if (record.result.written()) {

@@ -36,6 +36,7 @@ JobResult unemulated_opcode(uint8_t opcode, uint32_t address) {
 }
 
 JobResult finish_output(JobResult ended) {
+    ended.bars = progress_bars;
     // Half-decoded or zero-filled bytes would pass for a good file and feed
     // the renderer, so a job that stopped writes nothing.
     if (!ended.written()) {
@@ -52,11 +53,12 @@ JobResult finish_output(JobResult ended) {
     return ended;
 }
 
-std::string job_failure_text(const JobResult& result, int32_t bars) {
+std::string job_failure_text(const JobResult& result) {
     if (result.written()) return "";
-    std::string text = bars == kBarBlocks ? "\n" : "";
+    const bool bar_full = result.bars == kBarBlocks;
+    std::string text = bar_full ? "\n" : "";
     text += wrapped_text(result.message, "    ");
     if (result.end == JobEnd::Unemulated) text += "\n";
-    if (result.end != JobEnd::NotWritten && bars < kBarBlocks) text += "\n";
+    if (result.end != JobEnd::NotWritten && !bar_full) text += "\n";
     return text;
 }

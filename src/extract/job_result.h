@@ -19,6 +19,7 @@ struct JobResult {
     uint64_t bytes = 0;        // size of the file written
     uint32_t crc32 = 0;        // zlib's CRC-32 of the file written
     int64_t instructions = 0;  // instructions the routine ran (decompression only)
+    int32_t bars = 0;          // blocks of the bar it drew, 0 to kBarBlocks
 
     bool written() const { return end == JobEnd::Written; }
 };
@@ -31,12 +32,13 @@ JobResult unemulated_opcode(uint8_t opcode, uint32_t address);
 // Ends the job's output file. A job that ran to its end (ended.written())
 // saves it whole, and the result gives its size and CRC-32, or the line
 // naming the file and the reason it could not be written; one that stopped
-// drops it, leaving the file on disk as it was. Keeps ended's instructions.
+// drops it, leaving the file on disk as it was. Keeps ended's instructions
+// and takes the bar's blocks: call it once the bar has ended.
 JobResult finish_output(JobResult ended);
 
-// What follows a job's bar of `bars` blocks on the console: nothing for a
-// job that wrote its file; otherwise the end of the bar's row (a full bar
-// leaves it open), the failure line, and the blank lines that have always
-// followed it (one after an unemulated opcode, and one more after a line
-// the routine or the copy ended with when its bar was cut short).
-std::string job_failure_text(const JobResult& result, int32_t bars);
+// What follows a job's bar on the console: nothing for a job that wrote its
+// file; otherwise the end of the bar's row (a full bar leaves it open), the
+// failure line, and the blank lines that have always followed it (one after
+// an unemulated opcode, and one more after a line the routine or the copy
+// ended with when its bar was cut short).
+std::string job_failure_text(const JobResult& result);

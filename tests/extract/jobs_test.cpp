@@ -46,7 +46,7 @@ JobRun run(Job job) {
     ::testing::internal::CaptureStdout();
     const JobResult result = job();
     const std::string bar = ::testing::internal::GetCapturedStdout();
-    return {result.written(), bar + job_failure_text(result, progress_bars), result};
+    return {result.written(), bar + job_failure_text(result), result};
 }
 
 JobRun decompress(const std::string& path, int32_t size, int32_t offset = 0x158FC0) {
@@ -213,6 +213,7 @@ TEST_F(Jobs, DecompressionStoresGoIntoTheFileAndDriveTheBar) {
     EXPECT_TRUE(run.ok);
     // A quota of 1: one block per store, and the line fills all 80 columns.
     EXPECT_EQ(run.printed, "Jungles:        " + blocks(64));
+    EXPECT_EQ(run.result.bars, 64);
     EXPECT_EQ(read_file(out), std::string(64, '\x15'));
 }
 
@@ -228,6 +229,7 @@ TEST_F(Jobs, CopyTakesOneByteMoreThanItsSizeFigure) {
     // The same path again: the later job replaces the file whole.
     const JobRun again = copy(out, 9, 0x180);
     EXPECT_EQ(again.printed, "Ice Caves:      " + blocks(10) + "\n");
+    EXPECT_EQ(again.result.bars, 10);
     EXPECT_EQ(read_file(out), std::string(ROM.bytes.begin() + 0x180, ROM.bytes.begin() + 0x18A));
 }
 
