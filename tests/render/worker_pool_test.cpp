@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "render/live_workers.h"
 #include "render/render_test_support.h"
 
 namespace fs = std::filesystem;
@@ -201,6 +202,52 @@ TEST(RenderWorkers, AResultThatArrivesInSeveralReadsIsWhole) {
         EXPECT_EQ(results[job].images_written, 40 + job);
         EXPECT_TRUE(results[job].message == message + std::to_string(job)) << job;
         EXPECT_EQ(results[job].sheet, "sheet " + std::to_string(job));
+    }
+}
+
+// A worker stopped (SIGSTOP, Ctrl-Z on its own) could not act on the
+// SIGTERM that stops it: stop_render_workers wakes it as well, and returns
+// once every worker is gone, each having removed its temporary file. An
+// alarm ends the test, rather than a wait for ever, if it does not.
+TEST(RenderWorkers, StoppingTheWorkersEndsAStoppedOneToo) {
+    const std::string folder = make_temp_folder();
+    const std::string pid_file = folder + "stopped";
+    std::vector<TileSetResult> results;
+    std::thread stopper([&] {
+        pid_t pid = 0;
+        for (int tries = 0; tries < 500 && pid == 0; ++tries) {
+            std::ifstream(pid_file) >> pid;
+            if (pid == 0) pause_ms(10);
+        }
+        // Its state is T once the stop has taken hold.
+        for (int tries = 0; tries < 500; ++tries) {
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string pid_field, name, state;
+            stat >> pid_field >> name >> state;
+            if (state == "T") break;
+            pause_ms(10);
+        }
+        alarm(10);
+        stop_render_workers();
+        alarm(0);
+    });
+    capture_stdout([&] {
+        results = run_on_workers(2, 2, [&](int job, TileSetProgress&) {
+            if (job == 1) {
+                std::ofstream(pid_file + ".part") << getpid();
+                fs::rename(pid_file + ".part", pid_file);
+                raise(SIGSTOP);
+            }
+            for (;;) pause_ms(10);  // until stopped
+            return TileSetResult{};
+        });
+    });
+    stopper.join();
+    fs::remove_all(folder);
+    ASSERT_EQ(results.size(), 2u);
+    for (const TileSetResult& result : results) {
+        EXPECT_EQ(result.outcome, TileSetOutcome::Failed);
+        EXPECT_NE(result.message.find("ended unexpectedly"), std::string::npos) << result.message;
     }
 }
 
