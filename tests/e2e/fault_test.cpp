@@ -256,7 +256,8 @@ const std::vector<FaultCase>& fault_cases() {
              EXPECT_NE(run.output.rfind("\x1b[0m"), std::string::npos);
              EXPECT_EQ(run.output.find("Generating"), std::string::npos);
              const std::string jungles = "/GFX Files/Levels/Jungles.GFX";
-             EXPECT_TRUE(read_file(dir + jungles) == read_file(standin_expected_folder() + jungles));
+             EXPECT_TRUE(read_file(dir + jungles) ==
+                         read_file(standin_expected_folder() + jungles));
          }},
         {"sigint_during_rendering", 130, false, false,
          [](const std::string& dir, const ProgramRun& run) {
@@ -289,7 +290,8 @@ const std::vector<FaultCase>& fault_cases() {
          [](const std::string& dir, const ProgramRun& run) {
              EXPECT_EQ(run.output.find("Generating"), std::string::npos);
              const std::string jungles = "/GFX Files/Levels/Jungles.GFX";
-             EXPECT_TRUE(read_file(dir + jungles) == read_file(standin_expected_folder() + jungles));
+             EXPECT_TRUE(read_file(dir + jungles) ==
+                         read_file(standin_expected_folder() + jungles));
          }},
         // The killed worker's set is recorded as the disk holds it, failed with
         // the way the worker ended and the images it wrote, and every count
