@@ -160,6 +160,17 @@ const std::vector<Scenario>& clean_and_image_scenarios() {
              return image_at(folder, standin_image());
          }},
         {"not_writable_output", not_writable},
+        // The optimised build that ships, beside the sanitized one the other
+        // scenarios run: it must write the same files and text as clean_c.
+        {"shipped_clean",
+         [](const std::string& folder, RunRequest& r) {
+             if (std::string(GFXRIP_SHIPPED_BINARY).empty()) {
+                 return std::string("no shipped build given (GFXRIP_SHIPPED_BINARY)");
+             }
+             r.program = GFXRIP_SHIPPED_BINARY;
+             r.args = {"-o", "out", image_beside(folder)};
+             return std::string();
+         }},
     };
     return list;
 }
