@@ -19,8 +19,8 @@ git ls-files -z -- 'src/*.cpp' 'src/*.h' 'tools/*.cpp' 'tools/*.h' \
   xargs -0 clang-format --dry-run --Werror
 
 # One unit per target: the shared headers are read once a target, not once a
-# file. The sanitized tree below compiles each file alone, so a file that
-# does not compile on its own still fails.
+# file. The sanitized tree below compiles each of the program's files alone,
+# so one that does not compile on its own still fails.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build build -j"$jobs" --target gfxrip_shipped
