@@ -27,8 +27,9 @@ cmake --build build -j"$jobs" --target gfxrip_shipped
 ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs" -L shipped
 
 # clang compiles unoptimised code about twice as fast as g++, and the fuzz
-# targets need it anyway. Line tables are all a sanitizer report needs of the
-# debug information. A tree left configured with another compiler cannot be
+# targets need it anyway; lld links its twenty programs in a third of the
+# time. Line tables are all a sanitizer report needs of the debug
+# information. A tree left configured with another compiler cannot be
 # switched in place.
 if [ -f build-asan/CMakeCache.txt ] &&
   ! grep -q '^CMAKE_CXX_COMPILER:.*clang++-14$' build-asan/CMakeCache.txt; then
@@ -36,6 +37,7 @@ if [ -f build-asan/CMakeCache.txt ] &&
 fi
 cmake -S . -B build-asan -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_UNITY_BUILD=OFF \
+  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld \
   -DGFXRIP_SANITIZE=ON -DGFXRIP_FUZZ=ON -DGFXRIP_BENCH=OFF \
   -DGFXRIP_SHIPPED_BINARY="$PWD/build/gfxrip" >/dev/null
 cmake --build build-asan -j"$jobs"
