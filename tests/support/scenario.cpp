@@ -1,5 +1,6 @@
 #include "support/scenario.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -58,10 +59,12 @@ void run_one(const std::string& runs, const Scenario& s) {
     if (skip.empty()) skip = s.setup(folder, request);
     if (!skip.empty()) {
         write_file(record + "/skipped", skip);
-        std::printf("%-34s skipped: %s\n", s.name.c_str(), skip.c_str());
+        std::printf("%-38s skipped: %s\n", s.name.c_str(), skip.c_str());
         return;
     }
+    const auto start = std::chrono::steady_clock::now();
     const ProgramRun run = run_gfxrip(request);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     write_file(record + "/stdout", run.output);
     write_file(record + "/stderr", run.errors);
     std::ostringstream result;
@@ -69,7 +72,7 @@ void run_one(const std::string& runs, const Scenario& s) {
            << run.max_rss_kib << "\ntimed_out " << run.timed_out << "\nleft_running "
            << run.left_running.size() << "\n";
     write_file(record + "/result", result.str());
-    std::printf("%-34s exit status %d\n", s.name.c_str(), run.exit_status);
+    std::printf("%-38s exit status %3d  %5.1f s\n", s.name.c_str(), run.exit_status, took.count());
 }
 
 }  // namespace
