@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, checks the formatting, builds and runs every test: once as a normal
-# build with g++, once with clang under AddressSanitizer and UBSan; then runs
-# the fuzz targets of that second build briefly.
+# Sets up, checks the formatting, builds and runs every test. Two trees:
+#   build       g++, optimised as shipped: the program, the stand-in builder
+#               and the benchmarks, and the checks of what ships (install,
+#               package, room boundaries);
+#   build-asan  clang under AddressSanitizer and UBSan: every target, and
+#               every test, the released binary's run among them; then the
+#               fuzz targets briefly.
+# Each test runs once: in the sanitized tree a fault shows as a failed check
+# and as a sanitizer report alike.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --fuzz
@@ -12,31 +18,31 @@ git ls-files -z -- 'src/*.cpp' 'src/*.h' 'tools/*.cpp' 'tools/*.h' \
   'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h' |
   xargs -0 clang-format --dry-run --Werror
 
-# The normal build compiles each target as one unit: the shared headers
-# (GoogleTest, nlohmann/json) are read once a target, not once a file, which
-# takes about 45 % less processor time. The sanitizer build below keeps one
-# unit per file, so a file that does not compile on its own still fails.
-# Optimised as RelWithDebInfo, without the debug information nobody reads here.
+# One unit per target: the shared headers are read once a target, not once a
+# file. The sanitized tree below compiles each of the program's files alone,
+# so one that does not compile on its own still fails.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_UNITY_BUILD=ON >/dev/null
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
+cmake --build build -j"$jobs" --target gfxrip_shipped
+ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs" -L shipped
 
 # clang compiles unoptimised code about twice as fast as g++, and the fuzz
-# targets need it anyway: one tree holds the sanitized tests and the fuzz
-# targets, so the program's sources are compiled twice in all, not three times.
-# Line tables are all a sanitizer report needs of the debug information. A
-# tree left configured with another compiler cannot be switched in place.
+# targets need it anyway; lld links its twenty programs in a third of the
+# time. Line tables are all a sanitizer report needs of the debug
+# information. A tree left configured with another compiler cannot be
+# switched in place.
 if [ -f build-asan/CMakeCache.txt ] &&
   ! grep -q '^CMAKE_CXX_COMPILER:.*clang++-14$' build-asan/CMakeCache.txt; then
   rm -rf build-asan
 fi
 cmake -S . -B build-asan -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_UNITY_BUILD=OFF \
-  -DGFXRIP_SANITIZE=ON -DGFXRIP_FUZZ=ON -DGFXRIP_BENCH=OFF >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld \
+  -DGFXRIP_SANITIZE=ON -DGFXRIP_FUZZ=ON -DGFXRIP_BENCH=OFF \
+  -DGFXRIP_SHIPPED_BINARY="$PWD/build/gfxrip" >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
+  ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs" -LE shipped
 
 # The fuzz targets for 30 seconds each from their seeds: a crash, leak,
 # sanitizer report or hang fails the run.

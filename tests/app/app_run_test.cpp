@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -15,7 +14,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -60,7 +58,7 @@ class WithoutATerminal : public ::testing::TestWithParam<PipeCase> {};
 TEST_P(WithoutATerminal, WaitsAreSkippedWithTheirLineBreak) {
     const PipeCase& c = GetParam();
     TempFolder dir;
-    const ProgramRun run = run_gfxrip(RunRequest{dir.path, c.args, c.input, {}, false});
+    const ProgramRun run = run_gfxrip(dir.path, c.args, c.input);
     EXPECT_EQ(run.output, kBannerText + "\n" + kMissingImage + "\n");
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(run.exit_status, 1);
@@ -74,105 +72,57 @@ INSTANTIATE_TEST_SUITE_P(Inputs, WithoutATerminal,
                                            PipeCase{"Yes", "", {"--yes"}}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-struct TerminalRun {
-    bool exited = false;
-    int status = -1;
-    std::string seen;  // everything the terminal showed, echo included
-};
-
-// Runs the program on a fresh terminal with env (besides LC_ALL=C), types
-// input at once, and reads the screen until it exits or seconds pass (then
-// it is killed). With output_file, standard output goes there instead.
-TerminalRun run_on_terminal(const std::string& dir, const std::vector<std::string>& args,
-                            const std::string& input, std::vector<std::string> env, int seconds,
-                            const std::string& output_file = "") {
-    std::vector<std::string> all_args = {GFXRIP_BINARY};
-    all_args.insert(all_args.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all_args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    env.insert(env.begin(), "LC_ALL=C");
-    std::vector<char*> envp;
-    for (std::string& v : env) envp.push_back(v.data());
-    envp.push_back(nullptr);
-
-    TerminalRun result;
-    int master = -1;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        if (!output_file.empty()) {
-            const int out = open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
-        }
-        execve(GFXRIP_BINARY, argv.data(), envp.data());
-        _exit(127);
-    }
-    if (!input.empty()) (void)!write(master, input.data(), input.size());
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    char buf[4096];
-    while (std::chrono::steady_clock::now() < until) {
-        pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, 100) > 0) {
-            const ssize_t n = read(master, buf, sizeof buf);
-            if (n <= 0) {
-                // The program has closed the terminal: it is ending.
-                result.exited = waitpid(pid, &result.status, 0) == pid;
-                break;
-            }
-            result.seen.append(buf, static_cast<size_t>(n));
-        }
-        if (waitpid(pid, &result.status, WNOHANG) == pid) {
-            result.exited = true;
-            while ((poll(&p, 1, 100) > 0) && read(master, buf, sizeof buf) > 0) {
-            }
-            break;
-        }
-    }
-    if (!result.exited) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &result.status, 0);
-    }
-    close(master);
-    return result;
+// A run on a fresh terminal with env, input typed at once; killed (and
+// timed_out) after seconds.
+ProgramRun run_on_terminal(const std::string& dir, const std::vector<std::string>& args,
+                           const std::string& input, const std::vector<std::string>& env,
+                           int seconds, Console console = Console::Terminal) {
+    RunRequest request;
+    request.dir = dir;
+    request.args = args;
+    request.input = input;
+    request.env = env;
+    request.console = console;
+    request.seconds = seconds;
+    return run_gfxrip(request);
 }
 
 // On a terminal each wait takes one character, not a line: one line typed
 // ahead, "xy" and ENTER, answers both waits.
 TEST(OnATerminal, EachWaitTakesOneCharacter) {
     TempFolder dir;
-    const TerminalRun run = run_on_terminal(dir.path, {}, "xy\n", {"NO_COLOR=1"}, 20);
-    ASSERT_TRUE(run.exited) << "a wait asked for more than one character:\n" << run.seen;
-    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1);
+    const ProgramRun run = run_on_terminal(dir.path, {}, "xy\n", {"NO_COLOR=1"}, 20);
+    ASSERT_FALSE(run.timed_out) << "a wait asked for more than one character:\n" << run.output;
+    EXPECT_EQ(run.exit_status, 1);
     EXPECT_TRUE(folder_is_empty(dir.path));
 }
 
 TEST(OnATerminal, WaitsForEnterUntilItComes) {
     TempFolder dir;
-    const TerminalRun run = run_on_terminal(dir.path, {}, "", {"NO_COLOR=1"}, 2);
-    EXPECT_FALSE(run.exited) << "the program went on without ENTER";
-    EXPECT_EQ(run.seen.find("Cannot open"), std::string::npos);
+    const ProgramRun run = run_on_terminal(dir.path, {}, "", {"NO_COLOR=1"}, 2);
+    EXPECT_TRUE(run.timed_out) << "the program went on without ENTER";
+    EXPECT_EQ(run.output.find("Cannot open"), std::string::npos);
 }
 
 // --yes goes through on a terminal with nothing typed, and the skipped waits
 // still end their rows (the terminal shows a line break as CR LF).
 TEST(OnATerminal, YesSkipsTheWaits) {
     TempFolder dir;
-    const TerminalRun run = run_on_terminal(dir.path, {"--yes"}, "", {"NO_COLOR=1"}, 20);
-    ASSERT_TRUE(run.exited);
-    EXPECT_NE(run.seen.find("Press ENTER to begin extracting . . .\r\nCannot open"),
+    const ProgramRun run = run_on_terminal(dir.path, {"--yes"}, "", {"NO_COLOR=1"}, 20);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_NE(run.output.find("Press ENTER to begin extracting . . .\r\nCannot open"),
               std::string::npos)
-        << run.seen;
-    EXPECT_NE(run.seen.find("Press ENTER to quit . . .\r\n"), std::string::npos);
+        << run.output;
+    EXPECT_NE(run.output.find("Press ENTER to quit . . .\r\n"), std::string::npos);
 }
 
 // Colours go to a terminal only, foreground only (no background code), and
 // the terminal's own colours come back at the end.
 TEST(OnATerminal, ColoursTheForegroundAndRestoresIt) {
     TempFolder dir;
-    const TerminalRun coloured = run_on_terminal(dir.path, {"-y"}, "", {"TERM=xterm"}, 20);
-    ASSERT_TRUE(coloured.exited);
-    const std::string& seen = coloured.seen;
+    const ProgramRun coloured = run_on_terminal(dir.path, {"-y"}, "", {"TERM=xterm"}, 20);
+    ASSERT_FALSE(coloured.timed_out);
+    const std::string& seen = coloured.output;
     const size_t green = seen.find("\x1b[0;32m");
     const size_t red = seen.find("\x1b[0;91m");
     ASSERT_NE(green, std::string::npos);
@@ -187,11 +137,11 @@ TEST(OnATerminal, ColoursTheForegroundAndRestoresIt) {
     // kind: no code at all.
     for (const std::vector<std::string>& env : std::vector<std::vector<std::string>>{
              {"TERM=xterm", "NO_COLOR=1"}, {"TERM=dumb"}, {"TERM="}, {}}) {
-        const TerminalRun plain = run_on_terminal(dir.path, {"-y"}, "", env, 20);
+        const ProgramRun plain = run_on_terminal(dir.path, {"-y"}, "", env, 20);
         const std::string named = env.empty() ? "no TERM" : env.back();
-        ASSERT_TRUE(plain.exited) << named;
-        EXPECT_EQ(plain.seen.find('\x1b'), std::string::npos) << named;
-        EXPECT_NE(plain.seen.find("Cannot open"), std::string::npos) << named;
+        ASSERT_FALSE(plain.timed_out) << named;
+        EXPECT_EQ(plain.output.find('\x1b'), std::string::npos) << named;
+        EXPECT_NE(plain.output.find("Cannot open"), std::string::npos) << named;
     }
 }
 
@@ -199,13 +149,12 @@ TEST(OnATerminal, ColoursTheForegroundAndRestoresIt) {
 // log, where nobody sees them, so nothing waits for ENTER.
 TEST(OnATerminal, NoWaitWhenTheOutputGoesElsewhere) {
     TempFolder dir;
-    TempFolder io;
-    const std::string log = io.path + "/run.log";
-    const TerminalRun run = run_on_terminal(dir.path, {}, "", {"TERM=xterm"}, 20, log);
-    ASSERT_TRUE(run.exited) << "the program waited for ENTER";
-    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1);
-    EXPECT_EQ(run.seen, "");
-    EXPECT_EQ(read_file(log), kBannerText + "\n" + kMissingImage + "\n");
+    const ProgramRun run =
+        run_on_terminal(dir.path, {}, "", {"TERM=xterm"}, 20, Console::TerminalWithLog);
+    ASSERT_FALSE(run.timed_out) << "the program waited for ENTER";
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.errors, "") << "the terminal showed something";
+    EXPECT_EQ(run.output, kBannerText + "\n" + kMissingImage + "\n");
 }
 
 // The graphics library starts without a display whatever DISPLAY says: an
@@ -239,8 +188,8 @@ TEST(WithADisplaySet, NoConnectionIsMade) {
         }
     });
     TempFolder dir;
-    const ProgramRun run = run_gfxrip(
-        RunRequest{dir.path, {}, "", {"DISPLAY=127.0.0.1:" + std::to_string(display)}, false});
+    const ProgramRun run =
+        run_gfxrip(dir.path, {}, "", {"DISPLAY=127.0.0.1:" + std::to_string(display)});
     done = true;
     listener.join();
     close(server);
@@ -278,7 +227,7 @@ TEST(OutputFolder, ASecondRunEndsAtOnceWhileAnotherHoldsIt) {
     };
     for (const auto& c : cases) {
         const auto before = files_below(dir.path);
-        const ProgramRun run = run_gfxrip(RunRequest{c.cwd, c.args, "", {}, false});
+        const ProgramRun run = run_gfxrip(c.cwd, c.args);
         EXPECT_EQ(run.exit_status, 1);
         const std::string tail = "\n" + c.line + kTryLater;
         EXPECT_EQ(run.output.substr(run.output.size() - std::min(run.output.size(), tail.size())),
@@ -309,13 +258,13 @@ TEST(OutputFolder, AKilledHolderLeavesNoLock) {
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     close(ready[0]);
 
-    const ProgramRun refused = run_gfxrip(RunRequest{dir.path, {image}, "", {}, false});
+    const ProgramRun refused = run_gfxrip(dir.path, {image});
     EXPECT_NE(refused.output.find("\nAnother gfxrip run is writing into this folder" + kTryLater),
               std::string::npos)
         << refused.output;
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
-    const ProgramRun after = run_gfxrip(RunRequest{dir.path, {image}, "", {}, false});
+    const ProgramRun after = run_gfxrip(dir.path, {image});
     EXPECT_EQ(after.exit_status, 1);
     EXPECT_NE(after.output.find("\nCannot make the folder \"GFX Files\": File exists\n"),
               std::string::npos)

@@ -100,7 +100,7 @@ TEST_P(CommandLine, AnswersOnTheRightStreamAndCreatesNothing) {
     write_file(dir.path + "/sub/three.smc", "abc");
     const std::vector<std::string> before = entries_below(dir.path);
 
-    const ProgramRun run = run_gfxrip(RunRequest{dir.path, c.args, "", {}, false});
+    const ProgramRun run = run_gfxrip(dir.path, c.args);
 
     if (c.output == "help.txt") {
         expect_golden("help.txt", run.output);

@@ -156,4 +156,28 @@ TEST(FullRun, HeaderedImageWritesWhatThePlainImageWrites) {
     }
 }
 
+// The build as it ships (g++, optimised), run as clean_c is: the same text
+// and the same files byte for byte, but for the image's path in the record
+// and on the page, which names the run's own folder.
+TEST(FullRun, TheShippedBuildWritesWhatTheSanitizedOneWrites) {
+    const ScenarioRun shipped = load_scenario("shipped_clean");
+    if (!shipped.skip_reason.empty()) GTEST_SKIP() << shipped.skip_reason;
+    EXPECT_EQ(shipped.run.exit_status, 0);
+    EXPECT_EQ(shipped.run.output, load_scenario("clean_c").run.output);
+    auto theirs = files_below(scenario_folder("shipped_clean") + "/out");
+    const auto ours = files_below(clean_run_root());
+    for (const char* about_the_image : {"manifest.json", "index.html"}) {
+        std::string& text = theirs[about_the_image];
+        for (size_t at; (at = text.find("/shipped_clean/")) != std::string::npos;) {
+            text.replace(at, 15, "/clean_c/");
+        }
+    }
+    ASSERT_EQ(theirs.size(), ours.size());
+    for (const auto& [name, bytes] : ours) {
+        const auto found = theirs.find(name);
+        ASSERT_NE(found, theirs.end()) << name;
+        EXPECT_TRUE(found->second == bytes) << name << " differs in the shipped build";
+    }
+}
+
 }  // namespace

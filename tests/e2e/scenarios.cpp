@@ -1,10 +1,9 @@
 #include "e2e/scenarios.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 std::string scenario_folder(const std::string& name) {
-    return std::string(GFXRIP_E2E_RUNS_DIR) + "/" + name + "/run";
+    return scenario_folder(GFXRIP_E2E_RUNS_DIR, name);
 }
 
 std::string clean_run_root() {
@@ -15,22 +14,16 @@ std::string standin_expected_folder() {
     return std::string(GFXRIP_STANDIN_DIR) + "/expected";
 }
 
-std::string scenario_record(const std::string& name, const std::string& part) {
-    return std::string(GFXRIP_E2E_RUNS_DIR) + "/" + name + "/" + part;
+ScenarioRun load_scenario(const std::string& name) {
+    return load_recorded_run(GFXRIP_E2E_RUNS_DIR, name);
 }
 
-ScenarioRun load_scenario(const std::string& name) {
-    ScenarioRun loaded;
-    loaded.skip_reason = read_file(scenario_record(name, "skipped"));
-    loaded.run.output = read_file(scenario_record(name, "stdout"));
-    loaded.run.errors = read_file(scenario_record(name, "stderr"));
-    const std::string status = read_file(scenario_record(name, "status"));
-    loaded.run.exit_status = status.empty() ? -2 : std::atoi(status.c_str());
-    return loaded;
+std::string standin_image_path() {
+    return std::string(GFXRIP_STANDIN_DIR) + "/" + kImageName;
 }
 
 std::string standin_image() {
-    return read_file(std::string(GFXRIP_STANDIN_DIR) + "/" + kImageName);
+    return read_file(standin_image_path());
 }
 
 void reseal_checksum(std::string& image) {

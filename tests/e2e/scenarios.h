@@ -7,16 +7,19 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/scenario.h"
+
+// The clean runs and the images of every kind (scenario_table.cpp), and the
+// runs where something goes wrong (fault_scenarios.cpp).
+const std::vector<Scenario>& clean_and_image_scenarios();
+const std::vector<Scenario>& fault_scenarios();
 
 // The folder the scenario's run had as its current folder.
 std::string scenario_folder(const std::string& name);
 
 // What the fixture recorded for the scenario. A scenario the fixture could
 // not set up has skip_reason set.
-struct ScenarioRun {
-    ProgramRun run;
-    std::string skip_reason;
-};
+using ScenarioRun = RecordedRun;
 ScenarioRun load_scenario(const std::string& name);
 
 // Where the clean scenario's run wrote: under out/, as -o asked.
@@ -25,11 +28,8 @@ std::string clean_run_root();
 // The files the stand-in image's builder says a run writes.
 std::string standin_expected_folder();
 
-// Path of the file holding one part of a recorded run ("stdout", "stderr",
-// "status", "skipped").
-std::string scenario_record(const std::string& name, const std::string& part);
-
-// The stand-in image, and the same image with the checksum pair set again
-// from its bytes after a change.
+// The stand-in image, its path, and the same image with the checksum pair
+// set again from its bytes after a change.
 std::string standin_image();
+std::string standin_image_path();
 void reseal_checksum(std::string& image);

@@ -68,13 +68,18 @@ class Tmux {
         return rows;
     }
 
-    // Waits until some row of the pane is exactly row; false after timeout.
+    // Waits until some row of the pane is exactly row; false after timeout,
+    // or at once when the program has ended without showing it (the shell
+    // then prints "[exit N]").
     bool wait_for_row(const std::string& row, int seconds) const {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < until) {
+            bool ended = false;
             for (const std::string& r : screen()) {
                 if (r == row) return true;
+                ended |= r.rfind("[exit ", 0) == 0;
             }
+            if (ended) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return false;
