@@ -4,6 +4,8 @@
 
 #include <csetjmp>
 
+#include "render/libpng_blocks.h"
+
 // loadpng offers save_png to a path only, and ignores the result of closing
 // that file, so a full disk goes unseen. These are the libpng calls it makes,
 // with the bytes kept in memory instead.
@@ -41,7 +43,8 @@ void quiet_warning(png_structp, png_const_charp) {}
 template <typename Header, typename Rows>
 bool write_with_libpng(Sink* sink, int level, bool filter_rows, Header header, Rows rows) {
     png_structp writer =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
+        png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning,
+                                  nullptr, take_libpng_block, give_back_libpng_block);
     if (writer == nullptr) return false;
     png_infop info = png_create_info_struct(writer);
     if (info == nullptr) {
