@@ -21,7 +21,8 @@ std::map<std::string, std::vector<uint8_t>> read_tree(const fs::path& root) {
     std::map<std::string, std::vector<uint8_t>> files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
         if (entry.is_regular_file())
-            files[fs::relative(entry.path(), root).generic_string()] = read_bytes(entry.path());
+            files[entry.path().lexically_relative(root).generic_string()] =
+                read_bytes(entry.path());
     return files;
 }
 

@@ -1,19 +1,29 @@
 #include "support/file_bytes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 std::string read_file(const std::string& path) {
-    // In one copy through the stream buffer: a character at a time is slow
-    // in the sanitizer build, and the tests read whole trees of files.
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    if (in) bytes << in.rdbuf();
-    return bytes.str();
+    // Sized once and read in whole: the tests read whole trees of files, and
+    // a stream copies each byte through its buffer, slowly in the sanitizer
+    // build.
+    std::string bytes;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    return bytes;
 }
 
 std::vector<uint8_t> read_bytes(const std::string& path) {
@@ -37,7 +47,9 @@ std::map<std::string, std::string> files_below(const std::string& root) {
     if (!fs::exists(root)) return files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (entry.is_regular_file()) {
-            files[fs::relative(entry.path(), root).string()] = read_file(entry.path().string());
+            // lexically: fs::relative resolves every folder of both paths anew.
+            files[entry.path().lexically_relative(root).string()] =
+                read_file(entry.path().string());
         }
     }
     return files;
@@ -46,7 +58,7 @@ std::map<std::string, std::string> files_below(const std::string& root) {
 std::vector<std::string> entries_below(const std::string& root) {
     std::vector<std::string> entries;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        entries.push_back(std::filesystem::relative(entry.path(), root).string());
+        entries.push_back(entry.path().lexically_relative(root).string());
     }
     std::sort(entries.begin(), entries.end());
     return entries;
