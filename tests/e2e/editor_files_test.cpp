@@ -108,7 +108,7 @@ TEST(TileSheets, HoldEveryWholeTileOfEachGraphicsSet) {
     for (const standin::ExtractJob& job : standin::kGraphicsJobs) {
         const std::string gfx = job.path;
         SCOPED_TRACE(gfx);
-        const std::string stem = gfx.substr(std::string("GFX Files/").size(), gfx.size() - 14);
+        const std::string stem = resource_stem(gfx);
         const std::string indices =
             read_file(standin_expected_folder() + "/Resources/Tiles/" + stem + ".indices");
         ASSERT_FALSE(indices.empty());
@@ -180,8 +180,7 @@ TEST(PaletteExports, JascAndAdobeFilesHoldTheColoursOfEachPalette) {
     for (const standin::ExtractJob& job : standin::kPaletteJobs) {
         const std::string pal_path = job.path;
         SCOPED_TRACE(pal_path);
-        const std::string stem =
-            pal_path.substr(std::string("PAL Files/").size(), pal_path.size() - 14);
+        const std::string stem = resource_stem(pal_path);
         const std::vector<Rgb> colours =
             colours_of(read_file(standin_expected_folder() + "/" + pal_path));
         std::string jasc = "JASC-PAL\r\n0100\r\n128\r\n";

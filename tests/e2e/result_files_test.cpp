@@ -71,8 +71,7 @@ TEST(PaletteExports, ShowTheColoursOfTheExtractedPalettes) {
     for (const standin::ExtractJob& job : standin::kPaletteJobs) {
         const std::string pal_path = job.path;
         SCOPED_TRACE(pal_path);
-        const std::string stem =
-            pal_path.substr(std::string("PAL Files/").size(), pal_path.size() - 14);
+        const std::string stem = resource_stem(pal_path);
         const std::string pal = read_file(standin_expected_folder() + "/" + pal_path);
         ASSERT_EQ(pal.size(), 256u);
         const std::vector<uint8_t> swatch =
@@ -177,7 +176,7 @@ TEST(Manifest, AgreesWithTheImageAndTheFilesOnDisk) {
         const json& sheet = m["tile_sheets"][i];
         const std::string gfx = standin::kGraphicsJobs[i].path;
         SCOPED_TRACE(gfx);
-        const std::string stem = gfx.substr(10, gfx.size() - 14);  // "GFX Files/", ".GFX"
+        const std::string stem = resource_stem(gfx);
         EXPECT_EQ(sheet["gfx"], gfx);
         EXPECT_EQ(sheet["set"], stem.substr(stem.find('/') + 1));
         EXPECT_EQ(sheet["tiles"], standin::output_length(standin::kGraphicsJobs[i]) / 32);
@@ -194,8 +193,7 @@ TEST(Manifest, AgreesWithTheImageAndTheFilesOnDisk) {
         const json& palette = m["palettes"][i];
         const std::string pal = standin::kPaletteJobs[i].path;
         EXPECT_EQ(palette["pal"], pal);
-        const std::string stem =
-            "Resources/Palettes/" + pal.substr(10, pal.size() - 14);  // "PAL Files/", ".PAL"
+        const std::string stem = "Resources/Palettes/" + resource_stem(pal);
         EXPECT_EQ(palette["gpl"], stem + ".gpl");
         EXPECT_EQ(palette["png"], stem + ".png");
         EXPECT_EQ(palette["jasc"], stem + ".pal");

@@ -14,6 +14,11 @@ std::string standin_expected_folder() {
     return std::string(GFXRIP_STANDIN_DIR) + "/expected";
 }
 
+std::string resource_stem(const std::string& catalogue_path) {
+    const size_t start = catalogue_path.find('/') + 1;
+    return catalogue_path.substr(start, catalogue_path.rfind('.') - start);
+}
+
 ScenarioRun load_scenario(const std::string& name) {
     return load_recorded_run(GFXRIP_E2E_RUNS_DIR, name);
 }

@@ -28,6 +28,11 @@ std::string clean_run_root();
 // The files the stand-in image's builder says a run writes.
 std::string standin_expected_folder();
 
+// A catalogue path without its top folder and its extension, as its results
+// are named under Resources/: "GFX Files/Levels/Jungles.GFX" gives
+// "Levels/Jungles".
+std::string resource_stem(const std::string& catalogue_path);
+
 // The stand-in image, its path, and the same image with the checksum pair
 // set again from its bytes after a change.
 std::string standin_image();
