@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Sets up, checks the formatting, builds and runs every test. Two trees:
-#   build       g++, optimised as shipped: the program, the stand-in builder
-#               and the benchmarks, and the checks of what ships (install,
-#               package, room boundaries);
-#   build-asan  clang under AddressSanitizer and UBSan: every target, and
-#               every test, the released binary's run among them; then the
-#               fuzz targets briefly.
+# Sets up, checks the formatting, builds and runs every test. Two trees, built
+# side by side:
+#   build       g++, optimised as it ships: the program, and the checks of
+#               what ships (install, package, room boundaries);
+#   build-asan  clang under AddressSanitizer and UBSan: every other target
+#               (the benchmarks only compiled) and every other test, the
+#               shipped program's run among them; then the fuzz targets
+#               briefly.
 # Each test runs once: in the sanitized tree a fault shows as a failed check
 # and as a sanitizer report alike.
 set -euo pipefail
@@ -16,15 +17,21 @@ jobs=$(nproc)
 # Tracked files only, so that build folders are never scanned.
 git ls-files -z -- 'src/*.cpp' 'src/*.h' 'tools/*.cpp' 'tools/*.h' \
   'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h' |
-  xargs -0 clang-format --dry-run --Werror
+  xargs -0 -P"$jobs" -n 32 clang-format --dry-run --Werror
 
-# One unit per target: the shared headers are read once a target, not once a
-# file. The sanitized tree below compiles each of the program's files alone,
-# so one that does not compile on its own still fails.
+# The shipped tree compiles one unit per target; the sanitized tree below
+# compiles each of the program's files alone, as a plain cmake build does, so
+# one that does not compile on its own still fails. The g++ build runs
+# beside the clang one, its output kept for when it fails: each build has
+# stretches (configuring, linking, making the stand-in) that leave a core
+# idle.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DCMAKE_UNITY_BUILD=ON >/dev/null
-cmake --build build -j"$jobs" --target gfxrip_shipped
-ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs" -L shipped
+  -DCMAKE_UNITY_BUILD=ON -DGFXRIP_BENCH=OFF >/dev/null
+cmake --build build -j"$jobs" --target gfxrip >build/shipped-build.log 2>&1 &
+shipped_build=$!
+# What still runs in the background when a step fails is stopped with it.
+background=("$shipped_build")
+trap 'kill "${background[@]}" 2>/dev/null || true' EXIT
 
 # clang compiles unoptimised code about twice as fast as g++, and the fuzz
 # targets need it anyway; lld links its twenty programs in a third of the
@@ -38,12 +45,28 @@ fi
 cmake -S . -B build-asan -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_UNITY_BUILD=OFF \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld \
-  -DGFXRIP_SANITIZE=ON -DGFXRIP_FUZZ=ON -DGFXRIP_BENCH=OFF \
+  -DGFXRIP_SANITIZE=ON -DGFXRIP_FUZZ=ON -DGFXRIP_BENCH=ON \
   -DGFXRIP_SHIPPED_BINARY="$PWD/build/gfxrip" >/dev/null
 cmake --build build-asan -j"$jobs"
+
+if ! wait "$shipped_build"; then
+  cat build/shipped-build.log
+  exit 1
+fi
+background=()
+ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs" -L shipped
+
+# The fuzz targets, 10,000 inputs each from their seeds (about what 30
+# seconds gave each when they ran alone), beside the sanitized tests: those
+# wait on the programs they run, the fuzzers never do. A crash, leak,
+# sanitizer report or hang fails the run.
+bash scripts/fuzz.sh --fresh --tree build-asan --runs 10000 >build-asan/fuzz-summary.txt 2>&1 &
+fuzzing=$!
+background=("$fuzzing")
 ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs" -LE shipped
-
-# The fuzz targets for 30 seconds each from their seeds: a crash, leak,
-# sanitizer report or hang fails the run.
-bash scripts/fuzz.sh --fresh --tree build-asan 30
+fuzz_status=0
+wait "$fuzzing" || fuzz_status=$?
+background=()
+cat build-asan/fuzz-summary.txt
+exit "$fuzz_status"
