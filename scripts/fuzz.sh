@@ -4,7 +4,10 @@
 # executions and the coverage each reached; fails when any target found a
 # crash, a leak, a sanitizer report or a run that hung.
 #
-#   scripts/fuzz.sh [--fresh] [--tree DIR] [SECONDS]
+#   scripts/fuzz.sh [--fresh] [--tree DIR] [--runs N] [SECONDS]
+#
+# --runs: N inputs a target instead of a time, so that a run does the same
+# work however busy the machine is (the test command fuzzes beside its tests).
 #
 # The targets are built in build-fuzz/, optimised; --tree runs them from DIR
 # instead, a tree already configured with clang and -DGFXRIP_FUZZ=ON (the
@@ -17,17 +20,23 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-  echo "usage: scripts/fuzz.sh [--fresh] [--tree DIR] [SECONDS]" >&2
+  echo "usage: scripts/fuzz.sh [--fresh] [--tree DIR] [--runs N] [SECONDS]" >&2
   exit 2
 }
 fresh=0
 tree=""
+runs=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --fresh) fresh=1 ;;
     --tree)
       [ $# -ge 2 ] || usage
       tree=$2
+      shift
+      ;;
+    --runs)
+      [ $# -ge 2 ] && [[ "$2" =~ ^[1-9][0-9]*$ ]] || usage
+      runs=$2
       shift
       ;;
     -*) usage ;;
@@ -38,6 +47,10 @@ done
 [ $# -le 1 ] || usage
 seconds=${1:-300}
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then usage; fi
+[ -z "$runs" ] || [ $# -eq 0 ] || usage
+# A count of inputs is bounded in time only as a guard against a stuck run.
+limits=(-max_total_time="$seconds")
+if [ -n "$runs" ]; then limits=(-runs="$runs" -max_total_time=1200); fi
 
 bash scripts/setup.sh --fuzz
 cores=$(nproc)
@@ -56,7 +69,7 @@ run_target() {
   mkdir -p "$work"
   local status=0
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$tree/fuzz/$target" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
+    "$tree/fuzz/$target" "${limits[@]}" -timeout=30 -print_final_stats=1 \
     -artifact_prefix="$tree/findings/$target-" "$work" "fuzz/corpus/$target" \
     >"$tree/logs/$target.log" 2>&1 || status=$?
   echo "$status" >"$tree/logs/$target.status"
@@ -64,7 +77,11 @@ run_target() {
 
 # All at once: the same processor time in all as turns of one target per
 # core, but every target gets the whole of SECONDS and no core waits.
-echo "fuzz: ${#targets[@]} targets at once on $cores cores, $seconds s each"
+if [ -n "$runs" ]; then
+  echo "fuzz: ${#targets[@]} targets at once on $cores cores, $runs inputs each"
+else
+  echo "fuzz: ${#targets[@]} targets at once on $cores cores, $seconds s each"
+fi
 for target in "${targets[@]}"; do
   run_target "$target" &
 done
