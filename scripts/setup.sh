@@ -20,9 +20,9 @@ standin=(cc65)
 # dpkg-dev (dpkg-shlibdeps) and file, which CPack needs to find the Debian
 # package's dependencies.
 tests=(libgtest-dev libbenchmark-dev clang-format git tmux chromium tiled mandoc dpkg-dev file)
-# clang with its libFuzzer and sanitizer runtimes, and lld, which links the
-# sanitized tree.
-fuzz=(clang-14 libclang-rt-14-dev lld-14)
+# clang with its libFuzzer and sanitizer runtimes, lld, which links the
+# sanitized tree, and ninja, which builds it.
+fuzz=(clang-14 libclang-rt-14-dev lld-14 ninja-build)
 
 packages=("${runtime[@]}")
 case "${1:-}" in

@@ -35,14 +35,17 @@ trap 'kill "${background[@]}" 2>/dev/null || true' EXIT
 
 # clang compiles unoptimised code about twice as fast as g++, and the fuzz
 # targets need it anyway; lld links its twenty programs in a third of the
-# time. Line tables are all a sanitizer report needs of the debug
-# information. A tree left configured with another compiler cannot be
-# switched in place.
+# time; ninja starts a target's files while the libraries it links are still
+# being built, where make waits (81 s against 69 s for this tree). Line
+# tables are all a sanitizer report needs of the debug information. A tree
+# left configured with another compiler or generator cannot be switched in
+# place.
 if [ -f build-asan/CMakeCache.txt ] &&
-  ! grep -q '^CMAKE_CXX_COMPILER:.*clang++-14$' build-asan/CMakeCache.txt; then
+  ! { grep -q '^CMAKE_CXX_COMPILER:.*clang++-14$' build-asan/CMakeCache.txt &&
+    grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' build-asan/CMakeCache.txt; }; then
   rm -rf build-asan
 fi
-cmake -S . -B build-asan -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
+cmake -G Ninja -S . -B build-asan -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_UNITY_BUILD=OFF \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld \
   -DGFXRIP_SANITIZE=ON -DGFXRIP_FUZZ=ON -DGFXRIP_BENCH=ON \
