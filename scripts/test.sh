@@ -59,11 +59,13 @@ fi
 background=()
 ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs" -L shipped
 
-# The fuzz targets, 10,000 inputs each from their seeds (about what 30
-# seconds gave each when they ran alone), beside the sanitized tests: those
-# wait on the programs they run, the fuzzers never do. A crash, leak,
-# sanitizer report or hang fails the run.
-bash scripts/fuzz.sh --fresh --tree build-asan --runs 10000 >build-asan/fuzz-summary.txt 2>&1 &
+# The fuzz targets, 6,000 inputs each from their seeds, beside the sanitized
+# tests: those wait on the programs they run, the fuzzers never do. Every
+# seed runs first; beyond them, the 9,000 to 20,000 inputs that 30 seconds
+# gave each target found one new edge in all three, so the test command stops
+# sooner and scripts/fuzz.sh searches for longer. A crash, leak, sanitizer report or hang
+# fails the run.
+bash scripts/fuzz.sh --fresh --tree build-asan --runs 6000 >build-asan/fuzz-summary.txt 2>&1 &
 fuzzing=$!
 background=("$fuzzing")
 ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
