@@ -6,10 +6,12 @@
 # change of a whole run (the flush of the files to the disk, say).
 #   bash bench/result_files.sh [BASELINE-REVISION] [RUNS] [JOBS]
 # BASELINE-REVISION defaults to the commit before the sheets came in; JOBS,
-# the -j of every run, to 1. The build folder (build/) must hold gfxrip and
-# the stand-in image.
+# the -j of every run, to 1. The build folder (build/) must be configured
+# with the tests (as scripts/test.sh leaves it); gfxrip and the stand-in
+# image are brought up to date there first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+cmake --build build -j2 --target gfxrip standin_image >/dev/null
 rev=${1:-$(git log --format=%H -1 --grep='^render: a sheet per tile set')^}
 runs=${2:-5}
 jobs=${3:-1}
