@@ -17,6 +17,7 @@
 #include "standin/catalogue.h"
 #include "support/file_bytes.h"
 #include "support/png_file.h"
+#include "support/shell_text.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -93,7 +94,7 @@ TEST(Sheets, HoldTheDrawnIndicesWithTheSetsPalette) {
         sheets++;
     }
     EXPECT_EQ(sheets, 16u);
-    EXPECT_EQ(files_below(clean_run_root() + "/Resources/Sheets").size(), 2 * 16u)
+    EXPECT_EQ(file_names_below(clean_run_root() + "/Resources/Sheets").size(), 2 * 16u)
         << "a sheet and its tileset each";
 }
 
@@ -125,7 +126,7 @@ TEST(TileSheets, HoldEveryWholeTileOfEachGraphicsSet) {
         sets++;
     }
     EXPECT_EQ(sets, 18u);
-    EXPECT_EQ(files_below(clean_run_root() + "/Resources/Tiles").size(), 2 * 18u);
+    EXPECT_EQ(file_names_below(clean_run_root() + "/Resources/Tiles").size(), 2 * 18u);
 }
 
 // Tiled itself loads a level sheet's tileset and a tile sheet's (one whose
@@ -150,10 +151,11 @@ TEST(Tilesets, TiledLoadsThemWithTheirSheets) {
         SCOPED_TRACE(c.tsx);
         const std::string out = scratch.path + "/tileset.json";
         fs::remove(out);
-        const std::string command = "cd '" + scratch.path +
-                                    "' && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR='" +
-                                    scratch.path + "' timeout 60 tiled --export-tileset json '" +
-                                    clean_run_root() + "/" + c.tsx + "' tileset.json >log 2>&1";
+        const std::string command =
+            "cd " + shell_quoted(scratch.path) +
+            " && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + shell_quoted(scratch.path) +
+            " timeout 60 tiled --export-tileset json " +
+            shell_quoted(clean_run_root() + "/" + c.tsx) + " tileset.json >log 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << read_file(scratch.path + "/log");
         const json tileset = json::parse(read_file(out), nullptr, false);
         ASSERT_TRUE(tileset.is_object())
@@ -197,7 +199,7 @@ TEST(PaletteExports, JascAndAdobeFilesHoldTheColoursOfEachPalette) {
         exported++;
     }
     EXPECT_EQ(exported, 41u);
-    EXPECT_EQ(files_below(clean_run_root() + "/Resources/Palettes").size(), 4 * 41u);
+    EXPECT_EQ(file_names_below(clean_run_root() + "/Resources/Palettes").size(), 4 * 41u);
 }
 
 }  // namespace

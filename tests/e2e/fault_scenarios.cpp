@@ -28,23 +28,6 @@ std::string linked_image(const std::string& folder, RunRequest&) {
     return link_image(folder);
 }
 
-// CLC where the routine's main loop begins: every decompression stops there.
-std::string image_that_fails_every_decompression() {
-    std::string image = standin_image();
-    image[0x38970E] = '\x18';
-    return image;
-}
-
-// Beside the run's folder, for what a scenario notes of its own.
-std::string note_path(const std::string& folder, const std::string& name) {
-    return fs::path(folder).parent_path().string() + "/" + name;
-}
-
-std::string inode_of(const std::string& path) {
-    struct stat info {};
-    return std::to_string(stat(path.c_str(), &info) == 0 ? info.st_ino : 0);
-}
-
 // Each entry below root with its size and times, to see whether anything
 // was touched between two looks.
 std::string tree_state(const std::string& root) {

@@ -5,7 +5,6 @@
 // file of its own (golden/faults/<scenario>.out and .err).
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,12 +13,12 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "base/path_text.h"
 #include "e2e/golden.h"
+#include "e2e/run_manifest.h"
 #include "e2e/scenarios.h"
 #include "support/console_text.h"
 #include "support/file_bytes.h"
@@ -115,13 +114,9 @@ size_t regular_files(const std::string& root) {
     return n;
 }
 
-json manifest_of(const std::string& root) {
-    return json::parse(read_file(root + "/manifest.json"), nullptr, false);
-}
-
 // Beside the run's folder: what a scenario noted of its own.
 std::string note(const std::string& dir, const std::string& name) {
-    return read_file(fs::path(dir).parent_path().string() + "/" + name);
+    return read_file(note_path(dir, name));
 }
 
 // The first line that names a file a full disk refused.
@@ -157,7 +152,7 @@ const std::vector<FaultCase>& fault_cases() {
              const std::string folder = dir + "/" + line[1].str();
              EXPECT_EQ(std::stoi(line[2].str()), std::stoi(line[3].str()));
              EXPECT_FALSE(fs::exists(folder + line[2].str() + ".PNG"));
-             EXPECT_EQ(files_below(folder).size(), std::stoul(line[3].str()));
+             EXPECT_EQ(file_names_below(folder).size(), std::stoul(line[3].str()));
          }},
         {"disk_fills_during_extraction", 1, false, false,
          [](const std::string& dir, const ProgramRun& run) {
@@ -175,13 +170,10 @@ const std::vector<FaultCase>& fault_cases() {
                              read_file(standin_expected_folder() + "/" + path))
                      << path;
              }
-             std::string inode;
-             struct stat info {};
-             if (stat((dir + "/Resources/Tilesets/Jungles/0585.PNG").c_str(), &info) == 0) {
-                 inode = std::to_string(info.st_ino);
-             }
-             EXPECT_EQ(inode, note(dir, "first-run-inode")) << "an image of the first run changed";
-             EXPECT_EQ(files_below(dir + "/Resources/Tilesets/Jungles").size(), 586u);
+             EXPECT_EQ(inode_of(dir + "/Resources/Tilesets/Jungles/0585.PNG"),
+                       note(dir, "first-run-inode"))
+                 << "an image of the first run changed";
+             EXPECT_EQ(file_names_below(dir + "/Resources/Tilesets/Jungles").size(), 586u);
              // The first run's tile sheet of a set this run did not write
              // stays, but is not shown as this run's.
              EXPECT_TRUE(fs::exists(dir + "/Resources/Tiles/Levels/Jungles.png"));
@@ -248,7 +240,7 @@ const std::vector<FaultCase>& fault_cases() {
              EXPECT_TRUE(
                  ends_with(run.output, "\x1b[0m\r\nInterrupted by SIGINT" + kInterrupted + "\r\n"))
                  << run.output;
-             EXPECT_EQ(files_below(dir).size(), 1u) << "only the image";
+             EXPECT_EQ(file_names_below(dir).size(), 1u) << "only the image";
          }},
         {"sigint_during_extraction", 130, false, false,
          [](const std::string& dir, const ProgramRun& run) {
@@ -263,8 +255,8 @@ const std::vector<FaultCase>& fault_cases() {
          [](const std::string& dir, const ProgramRun& run) {
              EXPECT_EQ(run.output.rfind("\x1b["), run.output.rfind("\x1b[0m"));
              EXPECT_NE(run.output.rfind("\x1b[0m"), std::string::npos);
-             EXPECT_EQ(files_below(dir + "/Resources/Tilesets/Jungles").size(), 586u);
-             EXPECT_LT(files_below(dir + "/Resources/Tilesets/Caves - Brown").size(), 436u);
+             EXPECT_EQ(file_names_below(dir + "/Resources/Tilesets/Jungles").size(), 586u);
+             EXPECT_LT(file_names_below(dir + "/Resources/Tilesets/Caves - Brown").size(), 436u);
          }},
         {"sigterm_during_rendering_into_a_file", 143, false, false,
          [](const std::string&, const ProgramRun& run) {
@@ -277,7 +269,7 @@ const std::vector<FaultCase>& fault_cases() {
          [](const std::string& dir, const ProgramRun& run) {
              EXPECT_EQ(run.output.rfind("\x1b["), run.output.rfind("\x1b[0m"));
              EXPECT_NE(run.output.rfind("\x1b[0m"), std::string::npos);
-             EXPECT_EQ(files_below(dir + "/Resources/Tilesets/Jungles").size(), 586u);
+             EXPECT_EQ(file_names_below(dir + "/Resources/Tilesets/Jungles").size(), 586u);
          }},
         {"sigterm_during_rendering_under_workers", 143, false, false,
          [](const std::string&, const ProgramRun& run) {
@@ -325,10 +317,7 @@ const std::vector<FaultCase>& fault_cases() {
                  EXPECT_NE(read_file(dir + "/index.html").find(message), std::string::npos);
              }
              EXPECT_EQ(lost, 1);
-             char counted[32];
-             std::snprintf(counted, sizeof counted, "%ld,%03ld images;", images / 1000,
-                           images % 1000);
-             EXPECT_NE(run.output.find(std::string("13 tile maps and ") + counted),
+             EXPECT_NE(run.output.find("13 tile maps and " + with_commas(images) + " images;"),
                        std::string::npos)
                  << run.output;
              EXPECT_EQ(m["summary"]["files_written"], regular_files(dir));
@@ -365,7 +354,8 @@ const std::vector<FaultCase>& fault_cases() {
                  {"Forests", 390}, {"Ship Deck", 125},     {"Boss Lairs", 122},
              };
              for (const auto& [set, images] : sets) {
-                 EXPECT_EQ(files_below(dir + "/Resources/Tilesets/" + set).size(), images) << set;
+                 EXPECT_EQ(file_names_below(dir + "/Resources/Tilesets/" + set).size(), images)
+                     << set;
              }
          }},
         {"console_full", 1, false, true,

@@ -19,6 +19,17 @@ namespace {
 
 constexpr size_t kImageBytes = 32 * 32 * 4;
 
+// The same names with the same bytes; where names "differs <where>".
+void expect_same_files(const std::map<std::string, std::string>& want,
+                       const std::map<std::string, std::string>& got, const std::string& where) {
+    ASSERT_EQ(got.size(), want.size());
+    for (const auto& [name, bytes] : want) {
+        const auto found = got.find(name);
+        ASSERT_NE(found, got.end()) << name;
+        EXPECT_TRUE(found->second == bytes) << name << " differs " << where;
+    }
+}
+
 // planted: a file of the user's, relative to root, that the run must leave.
 void expect_extracted_files(const std::string& root, const std::string& planted = "") {
     for (const char* folder : {"GFX Files", "PAL Files", "TIS Files"}) {
@@ -72,7 +83,7 @@ TEST(FullRun, RendersEveryTileWithTheExpectedPixels) {
         ASSERT_EQ(pixels.size() % kImageBytes, 0u) << folder;
         const size_t count = pixels.size() / kImageBytes;
         const std::string out = clean_run_root() + "/Resources/Tilesets/" + folder;
-        EXPECT_EQ(files_below(out).size(), count) << folder;
+        EXPECT_EQ(file_names_below(out).size(), count) << folder;
         for (size_t n = 0; n < count; n++) {
             char name[32];
             std::snprintf(name, sizeof name, "/%04zu.PNG", n);
@@ -115,7 +126,8 @@ TEST(FullRun, EveryNumberOfWorkersWritesTheSame) {
     EXPECT_EQ(load_scenario("clean_c").run.output, one.run.output);
 
     const auto single = files_below(scenario_folder("jobs_1") + "/out");
-    EXPECT_EQ(files_below(scenario_folder("jobs_1") + "/out/Resources/Tilesets").size(), 5026u);
+    EXPECT_EQ(file_names_below(scenario_folder("jobs_1") + "/out/Resources/Tilesets").size(),
+              5026u);
     EXPECT_TRUE(files_below(scenario_folder("jobs_3") + "/out") == single)
         << "three workers wrote other files than one";
     EXPECT_TRUE(files_below(clean_run_root()) == single)
@@ -148,12 +160,7 @@ TEST(FullRun, HeaderedImageWritesWhatThePlainImageWrites) {
         EXPECT_EQ(plain.erase(about_the_image), 1u) << about_the_image;
     }
     ASSERT_FALSE(plain.empty());
-    ASSERT_EQ(headered.size(), plain.size());
-    for (const auto& [name, bytes] : plain) {
-        auto found = headered.find(name);
-        ASSERT_NE(found, headered.end()) << name;
-        EXPECT_TRUE(found->second == bytes) << name << " differs behind a copier header";
-    }
+    expect_same_files(plain, headered, "behind a copier header");
 }
 
 // The build as it ships (g++, optimised), run as clean_c is: the same text
@@ -172,12 +179,7 @@ TEST(FullRun, TheShippedBuildWritesWhatTheSanitizedOneWrites) {
             text.replace(at, 15, "/clean_c/");
         }
     }
-    ASSERT_EQ(theirs.size(), ours.size());
-    for (const auto& [name, bytes] : ours) {
-        const auto found = theirs.find(name);
-        ASSERT_NE(found, theirs.end()) << name;
-        EXPECT_TRUE(found->second == bytes) << name << " differs in the shipped build";
-    }
+    expect_same_files(ours, theirs, "in the shipped build");
 }
 
 }  // namespace

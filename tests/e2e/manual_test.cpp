@@ -86,11 +86,8 @@ TEST_F(ManPage, LintFindsNothing) {
 }
 
 TEST_F(ManPage, NamesEveryOptionOfTheHelp) {
-    RunRequest request;
-    request.args = {"--help"};
     TempFolder dir;
-    request.dir = dir.path;
-    const ProgramRun help = run_gfxrip(request);
+    const ProgramRun help = run_gfxrip(dir.path, {"--help"});
     ASSERT_EQ(help.exit_status, 0);
     const std::vector<std::string> options = section(text, "OPTIONS");
     static const std::regex option(R"(^  (-\w), (--[a-z-]+))");
@@ -137,7 +134,7 @@ TEST_F(ManPage, NamesEveryExitStatusOfTheReadme) {
 TEST_F(ManPage, NamesEveryKindOfFileARunWrites) {
     const std::vector<std::string> files = section(text, "FILES");
     std::set<std::pair<std::string, std::string>> kinds;
-    for (const auto& [path, bytes] : files_below(clean_run_root())) {
+    for (const std::string& path : file_names_below(clean_run_root())) {
         const fs::path p(path);
         auto part = p.begin();
         std::string folder = part->string();

@@ -3,7 +3,6 @@
 // runs the e2e_runs fixture recorded, against what the stand-in image was
 // built from and against the files on disk.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -16,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "e2e/run_manifest.h"
 #include "e2e/scenarios.h"
 #include "standin/catalogue.h"
 #include "standin/internal_header.h"
 #include "support/png_file.h"
+#include "support/shell_text.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -32,17 +33,6 @@ std::string crc32_of(const std::string& bytes) {
                             static_cast<uInt>(bytes.size()));
     std::snprintf(text, sizeof text, "%08lx", crc);
     return text;
-}
-
-json manifest_of(const std::string& root) {
-    const std::string text = read_file(root + "/manifest.json");
-    return json::parse(text, nullptr, /*allow_exceptions=*/false);
-}
-
-size_t regular_files_below(const std::string& root) {
-    size_t n = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) n += entry.is_regular_file();
-    return n;
 }
 
 // The 72 extraction jobs in run order, as the stand-in image was laid out.
@@ -111,8 +101,8 @@ TEST(Manifest, AgreesWithTheImageAndTheFilesOnDisk) {
     EXPECT_EQ(m["version"], GFXRIP_PROJECT_VERSION);
 
     const json& image = m["image"];
-    const std::string image_path = std::string(GFXRIP_STANDIN_DIR) + "/" + kImageName;
-    const std::string image_bytes = read_file(image_path);
+    const std::string image_path = standin_image_path();
+    const std::string image_bytes = standin_image();
     ASSERT_TRUE(image["path"].is_string());
     EXPECT_TRUE(
         fs::equivalent(clean_run_root() + "/" + image["path"].get<std::string>(), image_path))
@@ -158,7 +148,7 @@ TEST(Manifest, AgreesWithTheImageAndTheFilesOnDisk) {
         EXPECT_EQ(set["status"], skipped.empty() ? "ok" : "skipped");
         EXPECT_EQ(set["message"], skipped);
         const std::string images_folder = clean_run_root() + "/Resources/Tilesets/" + folder;
-        EXPECT_EQ(set["images"], regular_files_below(images_folder));
+        EXPECT_EQ(set["images"], file_names_below(images_folder).size());
         EXPECT_EQ(set["images"], skipped.empty() ? standin::kRenderJobs[i].last_tile + 1 : 0);
         if (skipped.empty()) {
             EXPECT_EQ(set["sheet"], "Resources/Sheets/" + folder + ".png");
@@ -209,7 +199,7 @@ TEST(Manifest, AgreesWithTheImageAndTheFilesOnDisk) {
     EXPECT_EQ(summary["jobs_failed"], 0);
     EXPECT_EQ(summary["jobs_skipped"], 5);
     EXPECT_EQ(summary["everything_extracted"], true);
-    EXPECT_EQ(summary["files_written"], regular_files_below(clean_run_root()));
+    EXPECT_EQ(summary["files_written"], file_names_below(clean_run_root()).size());
     size_t listed = 2;  // the page and the manifest
     for (const char* part : {"jobs", "tile_sets", "tile_sheets", "palettes"}) {
         for (const json& record : m[part]) {
@@ -255,7 +245,7 @@ TEST(Manifest, RecordsTheLinesOfFailedAndSkippedJobs) {
     EXPECT_EQ(m["summary"]["jobs_skipped"], 20);
     EXPECT_EQ(m["summary"]["everything_extracted"], false);
     EXPECT_EQ(m["tile_sheets"].size(), 5u) << "the graphics sets that were copied";
-    EXPECT_EQ(m["summary"]["files_written"], regular_files_below(root) - 1)
+    EXPECT_EQ(m["summary"]["files_written"], file_names_below(root).size() - 1)
         << "every file but the image";
 
     const json headered = manifest_of(scenario_folder("headered"));
@@ -291,12 +281,6 @@ std::set<std::string> linked_files(const std::string& page) {
     return files;
 }
 
-std::string with_commas(size_t number) {
-    std::string digits = std::to_string(number);
-    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
-}
-
 TEST(OverviewPage, LinksEveryFileAnEditorOpensAndTheManifestAndNothingElse) {
     const std::string page = read_file(clean_run_root() + "/index.html");
     ASSERT_FALSE(page.empty());
@@ -327,7 +311,7 @@ TEST(OverviewPage, LinksEveryFileAnEditorOpensAndTheManifestAndNothingElse) {
     for (const std::string& text :
          {std::string("<p class=\"verdict ok\">Everything was extracted.</p>"),
           "Jobs: 147 done, 0 failed, 5 skipped. Files written: " +
-              with_commas(regular_files_below(clean_run_root())) + ",",
+              with_commas(file_names_below(clean_run_root()).size()) + ",",
           std::string(kStandinTitle), m["image"]["crc32"].get<std::string>(),
           std::string("<h2>Skipped</h2>"),
           std::string("Skipped: &quot;TIS Files/Water Corals.TIS&quot; is missing, no images "
@@ -399,11 +383,12 @@ std::string chromium() {
 // Runs headless Chromium on the file at url with the arguments given; its
 // messages go to scratch/log.
 int run_chromium(const std::string& scratch, const std::string& arguments, const std::string& url) {
-    const std::string command = "timeout 120 '" + chromium() +
-                                "' --headless --no-sandbox --disable-gpu --hide-scrollbars " +
-                                "--user-data-dir='" + scratch + "/profile' " + arguments +
-                                " 'file://" + url + "' >'" + scratch + "/out' 2>'" + scratch +
-                                "/log'";
+    const std::string command = "timeout 120 " + shell_quoted(chromium()) +
+                                " --headless --no-sandbox --disable-gpu --hide-scrollbars " +
+                                "--user-data-dir=" + shell_quoted(scratch + "/profile") + " " +
+                                arguments + " " + shell_quoted("file://" + url) + " >" +
+                                shell_quoted(scratch + "/out") + " 2>" +
+                                shell_quoted(scratch + "/log");
     return std::system(command.c_str());
 }
 
@@ -442,8 +427,9 @@ TEST(OverviewPage, OpensInHeadlessChromium) {
 
     TempFolder scratch;
     const std::string shot = scratch.path + "/page.png";
-    ASSERT_EQ(
-        run_chromium(scratch.path, "--screenshot='" + shot + "' --window-size=1200,2000", page), 0)
+    ASSERT_EQ(run_chromium(scratch.path,
+                           "--screenshot=" + shell_quoted(shot) + " --window-size=1200,2000", page),
+              0)
         << read_file(scratch.path + "/log");
     uint32_t width = 0;
     const std::vector<uint8_t> rgba = decode_png_to_rgba(shot, &width);
@@ -481,8 +467,8 @@ TEST(OverviewPage, FitsAPhonesWidthInHeadlessChromium) {
     const std::string shot = scratch.path + "/phone.png";
     ASSERT_EQ(run_chromium(scratch.path,
                            "--allow-file-access-from-files --virtual-time-budget=5000 "
-                           "--window-size=500,2400 --dump-dom --screenshot='" +
-                               shot + "'",
+                           "--window-size=500,2400 --dump-dom --screenshot=" +
+                               shell_quoted(shot),
                            frame),
               0)
         << read_file(scratch.path + "/log");

@@ -1,5 +1,5 @@
-// The clean runs, on every console and worker count, and the images of
-// every kind: each is set up here and run once by the e2e_runs fixture.
+// The clean runs, in both locales and at every worker count, and the
+// images of every kind: each is set up here and run once by the e2e_runs fixture.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,7 +47,7 @@ std::string unreadable(const std::string& folder, RunRequest& request) {
 // the build lies (the banner shows it): a link beside the run's folder.
 std::string image_beside(const std::string& folder) {
     const std::string link = fs::path(folder).parent_path().string() + "/" + kImageName;
-    fs::create_symlink(std::string(GFXRIP_STANDIN_DIR) + "/" + kImageName, link);
+    fs::create_symlink(standin_image_path(), link);
     return std::string("../") + kImageName;
 }
 
@@ -110,8 +110,7 @@ const std::vector<Scenario>& clean_and_image_scenarios() {
          }},
         {"unemulated_opcode",
          [](const std::string& folder, RunRequest&) {
-             std::string image = standin_image();
-             image[0x38970E] = '\x18';  // CLC where the routine's main loop begins
+             std::string image = image_that_fails_every_decompression();
              reseal_checksum(image);
              return image_at(folder, image);
          }},

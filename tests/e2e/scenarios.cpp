@@ -1,6 +1,9 @@
 #include "e2e/scenarios.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <filesystem>
 
 std::string scenario_folder(const std::string& name) {
     return scenario_folder(GFXRIP_E2E_RUNS_DIR, name);
@@ -12,6 +15,27 @@ std::string clean_run_root() {
 
 std::string standin_expected_folder() {
     return std::string(GFXRIP_STANDIN_DIR) + "/expected";
+}
+
+std::string image_that_fails_every_decompression() {
+    std::string image = standin_image();
+    image[0x38970E] = '\x18';
+    return image;
+}
+
+std::string note_path(const std::string& folder, const std::string& name) {
+    return std::filesystem::path(folder).parent_path().string() + "/" + name;
+}
+
+std::string inode_of(const std::string& path) {
+    struct stat info {};
+    return std::to_string(stat(path.c_str(), &info) == 0 ? info.st_ino : 0);
+}
+
+std::string with_commas(size_t number) {
+    std::string digits = std::to_string(number);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
 }
 
 std::string resource_stem(const std::string& catalogue_path) {

@@ -28,6 +28,19 @@ std::string clean_run_root();
 // The files the stand-in image's builder says a run writes.
 std::string standin_expected_folder();
 
+// The stand-in image with CLC where the routine's main loop begins: every
+// decompression stops there. Its checksum no longer holds.
+std::string image_that_fails_every_decompression();
+
+// Beside a scenario's run folder, for what the scenario notes of its own.
+std::string note_path(const std::string& folder, const std::string& name);
+
+// The file's inode number as text, "0" when there is none.
+std::string inode_of(const std::string& path);
+
+// 4784 -> "4,784", as the program prints counts.
+std::string with_commas(size_t number);
+
 // A catalogue path without its top folder and its extension, as its results
 // are named under Resources/: "GFX Files/Levels/Jungles.GFX" gives
 // "Levels/Jungles".

@@ -18,6 +18,7 @@
 #include "e2e/golden.h"
 #include "e2e/scenarios.h"
 #include "e2e/transcript_lines.h"
+#include "support/shell_text.h"
 
 namespace fs = std::filesystem;
 
@@ -88,12 +89,6 @@ class Tmux {
    private:
     std::string socket_;
 };
-
-std::string shell_quoted(const std::string& text) {
-    std::string q = "'";
-    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 class Terminal : public ::testing::TestWithParam<int> {};
 

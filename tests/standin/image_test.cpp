@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -16,15 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::map<std::string, std::vector<uint8_t>> read_tree(const fs::path& root) {
-    std::map<std::string, std::vector<uint8_t>> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file())
-            files[entry.path().lexically_relative(root).generic_string()] =
-                read_bytes(entry.path());
-    return files;
-}
 
 fs::path run_make_standin(const std::string& folder, const std::string& extra) {
     fs::path out = fs::path(GFXRIP_TEST_DATA_DIR) / folder;
@@ -59,8 +49,8 @@ TEST(StandinImage, CarriesAnInternalHeaderThatHolds) {
 
 TEST(StandinImage, RebuildGivesTheSameFiles) {
     fs::path again = run_make_standin("rebuild", "");
-    auto built = read_tree(GFXRIP_STANDIN_DIR);
-    auto rebuilt = read_tree(again);
+    auto built = files_below(GFXRIP_STANDIN_DIR);
+    auto rebuilt = files_below(again.string());
     ASSERT_GT(built.size(), 70u);
     ASSERT_EQ(built.size(), rebuilt.size());
     for (const auto& [path, bytes] : built) {
@@ -73,9 +63,9 @@ TEST(StandinImage, RebuildGivesTheSameFiles) {
 
 TEST(StandinImage, ImageOnlyWritesJustTheImage) {
     fs::path out = run_make_standin("image_only", "--image-only");
-    auto files = read_tree(out);
+    auto files = files_below(out.string());
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_TRUE(files.begin()->second == read_bytes(standin_path(kImageName)));
+    EXPECT_TRUE(files.begin()->second == read_file(standin_path(kImageName)));
     fs::remove_all(out);
 }
 

@@ -42,15 +42,23 @@ void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     write_file(path, std::string(bytes.begin(), bytes.end()));
 }
 
+std::vector<std::string> file_names_below(const std::string& root) {
+    std::vector<std::string> names;
+    if (!fs::exists(root)) return names;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        // lexically: fs::relative resolves every folder of both paths anew.
+        if (entry.is_regular_file()) {
+            names.push_back(entry.path().lexically_relative(root).string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::map<std::string, std::string> files_below(const std::string& root) {
     std::map<std::string, std::string> files;
-    if (!fs::exists(root)) return files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) {
-            // lexically: fs::relative resolves every folder of both paths anew.
-            files[entry.path().lexically_relative(root).string()] =
-                read_file(entry.path().string());
-        }
+    for (const std::string& name : file_names_below(root)) {
+        files[name] = read_file(root + "/" + name);
     }
     return files;
 }

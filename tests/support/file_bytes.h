@@ -18,5 +18,8 @@ void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
 // empty when root does not exist.
 std::map<std::string, std::string> files_below(const std::string& root);
 
+// The same files by name only, sorted, for a test that counts or names them.
+std::vector<std::string> file_names_below(const std::string& root);
+
 // Every folder and file below root, by path relative to it, sorted.
 std::vector<std::string> entries_below(const std::string& root);
