@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -20,37 +19,10 @@ std::string record_path(const std::string& runs, const std::string& name, const 
     return runs + "/" + name + "/" + part;
 }
 
-// /proc/self/mounts writes a blank, tab, line break or backslash of a path
-// as an octal escape ("\040").
-std::string unescaped_mount_path(const std::string& field) {
-    std::string path;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            path += static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8));
-            i += 3;
-        } else {
-            path += field[i];
-        }
-    }
-    return path;
-}
-
-bool is_mount_point(const std::string& path) {
-    std::ifstream mounts("/proc/self/mounts");
-    std::string device, where;
-    const std::string wanted = fs::absolute(path).lexically_normal().string();
-    while (mounts >> device >> where) {
-        if (unescaped_mount_path(where) == wanted) return true;
-        mounts.ignore(4096, '\n');
-    }
-    return false;
-}
-
 void run_one(const std::string& runs, const Scenario& s) {
     const std::string folder = scenario_folder(runs, s.name);
-    const std::string record = runs + "/" + s.name;
     std::error_code ignored;
-    fs::create_directories(record, ignored);
+    fs::create_directories(runs + "/" + s.name, ignored);
     std::string skip;
     if (!s.disk.empty()) skip = mount_small_disk(folder, s.disk);
     fs::create_directories(folder, ignored);
@@ -58,20 +30,20 @@ void run_one(const std::string& runs, const Scenario& s) {
     request.dir = folder;
     if (skip.empty()) skip = s.setup(folder, request);
     if (!skip.empty()) {
-        write_file(record + "/skipped", skip);
+        write_file(record_path(runs, s.name, "skipped"), skip);
         std::printf("%-38s skipped: %s\n", s.name.c_str(), skip.c_str());
         return;
     }
     const auto start = std::chrono::steady_clock::now();
     const ProgramRun run = run_gfxrip(request);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    write_file(record + "/stdout", run.output);
-    write_file(record + "/stderr", run.errors);
+    write_file(record_path(runs, s.name, "stdout"), run.output);
+    write_file(record_path(runs, s.name, "stderr"), run.errors);
     std::ostringstream result;
     result << "exit_status " << run.exit_status << "\nsignal " << run.signal << "\nmax_rss_kib "
            << run.max_rss_kib << "\ntimed_out " << run.timed_out << "\nleft_running "
            << run.left_running.size() << "\n";
-    write_file(record + "/result", result.str());
+    write_file(record_path(runs, s.name, "result"), result.str());
     std::printf("%-38s exit status %3d  %5.1f s\n", s.name.c_str(), run.exit_status, took.count());
 }
 
@@ -81,11 +53,12 @@ std::string scenario_folder(const std::string& runs, const std::string& name) {
     return runs + "/" + name + "/run";
 }
 
+// umount refuses a folder that is no mount point, so every run folder is
+// simply asked.
 void unmount_recorded_disks(const std::string& runs) {
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(runs, ignored)) {
-        const std::string folder = entry.path().string() + "/run";
-        if (is_mount_point(folder)) unmount_small_disk(folder);
+        unmount_small_disk(scenario_folder(runs, entry.path().filename().string()));
     }
 }
 
