@@ -3,13 +3,13 @@
 #include "app/folder_tree.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "support/run_program.h"
 
 namespace fs = std::filesystem;
 
@@ -58,10 +58,9 @@ TEST(FolderTree, EveryFolderOfBothCataloguesInTheOrderMade) {
 
 // On disk: the tree and the parents on the way, nothing else.
 TEST(FolderTree, MakesTheTreeAndItsParentsOnly) {
-    char name[] = "/tmp/gfxrip-tree-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
+    TempFolder dir;
     const fs::path before = fs::current_path();
-    ASSERT_EQ(chdir(name), 0);
+    fs::current_path(dir.path);
     const std::string failure = create_output_folders();
     std::vector<std::string> made;
     for (const auto& entry : fs::recursive_directory_iterator(".")) {
@@ -69,7 +68,6 @@ TEST(FolderTree, MakesTheTreeAndItsParentsOnly) {
         made.push_back(entry.path().lexically_relative(".").generic_string() + "/");
     }
     fs::current_path(before);
-    fs::remove_all(name);
 
     EXPECT_EQ(failure, "");
     std::vector<std::string> want = kTree;
