@@ -49,7 +49,7 @@ ResultFiles write_result_files(const ImageIdentity& image, const ExtractionRepor
     // the page only when it is there.
     Manifest manifest = make_manifest(image, extracted, rendered, palettes, tile_sheets, 2);
     files.page = write_text(kOverviewName, overview_page(manifest), files.problems);
-    manifest = make_manifest(image, extracted, rendered, palettes, tile_sheets, files.page ? 2 : 1);
+    if (!files.page) manifest = make_manifest(image, extracted, rendered, palettes, tile_sheets, 1);
     // The render workers' files too: they share the file system.
     if (const int error = flush_file_system(".")) {
         files.problems.push_back(std::string("Failed: \"") + kManifestName +
