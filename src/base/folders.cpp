@@ -29,6 +29,9 @@ int make_folder_with_parents(const std::string& path, std::string* failed) {
         if (failed != nullptr) failed->clear();
         return ENOENT;
     }
+    // Most calls find the folder there already (one for each export): one
+    // stat instead of a mkdir and a stat for every level of the path.
+    if (is_folder(whole)) return 0;
     size_t slash = whole.find('/', 1);
     for (;; slash = whole.find('/', slash + 1)) {
         const std::string folder = whole.substr(0, slash);
