@@ -1,20 +1,12 @@
 #include "render/libpng_blocks.h"
 
+// Its poisoning macros do nothing unless AddressSanitizer is on.
+#include <sanitizer/asan_interface.h>
+
 #include <cstddef>
 #include <cstdlib>
 #include <utility>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define GFXRIP_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GFXRIP_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(GFXRIP_ADDRESS_SANITIZER)
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace {
 
@@ -29,9 +21,7 @@ class BlockCache {
             if (kept_[i].second != size) continue;
             void* block = kept_[i].first;
             kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(i));
-#if defined(GFXRIP_ADDRESS_SANITIZER)
             ASAN_UNPOISON_MEMORY_REGION(block, size);
-#endif
             lent_.emplace_back(block, size);
             return block;
         }
@@ -47,15 +37,11 @@ class BlockCache {
             lent_[i] = lent_.back();
             lent_.pop_back();
             if (kept_.size() == kMaxKept) {
-#if defined(GFXRIP_ADDRESS_SANITIZER)
                 ASAN_UNPOISON_MEMORY_REGION(kept_.front().first, kept_.front().second);
-#endif
                 std::free(kept_.front().first);
                 kept_.erase(kept_.begin());
             }
-#if defined(GFXRIP_ADDRESS_SANITIZER)
             ASAN_POISON_MEMORY_REGION(block, size);
-#endif
             kept_.emplace_back(block, size);  // oldest first
             return;
         }
