@@ -34,7 +34,7 @@ struct ExportFailure {
 
 template <typename Paths>
 struct Exports {
-    std::vector<Paths> written;                // every file written, in the order given
+    std::vector<Paths> written;                // the exports written whole, in the order given
     std::vector<std::string> problems;         // one line per export that failed
     std::vector<ExportFailure<Paths>> failed;  // the others, in the order given
 };

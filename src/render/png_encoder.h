@@ -1,5 +1,5 @@
-// PNG bytes of a 32-bit memory bitmap, made in memory so that the caller
-// decides how they reach a file.
+// PNG bytes of a 32-bit memory bitmap or of an indexed image, made in memory
+// so that the caller decides how they reach a file.
 #pragma once
 
 #include <allegro.h>
