@@ -3,8 +3,9 @@
 # again: it asks apt only for what is missing.
 #   setup.sh           build and run gfxrip
 #   setup.sh --demo    that, and cc65 for the stand-in image (demo.sh)
-#   setup.sh --tests   that, and GoogleTest, Benchmark, tmux and Chromium
-#   setup.sh --fuzz    that, and clang with libFuzzer (test.sh, fuzz.sh)
+#   setup.sh --tests   that, and what the tests run and link (below)
+#   setup.sh --fuzz    that, and clang with libFuzzer, lld and ninja (test.sh,
+#                      fuzz.sh)
 set -euo pipefail
 
 # The program: compiler and build tools, Allegro 4 and its PNG add-on,
@@ -18,11 +19,13 @@ standin=(cc65)
 # tmux for the terminal tests, chromium to open the overview page a run writes,
 # tiled to load the tilesets it writes, mandoc to lint the man page, and
 # dpkg-dev (dpkg-shlibdeps) and file, which CPack needs to find the Debian
-# package's dependencies.
-tests=(libgtest-dev libbenchmark-dev clang-format git tmux chromium tiled mandoc dpkg-dev file)
-# clang with its libFuzzer and sanitizer runtimes, lld, which links the
-# sanitized tree, and ninja, which builds it.
-fuzz=(clang-14 libclang-rt-14-dev lld-14 ninja-build)
+# package's dependencies, and groff, which sets the installed man page.
+tests=(libgtest-dev libbenchmark-dev clang-format git tmux chromium tiled mandoc dpkg-dev file
+  groff-base)
+# clang with its libFuzzer and sanitizer runtimes, llvm-symbolizer, which
+# gives a sanitizer report its function names and lines, lld, which links
+# the sanitized tree, and ninja, which builds it.
+fuzz=(clang-14 libclang-rt-14-dev llvm lld-14 ninja-build)
 
 packages=("${runtime[@]}")
 case "${1:-}" in
