@@ -11,11 +11,11 @@
 #
 # The targets are built in build-fuzz/, optimised; --tree runs them from DIR
 # instead, a tree already configured with clang and -DGFXRIP_FUZZ=ON (the
-# test command's sanitizer tree). The committed seeds in fuzz/corpus/<target>/
-# are only read. What a target finds on top of them gathers in
-# TREE/corpus/<target>/ from run to run (--fresh starts it empty); a failing
-# input is kept as TREE/findings/<target>-crash-..., and the log as
-# TREE/logs/<target>.log.
+# test command's sanitizer tree), whose packages are then in place already.
+# The committed seeds in fuzz/corpus/<target>/ are only read. What a target
+# finds on top of them gathers in TREE/corpus/<target>/ from run to run
+# (--fresh starts it empty); a failing input is kept as
+# TREE/findings/<target>-crash-..., and the log as TREE/logs/<target>.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -52,9 +52,9 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then usage; fi
 limits=(-max_total_time="$seconds")
 if [ -n "$runs" ]; then limits=(-runs="$runs" -max_total_time=1200); fi
 
-bash scripts/setup.sh --fuzz
 cores=$(nproc)
 if [ -z "$tree" ]; then
+  bash scripts/setup.sh --fuzz
   tree=build-fuzz
   cmake -S . -B "$tree" -DCMAKE_CXX_COMPILER=clang++-14 -DGFXRIP_FUZZ=ON -DGFXRIP_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -27,11 +27,16 @@ git ls-files -z -- 'src/*.cpp' 'src/*.h' 'tools/*.cpp' 'tools/*.h' \
 # idle.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_UNITY_BUILD=ON -DGFXRIP_BENCH=OFF >/dev/null
-cmake --build build -j"$jobs" --target gfxrip >build/shipped-build.log 2>&1 &
+# Each background step is a process group of its own (setsid), so that when
+# a step fails, all that still runs for it (make's compilers, the fuzzers)
+# is stopped with it.
+setsid cmake --build build -j"$jobs" --target gfxrip >build/shipped-build.log 2>&1 &
 shipped_build=$!
-# What still runs in the background when a step fails is stopped with it.
 background=("$shipped_build")
-trap 'kill "${background[@]}" 2>/dev/null || true' EXIT
+stop_background() {
+  for pid in "${background[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+}
+trap stop_background EXIT
 
 # clang compiles unoptimised code about twice as fast as g++, and the fuzz
 # targets need it anyway; lld links its twenty programs in a third of the
@@ -65,7 +70,7 @@ ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs" -L shipped
 # gave each target found one new edge in all three, so the test command stops
 # sooner and scripts/fuzz.sh searches for longer. A crash, leak, sanitizer report or hang
 # fails the run.
-bash scripts/fuzz.sh --fresh --tree build-asan --runs 6000 >build-asan/fuzz-summary.txt 2>&1 &
+setsid bash scripts/fuzz.sh --fresh --tree build-asan --runs 6000 >build-asan/fuzz-summary.txt 2>&1 &
 fuzzing=$!
 background=("$fuzzing")
 ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
