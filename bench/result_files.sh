@@ -19,10 +19,12 @@ image="$PWD/build/standin/Donkey Kong Country (U) (V1.0) [!].smc"
 new="$PWD/build/gfxrip"
 base_dir="$PWD/build-bench-base"
 
+# Built as scripts/test.sh builds this side, from that revision's files only.
+rm -rf "$base_dir/src"
 mkdir -p "$base_dir/src"
 git archive "$rev" | tar -x -C "$base_dir/src"
-cmake -S "$base_dir/src" -B "$base_dir/bin" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DGFXRIP_TESTS=OFF >/dev/null
+cmake -S "$base_dir/src" -B "$base_dir/bin" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_UNITY_BUILD=ON -DGFXRIP_TESTS=OFF >/dev/null
 cmake --build "$base_dir/bin" -j2 --target gfxrip >/dev/null
 base="$base_dir/bin/gfxrip"
 
