@@ -46,17 +46,7 @@ void on_interrupt(int signo) {
 }  // namespace
 
 void install_interrupt_handlers() {
-    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction action = {};
-    action.sa_handler = on_interrupt;
-    sigemptyset(&action.sa_mask);
-    // A second signal waits until the first one's handler has exited.
-    for (int signo : signals) sigaddset(&action.sa_mask, signo);
-    for (int signo : signals) {
-        struct sigaction old = {};
-        if (sigaction(signo, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-        sigaction(signo, &action, nullptr);
-    }
+    catch_stop_signals(on_interrupt, /*always_sigterm=*/false);
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <initializer_list>
 
 namespace {
 
@@ -16,8 +15,22 @@ volatile std::sig_atomic_t worker_pids[kMaxWorkers];
 SignalsHeld::SignalsHeld() {
     sigset_t held;
     sigemptyset(&held);
-    for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signo);
+    for (int signo : kStopSignals) sigaddset(&held, signo);
     pthread_sigmask(SIG_BLOCK, &held, &before_);
+}
+
+void catch_stop_signals(void (*handler)(int), bool always_sigterm) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    // A second signal waits until the first one's handler has exited.
+    for (int signo : kStopSignals) sigaddset(&action.sa_mask, signo);
+    for (int signo : kStopSignals) {
+        struct sigaction old = {};
+        const bool ignored = sigaction(signo, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+        if (ignored && !(always_sigterm && signo == SIGTERM)) continue;
+        sigaction(signo, &action, nullptr);
+    }
 }
 
 SignalsHeld::~SignalsHeld() {

@@ -8,7 +8,16 @@
 // Most workers a pool runs at once.
 constexpr int kMaxWorkers = 64;
 
-// Holds SIGINT, SIGTERM and SIGHUP while it lives, so that a handler sees a
+// The signals that stop a run and its workers: Ctrl-C, kill, a terminal
+// that went away.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Makes handler catch each stop signal, with the others held while it runs.
+// One the process was started ignoring (nohup, a background job) stays
+// ignored, but for SIGTERM when always_sigterm is set.
+void catch_stop_signals(void (*handler)(int), bool always_sigterm);
+
+// Holds the stop signals while it lives, so that a handler sees a
 // worker either fully recorded or not at all.
 class SignalsHeld {
    public:

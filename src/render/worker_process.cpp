@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <initializer_list>
 #include <string>
 
 #include "base/whole_file.h"
@@ -36,19 +35,10 @@ void on_worker_signal(int signo) {
     ::_exit(128 + signo);
 }
 
+// SIGTERM is how the parent stops a worker; the others only when the run
+// was not told to ignore them (nohup, a background job).
 void install_worker_handlers() {
-    struct sigaction action = {};
-    action.sa_handler = on_worker_signal;
-    sigemptyset(&action.sa_mask);
-    for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signo);
-    // SIGTERM is how the parent stops a worker; the others only when the
-    // run was not told to ignore them (nohup, a background job).
-    for (int signo : {SIGINT, SIGHUP}) {
-        struct sigaction old = {};
-        if (sigaction(signo, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-        sigaction(signo, &action, nullptr);
-    }
-    sigaction(SIGTERM, &action, nullptr);
+    catch_stop_signals(on_worker_signal, /*always_sigterm=*/true);
 }
 
 }  // namespace
