@@ -29,6 +29,7 @@
 #include "render/palette_exports.h"
 #include "render/tile_sheet.h"
 #include "render/tileset_catalogue.h"
+#include "standin/catalogue.h"
 #include "support/file_bytes.h"
 
 namespace fs = std::filesystem;
@@ -43,7 +44,7 @@ struct Image {
 };
 
 std::vector<Image> baseline_images;
-std::vector<std::string> gfx_files, pal_files;  // as a run hands them to the exports
+std::vector<std::string> gfx_files, pal_files;  // in extraction order, as a run hands them on
 
 // What the extraction phase wrote for the stand-in image.
 bool copy_standin_inputs() {
@@ -55,12 +56,9 @@ bool copy_standin_inputs() {
     }
     for (const RenderJob& job : TILESET_CATALOGUE) fs::create_directories(job.sz_imagefolder);
     fs::create_directories(kSheetFolder);
-    for (const auto& entry : fs::recursive_directory_iterator(".")) {
-        const std::string path = fs::relative(entry.path(), ".").generic_string();
-        if (entry.path().extension() == ".GFX") gfx_files.push_back(path);
-        if (entry.path().extension() == ".PAL") pal_files.push_back(path);
-    }
-    return gfx_files.size() == 18 && pal_files.size() == 41;
+    for (const standin::ExtractJob& job : standin::kGraphicsJobs) gfx_files.push_back(job.path);
+    for (const standin::ExtractJob& job : standin::kPaletteJobs) pal_files.push_back(job.path);
+    return true;
 }
 
 // Every side starts each pass from empty folders: replacing a file costs the
