@@ -4,6 +4,7 @@
 
 #include "base/folders.h"
 #include "base/whole_file.h"
+#include "render/png_encoder.h"
 
 bool make_export_folder(const std::string& path, ExportEnd& end) {
     std::string folder;
@@ -26,5 +27,5 @@ bool write_export_file(const std::string& path, const void* data, size_t size, E
 }
 
 ExportEnd not_encoded(const std::string& path) {
-    return {ExportOutcome::NotWritten, "Failed: \"" + path + "\" could not be encoded", {}};
+    return {ExportOutcome::NotWritten, not_encoded_line(path), {}};
 }

@@ -15,6 +15,16 @@
 
 namespace {
 
+// How a line about a job that stopped ends: "; 12 of 586 images written."
+std::string images_written(int written, int images) {
+    return "; " + std::to_string(written) + " of " + std::to_string(images) + " images written.";
+}
+
+// How a line about a job that wrote every image ends.
+std::string all_images_written(int images) {
+    return "; all " + std::to_string(images) + " images written.";
+}
+
 // Draws, encodes and writes images 0 to in.images - 1, stopping at the first
 // one that cannot be written: on a full disk the rest would fail the same
 // way. Each tile also goes onto sheet, when there is one. Returns how many
@@ -36,15 +46,12 @@ int write_level_tiles(const TileSetInputs& in, const char* sz_imagefolder, Index
         if (sheet != nullptr) place_on_sheet(*sheet, in, curtile);
         const std::string PNGNAME = form_png_name(sz_imagefolder, curtile);
         if (!encode_png(tile32bmp.get(), png)) {
-            problem = "Failed: \"" + PNGNAME + "\" could not be encoded; " +
-                      std::to_string(curtile) + " of " + std::to_string(in.images) +
-                      " images written.";
+            problem = not_encoded_line(PNGNAME) + images_written(curtile, in.images);
             return curtile;
         }
         const int error = write_whole_file(PNGNAME.c_str(), png.data(), png.size());
         if (error != 0) {
-            problem = not_written_line(PNGNAME, error) + "; " + std::to_string(curtile) + " of " +
-                      std::to_string(in.images) + " images written.";
+            problem = not_written_line(PNGNAME, error) + images_written(curtile, in.images);
             return curtile;
         }
         if (progress != nullptr) progress->images.store(curtile + 1, std::memory_order_relaxed);
@@ -59,8 +66,7 @@ bool write_sheet(const IndexedImage& sheet, const char* path, int images, TileSe
                  TileSetProgress* progress, std::string& problem) {
     std::vector<uint8_t> png;
     if (!encode_indexed_png(sheet, png, kSheetPngLevel, kSheetRowFilters)) {
-        problem = "Failed: the sheet \"" + std::string(path) + "\" could not be encoded; all " +
-                  std::to_string(images) + " images written.";
+        problem = not_encoded_line(path, "the sheet") + all_images_written(images);
         return false;
     }
     const char* what = "the sheet";
@@ -78,8 +84,7 @@ bool write_sheet(const IndexedImage& sheet, const char* path, int images, TileSe
         }
     }
     if (error != 0) {
-        problem = not_written_line(failed, error, what) + "; all " + std::to_string(images) +
-                  " images written.";
+        problem = not_written_line(failed, error, what) + all_images_written(images);
         return false;
     }
     return true;
