@@ -5,6 +5,7 @@
 
 #include "base/markup_text.h"
 #include "base/number_text.h"
+#include "base/path_text.h"
 #include "render/formats.h"
 #include "render/graphics_sheets.h"
 #include "render/palette_exports.h"
@@ -83,11 +84,7 @@ void add_image(std::string& page, const Manifest& image) {
 // Brown" -> "Caves - Brown". The page names each tile set by its folder,
 // as its sheet and palette files are named.
 std::string last_name(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) name.resize(dot);
-    return name;
+    return without_extension(file_name(path));
 }
 
 std::string tile_set_name(const Manifest& set) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/path_text.h"
 #include "render/formats.h"
 #include "render/input_file.h"
 #include "render/png_encoder.h"
@@ -16,9 +17,7 @@ constexpr char kPalFolder[] = "PAL Files/";
 bool palette_export_paths(const std::string& pal_path, PaletteExport& paths) {
     const size_t prefix = sizeof kPalFolder - 1;
     if (pal_path.compare(0, prefix, kPalFolder) != 0 || pal_path.size() == prefix) return false;
-    std::string stem = pal_path.substr(prefix);
-    const size_t dot = stem.rfind('.');
-    if (dot != std::string::npos && stem.find('/', dot) == std::string::npos) stem.resize(dot);
+    const std::string stem = without_extension(pal_path.substr(prefix));
     paths.pal = pal_path;
     paths.gpl = kPaletteFolder + stem + ".gpl";
     paths.swatch = kPaletteFolder + stem + ".png";
@@ -93,8 +92,7 @@ ExportEnd export_one(const PaletteExport& paths) {
     pal.resize(kPalBytes, 0);  // a short file reads as zeros, as the renderer reads it
     if (!make_export_folder(paths.gpl, end)) return end;
 
-    const size_t slash = paths.gpl.rfind('/');
-    const std::string name = paths.gpl.substr(slash + 1, paths.gpl.size() - slash - 5);
+    const std::string name = without_extension(file_name(paths.gpl));
     const std::string gimp = gimp_palette(name, pal);
     const std::string jasc = jasc_palette(pal);
     const std::vector<uint8_t> act = adobe_colour_table(pal);

@@ -4,10 +4,7 @@
 #include "render/level_tile.h"
 
 std::string sheet_path(const char* sz_imagefolder) {
-    const std::string folder = without_trailing_slashes(sz_imagefolder);
-    const size_t slash = folder.rfind('/');
-    const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
-    return kSheetFolder + name + ".png";
+    return kSheetFolder + file_name(without_trailing_slashes(sz_imagefolder)) + ".png";
 }
 
 void set_sheet_palette(const std::vector<uint8_t>& pal, IndexedImage& sheet) {

@@ -1,6 +1,7 @@
 #include "render/tiled_tileset.h"
 
 #include "base/markup_text.h"
+#include "base/path_text.h"
 #include "base/whole_file.h"
 
 namespace {
@@ -11,29 +12,17 @@ std::string attribute(const std::string& text) {
     return markup_text(text, "&apos;");
 }
 
-std::string file_name(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string stem(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    const size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
-    return path.substr(0, dot);
-}
-
 }  // namespace
 
 std::string tileset_path(const std::string& png_path) {
-    return stem(png_path) + ".tsx";
+    return without_extension(png_path) + ".tsx";
 }
 
 TiledTileset tileset_of_sheet(const std::string& png_path, const IndexedImage& sheet, int tile_side,
                               int tile_count) {
     TiledTileset tileset;
     tileset.image = file_name(png_path);
-    tileset.name = stem(tileset.image);
+    tileset.name = without_extension(tileset.image);
     tileset.tile_side = tile_side;
     tileset.tile_count = tile_count;
     tileset.columns = tile_side > 0 ? sheet.width / tile_side : 0;
