@@ -1,5 +1,20 @@
 #include "render_expected.h"
 
+namespace {
+
+// Pixel (px, py) of level tile t: the cell's sub-palette, and the colour
+// index it takes from its picture, each cell mirrored within its own square.
+uint8_t level_tile_pixel(const std::vector<LevelTile>& map, size_t t, size_t px, size_t py,
+                         const std::vector<Picture>& pictures, uint8_t& palette) {
+    const Cell& cell = map[t][4 * (py / 8) + px / 8];
+    const size_t sx = cell.flip & 1 ? 7 - px % 8 : px % 8;
+    const size_t sy = cell.flip & 2 ? 7 - py % 8 : py % 8;
+    palette = static_cast<uint8_t>(cell.palette);
+    return pictures[cell.tile][8 * sy + sx];
+}
+
+}  // namespace
+
 std::vector<uint8_t> render_level_tiles(const std::vector<LevelTile>& map, size_t last_tile,
                                         const std::vector<Picture>& pictures,
                                         const Colours& colours) {
@@ -8,12 +23,9 @@ std::vector<uint8_t> render_level_tiles(const std::vector<LevelTile>& map, size_
     for (size_t t = 0; t <= last_tile; t++)
         for (size_t py = 0; py < 32; py++)
             for (size_t px = 0; px < 32; px++) {
-                const Cell& cell = map[t][4 * (py / 8) + px / 8];
-                // Each cell is mirrored within its own square.
-                size_t sx = cell.flip & 1 ? 7 - px % 8 : px % 8;
-                size_t sy = cell.flip & 2 ? 7 - py % 8 : py % 8;
-                uint8_t index = pictures[cell.tile][8 * sy + sx];
-                uint16_t word = colours[16 * cell.palette + index];
+                uint8_t palette = 0;
+                const uint8_t index = level_tile_pixel(map, t, px, py, pictures, palette);
+                const uint16_t word = colours[16 * palette + index];
                 out.push_back(static_cast<uint8_t>((word & 31) * 8));
                 out.push_back(static_cast<uint8_t>(((word >> 5) & 31) * 8));
                 out.push_back(static_cast<uint8_t>(((word >> 10) & 31) * 8));
@@ -30,12 +42,10 @@ std::vector<uint8_t> sheet_indices(const std::vector<LevelTile>& map, size_t las
     for (size_t t = 0; t < tiles; t++)
         for (size_t py = 0; py < 32; py++)
             for (size_t px = 0; px < 32; px++) {
-                const Cell& cell = map[t][4 * (py / 8) + px / 8];
-                size_t sx = cell.flip & 1 ? 7 - px % 8 : px % 8;
-                size_t sy = cell.flip & 2 ? 7 - py % 8 : py % 8;
-                size_t y = 32 * (t / 16) + py, x = 32 * (t % 16) + px;
-                out[512 * y + x] =
-                    static_cast<uint8_t>(16 * cell.palette + pictures[cell.tile][8 * sy + sx]);
+                uint8_t palette = 0;
+                const uint8_t index = level_tile_pixel(map, t, px, py, pictures, palette);
+                const size_t y = 32 * (t / 16) + py, x = 32 * (t % 16) + px;
+                out[512 * y + x] = static_cast<uint8_t>(16 * palette + index);
             }
     return out;
 }
