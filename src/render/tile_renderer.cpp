@@ -77,7 +77,9 @@ bool write_sheet(const IndexedImage& sheet, const char* path, int images, TileSe
         if (progress != nullptr) progress->sheet.store(true, std::memory_order_relaxed);
         what = "the tileset";
         failed = tileset_path(path);
-        error = write_tiled_tileset(path, tileset_of_sheet(path, sheet, kLevelTileSide, images));
+        const std::string tsx =
+            tiled_tileset_text(tileset_of_sheet(path, sheet, kLevelTileSide, images));
+        error = write_whole_file(failed.c_str(), tsx.data(), tsx.size());
         if (error == 0) {
             result.tileset = failed;
             if (progress != nullptr) progress->tileset.store(true, std::memory_order_relaxed);

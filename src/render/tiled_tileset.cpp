@@ -2,7 +2,6 @@
 
 #include "base/markup_text.h"
 #include "base/path_text.h"
-#include "base/whole_file.h"
 
 namespace {
 
@@ -42,9 +41,4 @@ std::string tiled_tileset_text(const TiledTileset& tileset) {
            " <image source=\"" +
            attribute(tileset.image) + "\" width=" + number(tileset.width) +
            " height=" + number(tileset.height) + "/>\n</tileset>\n";
-}
-
-int write_tiled_tileset(const std::string& png_path, const TiledTileset& tileset) {
-    const std::string text = tiled_tileset_text(tileset);
-    return write_whole_file(tileset_path(png_path).c_str(), text.data(), text.size());
 }

@@ -27,6 +27,3 @@ TiledTileset tileset_of_sheet(const std::string& png_path, const IndexedImage& s
 
 // The .tsx text: one <tileset> with one <image>, every attribute escaped.
 std::string tiled_tileset_text(const TiledTileset& tileset);
-
-// Writes the .tsx beside the sheet at png_path, whole. Returns 0 or the errno.
-int write_tiled_tileset(const std::string& png_path, const TiledTileset& tileset);
