@@ -1,7 +1,5 @@
 #include "app/image_check.h"
 
-#include <cstring>
-
 #include "base/number_text.h"
 
 namespace {
@@ -25,23 +23,6 @@ std::string printable_title(const uint8_t* field) {
 std::string warning_line(const ImageCheck& check) {
     return "Expected 1.0, found \"" + check.title + "\" 1." + std::to_string(check.version) +
            ", checksum " + (check.checksum_ok ? "ok" : "bad") + ": files may be wrong.";
-}
-
-// The sum of the image's bytes modulo 0x10000, eight bytes to a load: the
-// fuzzer checks an image on every input, under sanitizers that check every
-// load. Each 32-bit half of lanes gathers four bytes a step, at most 1,020,
-// which over the 524,288 steps of an image stays well below 2^32.
-uint16_t byte_sum(const uint8_t* image) {
-    static_assert(kImageBytes % 8 == 0 && kImageBytes / 8 * 1020 < (uint64_t{1} << 32));
-    constexpr uint64_t kLowBytes = 0x000000FF000000FF;
-    uint64_t lanes = 0;
-    for (uint64_t i = 0; i < kImageBytes; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, image + i, 8);
-        lanes += (word & kLowBytes) + ((word >> 8) & kLowBytes) + ((word >> 16) & kLowBytes) +
-                 ((word >> 24) & kLowBytes);
-    }
-    return static_cast<uint16_t>((lanes & 0xFFFFFFFF) + (lanes >> 32));
 }
 
 }  // namespace
@@ -76,7 +57,7 @@ ImageCheck check_image(const uint8_t* data, uint64_t size) {
     check.version = image[kVersionOffset];
     check.complement = word_at(image, kComplementOffset);
     check.checksum = word_at(image, kChecksumOffset);
-    check.sum = byte_sum(image);
+    check.sum = image_byte_sum(image);
     check.checksum_ok = check.checksum + check.complement == 0xFFFF && check.checksum == check.sum;
     if (check.version != 0 || !check.checksum_ok) check.warning = warning_line(check);
     return check;

@@ -7,15 +7,7 @@
 #include <cstdint>
 #include <string>
 
-constexpr uint64_t kImageBytes = 4 * 1024 * 1024;
-constexpr uint64_t kCopierHeaderBytes = 512;
-
-// Where the internal header lies (HiROM), counted after any copier header.
-constexpr size_t kTitleOffset = 0xFFC0;
-constexpr size_t kTitleBytes = 21;
-constexpr size_t kVersionOffset = 0xFFDB;
-constexpr size_t kComplementOffset = 0xFFDC;
-constexpr size_t kChecksumOffset = 0xFFDE;
+#include "base/cartridge_header.h"
 
 enum class SizeVerdict { Plain, CopierHeader, Wrong };
 
