@@ -12,11 +12,12 @@ JobResult EXTRACT_GRAPHICS(const char* gfx_name, const char* gfx__id, int32_t gf
         .result;
 }
 
-DecompressOutcome decompress_with_bound(const char* gfx_name, const char* gfx__id,
-                                        int32_t gfx_filesize, int32_t ext_offset,
-                                        int64_t step_bound) {
-    gfx_id = gfx__id;
-    const int32_t bytes_writen_per_bar = progress_quota(gfx_filesize);
+namespace {
+
+// The routine's main loop over the image in ROM, the output pre-sized in
+// GFX. A bar is drawn only when quota is given: the way back decompresses
+// to compare, and shows no bars.
+DecompressOutcome run_routine(int32_t ext_offset, int64_t step_bound, const int32_t* quota) {
     GFX_PROCESSOR_RESET(ext_offset);
     int32_t Prev_ProgCounter = 0;
 
@@ -26,9 +27,6 @@ DecompressOutcome decompress_with_bound(const char* gfx_name, const char* gfx__i
     opcodememblock = opcode_bytes;
     romld_memblock = rom_bytes;
     gfx_memblock = gfx_bytes;
-
-    gfx_create(gfx_id, gfx_filesize > 0 ? static_cast<size_t>(gfx_filesize) : 0);
-    progress_start(gfx_name);
 
     DecompressOutcome outcome;
     outcome.last_result = STEP_EXECUTED;
@@ -52,15 +50,37 @@ DecompressOutcome decompress_with_bound(const char* gfx_name, const char* gfx__i
             outcome.result = image_ended(rom_short_offset);
             break;
         }
-        progress_step(bytes_writen_per_bar);
+        if (quota != nullptr) progress_step(*quota);
         if (opvalue == STEP_RETURNED) break;
     }
-    progress_end();
-
     outcome.result.instructions = steps;
-    outcome.result = finish_output(outcome.result);
     opcodememblock = nullptr;
     romld_memblock = nullptr;
     gfx_memblock = nullptr;
     return outcome;
+}
+
+}  // namespace
+
+DecompressOutcome decompress_with_bound(const char* gfx_name, const char* gfx__id,
+                                        int32_t gfx_filesize, int32_t ext_offset,
+                                        int64_t step_bound) {
+    gfx_id = gfx__id;
+    const int32_t bytes_writen_per_bar = progress_quota(gfx_filesize);
+    gfx_create(gfx_id, gfx_filesize > 0 ? static_cast<size_t>(gfx_filesize) : 0);
+    progress_start(gfx_name);
+    DecompressOutcome outcome = run_routine(ext_offset, step_bound, &bytes_writen_per_bar);
+    progress_end();
+    outcome.result = finish_output(outcome.result);
+    return outcome;
+}
+
+JobResult decompress_in_memory(int32_t gfx_filesize, int32_t ext_offset,
+                               std::vector<uint8_t>& bytes) {
+    gfx_create("", gfx_filesize > 0 ? static_cast<size_t>(gfx_filesize) : 0);
+    const DecompressOutcome outcome = run_routine(ext_offset, kMaxRoutineSteps, nullptr);
+    bytes.clear();
+    if (outcome.result.written()) bytes.swap(GFX.bytes);
+    gfx_discard();
+    return outcome.result;
 }

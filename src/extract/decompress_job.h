@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "extract/job_result.h"
 
@@ -29,3 +30,9 @@ struct DecompressOutcome {
 DecompressOutcome decompress_with_bound(const char* gfx_name, const char* gfx__id,
                                         int32_t gfx_filesize, int32_t ext_offset,
                                         int64_t step_bound);
+
+// The same routine on the image in ROM, with no bar and no file: bytes gets
+// what it decompressed when it returned (the result is then written()),
+// and is empty otherwise.
+JobResult decompress_in_memory(int32_t gfx_filesize, int32_t ext_offset,
+                               std::vector<uint8_t>& bytes);
