@@ -19,6 +19,9 @@ constexpr int kPaletteColours = 128;
 constexpr int kSubPaletteColours = 16;
 constexpr int kSubPalettes = kPaletteColours / kSubPaletteColours;
 constexpr int kPalBytes = 2 * kPaletteColours;
+// Entries in every sheet's palette. An editor that finds fewer adds one of
+// its own and shifts every index (GIMP does), so the sheets carry all 256.
+constexpr int kSheetPaletteEntries = 256;
 // Tiles a row of a sheet, level tiles and 8x8 tiles alike.
 constexpr int kSheetColumns = 16;
 
@@ -43,6 +46,14 @@ inline uint16_t read_word(const uint8_t* p) {
 // Each 5-bit channel times 8; bit 15 is ignored.
 Colour decode_colour(uint16_t word);
 
+// The way back: each channel to the nearest 5-bit value, so that a colour
+// decode_colour gave comes back exact. Bit 15 is clear.
+uint16_t encode_colour(Colour colour);
+
+// True when decode_colour gives back exactly this colour: nothing was lost
+// on the way to 15 bits.
+bool colour_fits_15_bits(Colour colour);
+
 // Colour k (0-127) of a PAL file's bytes.
 inline Colour palette_colour(const uint8_t* pal, int k) {
     return decode_colour(read_word(pal + 2 * k));
@@ -55,5 +66,9 @@ void decode_plane_row(const uint8_t planes[4], uint8_t indices[8]);
 // Row 0-7 of the 8x8 tile whose 32 bytes start at tile: its plane bytes are
 // row pair 2 * row (planes 0 and 1) and 16 bytes on (planes 2 and 3).
 void decode_tile_row(const uint8_t* tile, int row, uint8_t indices[8]);
+
+// The way back of decode_tile_row: row 0-7 of the tile at tile from its
+// eight colour indices (0-15).
+void encode_tile_row(const uint8_t indices[8], int row, uint8_t* tile);
 
 MapWord decode_map_word(uint16_t word);
