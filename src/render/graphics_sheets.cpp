@@ -78,13 +78,14 @@ bool make_graphics_sheet(const std::vector<uint8_t>& gfx, IndexedImage& sheet) {
     const int tiles = static_cast<int>(gfx.size() / kTileBytes);
     if (tiles == 0) return false;
     const int rows = (tiles + kSheetColumns - 1) / kSheetColumns;
-    if (!make_indexed_image(kTileSide * kSheetColumns, kTileSide * rows, 4, sheet)) {
+    if (!make_indexed_image(kTileSide * kSheetColumns, kTileSide * rows, 8, sheet)) {
         return false;
     }
     for (int i = 0; i < kSubPaletteColours; ++i) {
         const auto grey = static_cast<uint8_t>(kGreyStep * i);
         sheet.palette.push_back({grey, grey, grey});
     }
+    sheet.palette.resize(kSheetPaletteEntries, Colour{0, 0, 0});
     sheet.opacity = {0};
     const size_t stride = static_cast<size_t>(sheet.width);
     for (int k = 0; k < tiles; ++k) {

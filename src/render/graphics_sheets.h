@@ -32,9 +32,10 @@ bool graphics_sheet_paths(const std::string& gfx_path, GraphicsSheet& paths);
 // The sheet of a GFX file's bytes: every whole 8x8 tile (32 bytes; a shorter
 // part at the end is left out), tile k at x = 8 * (k mod 16), y = 8 * (k div
 // 16), each pixel its colour index 0-15, index 0 in the cells after the
-// last. 4 bits deep, with 16 greys (entry i is 17 i in every channel) and
-// entry 0 transparent, since the file holds no colours. False when there is
-// no whole tile or no memory.
+// last. 8 bits deep, with 16 greys (entry i is 17 i in every channel) and
+// entry 0 transparent, since the file holds no colours, then black to 256
+// entries so that editors keep the indices. False when there is no whole
+// tile or no memory.
 bool make_graphics_sheet(const std::vector<uint8_t>& gfx, IndexedImage& sheet);
 
 // A set without its sheet and tileset, for the run's record; tried is false

@@ -14,6 +14,7 @@ void set_sheet_palette(const std::vector<uint8_t>& pal, IndexedImage& sheet) {
         sheet.palette.push_back(palette_colour(pal.data(), k));
         sheet.opacity.push_back(k % kSubPaletteColours == 0 ? 0 : 255);
     }
+    sheet.palette.resize(kSheetPaletteEntries, Colour{0, 0, 0});
 }
 
 bool make_sheet(int tiles, const std::vector<uint8_t>& pal, IndexedImage& sheet) {

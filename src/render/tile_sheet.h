@@ -26,7 +26,8 @@ std::string sheet_path(const char* sz_imagefolder);
 
 // The palette of a sheet drawn with pal (256 bytes): entry k is colour k in
 // the values the tile images use, and the first colour of each sub-palette
-// is transparent (tRNS 0), the others opaque.
+// is transparent (tRNS 0), the others opaque; black entries fill it to
+// kSheetPaletteEntries, used by no pixel.
 void set_sheet_palette(const std::vector<uint8_t>& pal, IndexedImage& sheet);
 
 // A 512-pixel-wide indexed sheet (8 bits) with room for tiles level tiles,

@@ -74,7 +74,10 @@ TEST(Sheets, HoldTheDrawnIndicesWithTheSetsPalette) {
         ASSERT_TRUE(std::string(png.indices.begin(), png.indices.end()) == indices)
             << "the indices differ from the drawing";
 
-        EXPECT_EQ(png.palette, colours_of(read_file(standin_expected_folder() + "/" + job.pal)));
+        // The set's 128 colours, then black up to the 256 entries GIMP keeps.
+        std::vector<Rgb> palette = colours_of(read_file(standin_expected_folder() + "/" + job.pal));
+        palette.resize(256, Rgb{0, 0, 0});
+        EXPECT_EQ(png.palette, palette);
         ASSERT_EQ(png.opacity.size(), 128u);
         for (size_t k = 0; k < 128; ++k) EXPECT_EQ(png.opacity[k], k % 16 == 0 ? 0 : 255) << k;
 
@@ -99,12 +102,13 @@ TEST(Sheets, HoldTheDrawnIndicesWithTheSetsPalette) {
 }
 
 // Every graphics set the run wrote, the four no tile set draws among them,
-// as the stand-in drew its 8x8 pictures: 4 bits, 16 greys, index 0
-// transparent.
+// as the stand-in drew its 8x8 pictures: 16 greys, index 0 transparent,
+// black up to 256 entries.
 TEST(TileSheets, HoldEveryWholeTileOfEachGraphicsSet) {
     std::vector<Rgb> greys;
     for (uint8_t i = 0; i < 16; ++i)
         greys.push_back({uint8_t(17 * i), uint8_t(17 * i), uint8_t(17 * i)});
+    greys.resize(256, Rgb{0, 0, 0});
     size_t sets = 0;
     for (const standin::ExtractJob& job : standin::kGraphicsJobs) {
         const std::string gfx = job.path;
@@ -116,7 +120,7 @@ TEST(TileSheets, HoldEveryWholeTileOfEachGraphicsSet) {
         const std::string sheet = clean_run_root() + "/Resources/Tiles/" + stem + ".png";
         EXPECT_EQ(distinct_chunks(sheet), kIndexedChunks);
         const IndexedPng png = read_png_indexed(sheet);
-        EXPECT_EQ(png.bit_depth, 4);
+        EXPECT_EQ(png.bit_depth, 8);
         ASSERT_EQ(png.width, 128u);
         ASSERT_TRUE(std::string(png.indices.begin(), png.indices.end()) == indices)
             << "the indices differ from the drawing";

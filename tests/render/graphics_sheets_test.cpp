@@ -56,12 +56,13 @@ TEST_F(GraphicsSheetsTest, EveryWholeTileInItsCellInGreysByIndex) {
               (std::vector<std::string>{"Temple BG.png", "Temple BG.tsx"}));
 
     const IndexedPng png = read_png_indexed(sheet.png);
-    EXPECT_EQ(png.bit_depth, 4);
+    EXPECT_EQ(png.bit_depth, 8);
     EXPECT_EQ(png.width, 128u);
     ASSERT_EQ(png.height, 16u);
-    ASSERT_EQ(png.palette.size(), 16u);
-    for (int i = 0; i < 16; ++i) {
-        const auto grey = static_cast<uint8_t>(17 * i);
+    // 256 entries, so that GIMP keeps the indices; the unused ones black.
+    ASSERT_EQ(png.palette.size(), 256u);
+    for (int i = 0; i < 256; ++i) {
+        const auto grey = static_cast<uint8_t>(i < 16 ? 17 * i : 0);
         EXPECT_EQ(png.palette[i], (std::array<uint8_t, 3>{grey, grey, grey})) << i;
     }
     EXPECT_EQ(png.opacity, std::vector<uint8_t>{0});

@@ -73,8 +73,11 @@ TEST_F(TileSheetTest, EveryTileInItsCellAsIndicesAndTheCellsAfterIndexZero) {
         EXPECT_EQ(png.bit_depth, 8);
         EXPECT_EQ(png.width, 512u);
         ASSERT_EQ(png.height, c.height);
-        ASSERT_EQ(png.palette.size(), 128u);
+        ASSERT_EQ(png.palette.size(), 256u);
         ASSERT_EQ(png.opacity.size(), 128u);
+        for (int k = 128; k < 256; ++k) {
+            EXPECT_EQ(png.palette[k], (std::array<uint8_t, 3>{0, 0, 0})) << "unused entry " << k;
+        }
         for (int k = 0; k < 128; ++k) {
             const Rgb5& colour = set.colours[k];
             EXPECT_EQ(png.palette[k],
