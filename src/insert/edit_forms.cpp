@@ -1,0 +1,195 @@
+#include "insert/edit_forms.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "insert/palette_forms.h"
+#include "insert/sheet_forms.h"
+#include "render/graphics_sheets.h"
+#include "render/input_file.h"
+#include "render/palette_exports.h"
+#include "render/tile_sheet.h"
+#include "render/tileset_catalogue.h"
+
+namespace {
+
+// No form of a resource is near this size; a larger file is cut here and
+// then refused for its size or content.
+constexpr size_t kMaxFormBytes = size_t{32} << 20;
+constexpr size_t kMaxPaletteText = size_t{1} << 16;
+
+enum class FileState { Absent, Read, Unreadable };
+
+struct FormFile {
+    FileState state = FileState::Absent;
+    std::vector<uint8_t> bytes;
+    std::string problem;
+};
+
+class FormReader {
+   public:
+    FormReader(const std::string& folder, const std::vector<Resource>& resources)
+        : folder_(folder), resources_(resources) {
+        result_.proposals.resize(resources.size());
+    }
+
+    FormsRead read_all() {
+        for (size_t i = 0; i < resources_.size(); ++i) read_resource(i);
+        return std::move(result_);
+    }
+
+   private:
+    FormFile load(const std::string& form, size_t limit) {
+        FormFile file;
+        const std::string path = folder_ + "/" + form;
+        const int error = read_file_prefix(path.c_str(), limit, file.bytes);
+        if (error == ENOENT) return file;
+        result_.forms++;
+        if (error != 0) {
+            file.state = FileState::Unreadable;
+            file.problem = std::string("cannot be read (") + std::strerror(error) + ")";
+            return file;
+        }
+        file.state = FileState::Read;
+        return file;
+    }
+
+    void take(size_t resource, const std::string& form, FormRead read) {
+        if (!read.problem.empty()) {
+            result_.refusals.push_back({form, std::move(read.problem)});
+        } else if (read.edited) {
+            result_.proposals[resource].push_back(std::move(read.proposal));
+        }
+    }
+
+    // Loads form; false when it is absent or was refused for it.
+    bool loaded(size_t resource, const std::string& form, size_t limit, FormFile& file) {
+        file = load(form, limit);
+        if (file.state == FileState::Absent) return false;
+        const Resource& r = resources_[resource];
+        if (file.state == FileState::Unreadable) {
+            result_.refusals.push_back({form, file.problem});
+            return false;
+        }
+        if (!r.problem.empty()) {
+            result_.refusals.push_back({form, "cannot be compared: the image gives no \"" +
+                                                  resource_name(r) + "\" (" + r.problem + ")"});
+            return false;
+        }
+        return true;
+    }
+
+    void read_colour_form(size_t resource, const std::string& form, ColourList list) {
+        if (!list.problem.empty()) {
+            result_.refusals.push_back({form, std::move(list.problem)});
+            return;
+        }
+        std::vector<Colour>& colours = list.colours;
+        // Photoshop's 768-byte table pads the colours with black.
+        while (colours.size() > static_cast<size_t>(kPaletteColours) && colours.back().red == 0 &&
+               colours.back().green == 0 && colours.back().blue == 0) {
+            colours.pop_back();
+        }
+        if (colours.size() != static_cast<size_t>(kPaletteColours)) {
+            result_.refusals.push_back({form, std::to_string(colours.size()) + " colours, not " +
+                                                  std::to_string(kPaletteColours)});
+            return;
+        }
+        take(resource, form,
+             colours_form(resources_[resource], form, colours,
+                          std::vector<bool>(kPaletteColours, true)));
+    }
+
+    void read_raw(size_t resource) {
+        const Resource& r = resources_[resource];
+        FormFile file;
+        if (!loaded(resource, r.job->path, r.original.size() + 1, file)) return;
+        FormRead read = read_raw_form(r, r.job->path, file.bytes);
+        if (read.edited && r.kind == ResourceKind::CompressedGraphics) {
+            read = FormRead{};
+            read.problem = compressed_set_reason(r);
+        }
+        take(resource, r.job->path, std::move(read));
+    }
+
+    void read_palette(size_t resource) {
+        const Resource& r = resources_[resource];
+        PaletteExport paths;
+        if (palette_export_paths(r.job->path, paths)) {
+            FormFile file;
+            if (loaded(resource, paths.gpl, kMaxPaletteText, file)) {
+                read_colour_form(
+                    resource, paths.gpl,
+                    read_gimp_palette(std::string(file.bytes.begin(), file.bytes.end())));
+            }
+            if (loaded(resource, paths.jasc, kMaxPaletteText, file)) {
+                read_colour_form(
+                    resource, paths.jasc,
+                    read_jasc_palette(std::string(file.bytes.begin(), file.bytes.end())));
+            }
+            if (loaded(resource, paths.act, kActBytes + 1, file)) {
+                read_colour_form(resource, paths.act, read_adobe_colour_table(file.bytes));
+            }
+        }
+        for (const RenderJob& job : TILESET_CATALOGUE) {
+            if (std::strcmp(job.sz_pallete_filename, r.job->path) != 0) continue;
+            const Resource* gfx = find(job.sz_graphics_filename);
+            const Resource* tis = find(job.sz_tileset_filename);
+            // A sheet drawn from a file the image does not hold has no
+            // reference to be compared with.
+            if (gfx == nullptr || tis == nullptr) continue;
+            const std::string form = sheet_path(job.sz_imagefolder);
+            FormFile file;
+            if (!loaded(resource, form, kMaxFormBytes, file)) continue;
+            if (!gfx->problem.empty() || !tis->problem.empty()) {
+                result_.refusals.push_back(
+                    {form, "cannot be compared: the image gives no \"" +
+                               resource_name(gfx->problem.empty() ? *tis : *gfx) + "\""});
+                continue;
+            }
+            take(resource, form, level_sheet_form(job, *gfx, r, *tis, form, file.bytes));
+        }
+    }
+
+    void read_graphics(size_t resource) {
+        const Resource& r = resources_[resource];
+        GraphicsSheet paths;
+        if (!graphics_sheet_paths(r.job->path, paths)) return;
+        FormFile file;
+        if (loaded(resource, paths.png, kMaxFormBytes, file)) {
+            take(resource, paths.png, tile_sheet_form(r, paths.png, file.bytes));
+        }
+    }
+
+    void read_resource(size_t i) {
+        read_raw(i);
+        switch (resources_[i].kind) {
+            case ResourceKind::Palette:
+                read_palette(i);
+                break;
+            case ResourceKind::Graphics:
+            case ResourceKind::CompressedGraphics:
+                read_graphics(i);
+                break;
+            case ResourceKind::TileMap:
+                break;
+        }
+    }
+
+    const Resource* find(const char* path) const {
+        for (const Resource& r : resources_) {
+            if (std::strcmp(r.job->path, path) == 0) return &r;
+        }
+        return nullptr;
+    }
+
+    const std::string& folder_;
+    const std::vector<Resource>& resources_;
+    FormsRead result_;
+};
+
+}  // namespace
+
+FormsRead read_edited_forms(const std::string& folder, const std::vector<Resource>& resources) {
+    return FormReader(folder, resources).read_all();
+}

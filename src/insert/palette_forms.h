@@ -1,0 +1,25 @@
+// The colour forms of a palette that paint programs save: a GIMP palette,
+// a JASC palette and an Adobe Color Table, read back into colours.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/formats.h"
+
+struct ColourList {
+    std::vector<Colour> colours;  // in the file's order
+    std::string problem;          // empty when the file could be read whole
+};
+
+// "GIMP Palette", then Name:, Columns: and # lines in any number, then one
+// "R G B [name]" line a colour; LF or CR LF.
+ColourList read_gimp_palette(const std::string& text);
+
+// "JASC-PAL", "0100", the count, then one "R G B" line a colour.
+ColourList read_jasc_palette(const std::string& text);
+
+// 768 bytes (256 colours, Photoshop's older form) or 772 (a count and a
+// transparent index follow): the colours the count gives, or all 256.
+ColourList read_adobe_colour_table(const std::vector<uint8_t>& act);

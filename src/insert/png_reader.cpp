@@ -1,0 +1,117 @@
+#include "insert/png_reader.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+
+namespace {
+
+struct Source {
+    const uint8_t* data;
+    size_t size;
+    size_t position;
+};
+
+void read_from_memory(png_structp reader, png_bytep out, png_size_t count) {
+    Source* source = static_cast<Source*>(png_get_io_ptr(reader));
+    if (source->size - source->position < count) png_error(reader, "the file ends early");
+    std::memcpy(out, source->data + source->position, count);
+    source->position += count;
+}
+
+// libpng's message goes into the reason the caller gives; nothing reaches
+// standard error.
+void keep_error(png_structp reader, png_const_charp message) {
+    char* kept = static_cast<char*>(png_get_error_ptr(reader));
+    std::strncpy(kept, message, 127);
+    kept[127] = '\0';
+    png_longjmp(reader, 1);
+}
+void ignore_warning(png_structp, png_const_charp) {}
+
+std::string size_text(long width, long height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+}  // namespace
+
+PngRead read_png(const std::vector<uint8_t>& png, int width, int height) {
+    PngRead read;
+    if (png.size() < 8 || png_sig_cmp(png.data(), 0, 8) != 0) {
+        read.problem = "not a PNG image";
+        return read;
+    }
+    char message[128] = "";
+    png_structp reader =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, message, keep_error, ignore_warning);
+    if (reader == nullptr) {
+        read.problem = "could not be decoded (no memory)";
+        return read;
+    }
+    png_infop info = png_create_info_struct(reader);
+    Source source{png.data(), png.size(), 0};
+    // Declared before setjmp: a longjmp back here skips no constructor.
+    PngPicture& picture = read.picture;
+    std::vector<png_bytep> rows;
+    png_uint_32 found_width = 0, found_height = 0;
+    if (info == nullptr || setjmp(png_jmpbuf(reader))) {
+        png_destroy_read_struct(&reader, &info, nullptr);
+        read.picture = PngPicture{};
+        read.problem = std::string("not a readable PNG image (") +
+                       (message[0] != '\0' ? message : "no memory") + ")";
+        return read;
+    }
+    png_set_read_fn(reader, &source, read_from_memory);
+    png_set_user_limits(reader, 1u << 14, 1u << 14);
+    png_set_chunk_malloc_max(reader, size_t{1} << 24);
+    png_read_info(reader, info);
+    int depth = 0, colour_type = 0;
+    png_get_IHDR(reader, info, &found_width, &found_height, &depth, &colour_type, nullptr, nullptr,
+                 nullptr);
+    if (found_width != static_cast<png_uint_32>(width) ||
+        found_height != static_cast<png_uint_32>(height)) {
+        png_destroy_read_struct(&reader, &info, nullptr);
+        read.problem =
+            size_text(found_width, found_height) + " pixels, not " + size_text(width, height);
+        return read;
+    }
+    picture.indexed = colour_type == PNG_COLOR_TYPE_PALETTE;
+    if (picture.indexed) {
+        png_colorp entries = nullptr;
+        int count = 0;
+        if (png_get_PLTE(reader, info, &entries, &count) != 0) {
+            for (int i = 0; i < count; ++i) {
+                picture.palette.push_back({entries[i].red, entries[i].green, entries[i].blue});
+            }
+        }
+        png_bytep alpha = nullptr;
+        int alphas = 0;
+        if (png_get_tRNS(reader, info, &alpha, &alphas, nullptr) != 0 && alpha != nullptr) {
+            picture.opacity.assign(alpha, alpha + alphas);
+        }
+        // 1, 2 and 4-bit indices to one byte each.
+        png_set_packing(reader);
+    } else {
+        const bool has_alpha = (colour_type & PNG_COLOR_MASK_ALPHA) != 0 ||
+                               png_get_valid(reader, info, PNG_INFO_tRNS) != 0;
+        png_set_expand(reader);
+        png_set_scale_16(reader);
+        if ((colour_type & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(reader);
+        if (!has_alpha) png_set_add_alpha(reader, 0xFF, PNG_FILLER_AFTER);
+    }
+    png_set_interlace_handling(reader);
+    png_read_update_info(reader, info);
+    const size_t channels = picture.indexed ? 1 : 4;
+    const size_t stride = static_cast<size_t>(width) * channels;
+    if (png_get_rowbytes(reader, info) != stride) png_error(reader, "unexpected row layout");
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.assign(stride * static_cast<size_t>(height), 0);
+    rows.resize(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = &picture.pixels[y * stride];
+    png_read_image(reader, rows.data());
+    png_read_end(reader, nullptr);
+    png_destroy_read_struct(&reader, &info, nullptr);
+    return read;
+}

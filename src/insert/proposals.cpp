@@ -1,0 +1,46 @@
+#include "insert/proposals.h"
+
+FormRead read_raw_form(const Resource& resource, const std::string& form,
+                       const std::vector<uint8_t>& bytes) {
+    FormRead read;
+    if (bytes.size() != resource.original.size()) {
+        read.problem = std::to_string(bytes.size()) + " bytes, where \"" + resource_name(resource) +
+                       "\" takes " + std::to_string(resource.original.size());
+        return read;
+    }
+    if (bytes == resource.original) return read;
+    read.edited = true;
+    read.proposal = {form, bytes, std::vector<uint8_t>(bytes.size(), 0xFF), {}};
+    return read;
+}
+
+FormRead colours_form(const Resource& palette, const std::string& form,
+                      const std::vector<Colour>& colours, const std::vector<bool>& given) {
+    FormRead read;
+    std::vector<uint8_t> bytes = palette.original;
+    std::vector<int> rounded;
+    for (int k = 0; k < kPaletteColours && static_cast<size_t>(k) < colours.size(); ++k) {
+        if (!given[k]) continue;
+        const uint16_t word = read_word(&bytes[2 * k]);
+        const Colour now = decode_colour(word);
+        const Colour& wanted = colours[k];
+        if (wanted.red == now.red && wanted.green == now.green && wanted.blue == now.blue) {
+            continue;
+        }
+        const uint16_t edited = static_cast<uint16_t>((word & 0x8000) | encode_colour(wanted));
+        // A change that rounds back to the word it was is no change.
+        if (edited == word) continue;
+        if (!colour_fits_15_bits(wanted)) rounded.push_back(k);
+        bytes[2 * k] = static_cast<uint8_t>(edited & 0xFF);
+        bytes[2 * k + 1] = static_cast<uint8_t>(edited >> 8);
+    }
+    if (bytes == palette.original) return read;
+    // Bit 15 of each word and any byte past the colours are the image's.
+    std::vector<uint8_t> carried(bytes.size(), 0);
+    for (size_t i = 0; i < 2 * static_cast<size_t>(kPaletteColours) && i < bytes.size(); ++i) {
+        carried[i] = i % 2 == 0 ? 0xFF : 0x7F;
+    }
+    read.edited = true;
+    read.proposal = {form, std::move(bytes), std::move(carried), std::move(rounded)};
+    return read;
+}

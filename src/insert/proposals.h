@@ -1,0 +1,43 @@
+// What one edited form asks of its resource, and why a form cannot go back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "insert/resources.h"
+#include "render/formats.h"
+
+// A form whose content differs from what gfxrip writes for its resource.
+struct Proposal {
+    std::string form;              // its path under the folder
+    std::vector<uint8_t> bytes;    // the resource's bytes as this form has them
+    std::vector<uint8_t> carried;  // per byte, the bits this form carries
+    std::vector<int> rounded;      // colours that lost bits on the way to 15
+};
+
+// An edit that cannot go back, named by its file.
+struct Refusal {
+    std::string file;
+    std::string reason;
+};
+
+// The result of reading one form: nothing to do (absent, or the same
+// content), a proposal, or a refusal.
+struct FormRead {
+    bool edited = false;
+    Proposal proposal;
+    std::string problem;  // non-empty: refused for this reason
+};
+
+// A raw file (.PAL, .GFX, .TIS) that must be the resource's size; it carries
+// every bit.
+FormRead read_raw_form(const Resource& resource, const std::string& form,
+                       const std::vector<uint8_t>& bytes);
+
+// A palette's colours from any colour form: colours equal to what the
+// resource's words give keep their words exactly (bit 15 too); others go to
+// the nearest 15-bit colour, keeping bit 15. given says, per colour, whether
+// the form holds it (an editor may drop unused palette entries).
+FormRead colours_form(const Resource& palette, const std::string& form,
+                      const std::vector<Colour>& colours, const std::vector<bool>& given);

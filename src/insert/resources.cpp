@@ -1,0 +1,43 @@
+#include "insert/resources.h"
+
+#include "base/path_text.h"
+#include "extract/decompress_job.h"
+
+size_t copy_length(const CatalogueItem& job) {
+    return job.size < 0 ? 0 : static_cast<size_t>(job.size) + 1;
+}
+
+size_t Resource::image_bytes() const {
+    return kind == ResourceKind::CompressedGraphics ? 0 : copy_length(*job);
+}
+
+std::string resource_name(const Resource& resource) {
+    return file_name(resource.job->path);
+}
+
+std::vector<Resource> read_resources(const std::vector<uint8_t>& image) {
+    std::vector<Resource> resources;
+    for (size_t i = 0; i < kExtractionCatalogueSize; ++i) {
+        const CatalogueItem& job = kExtractionCatalogue[i];
+        if (job.kind == JobKind::Heading) continue;
+        Resource resource{&job, ResourceKind::TileMap, {}, {}};
+        if (job.kind == JobKind::Decompress) {
+            resource.kind = ResourceKind::CompressedGraphics;
+            const JobResult result = decompress_in_memory(job.size, job.offset, resource.original);
+            if (!result.written()) resource.problem = result.message;
+        } else {
+            if (ends_with(job.path, ".PAL")) resource.kind = ResourceKind::Palette;
+            if (ends_with(job.path, ".GFX")) resource.kind = ResourceKind::Graphics;
+            const size_t start = static_cast<size_t>(job.offset);
+            const size_t end = start + copy_length(job);
+            if (end <= image.size()) {
+                resource.original.assign(image.begin() + static_cast<long>(start),
+                                         image.begin() + static_cast<long>(end));
+            } else {
+                resource.problem = "it lies past the end of the image";
+            }
+        }
+        resources.push_back(std::move(resource));
+    }
+    return resources;
+}

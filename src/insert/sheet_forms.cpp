@@ -1,0 +1,151 @@
+#include "insert/sheet_forms.h"
+
+#include "base/number_text.h"
+#include "base/path_text.h"
+#include "insert/png_reader.h"
+#include "render/graphics_sheets.h"
+#include "render/tile_sheet.h"
+#include "render/tileset_inputs.h"
+
+namespace {
+
+std::string pixel_text(size_t index, int width) {
+    return "pixel " + std::to_string(index % static_cast<size_t>(width)) + "," +
+           std::to_string(index / static_cast<size_t>(width));
+}
+
+std::string colour_text(const uint8_t* rgba) {
+    return "#" + hex_digits(rgba[0], 2) + hex_digits(rgba[1], 2) + hex_digits(rgba[2], 2);
+}
+
+FormRead refused(std::string problem) {
+    FormRead read;
+    read.problem = std::move(problem);
+    return read;
+}
+
+// What the picture shows at pixel p equals what index r of sheet shows: the
+// same index, or any transparent pixel for a transparent entry.
+bool same_pixel(const PngPicture& picture, const IndexedImage& sheet, size_t p) {
+    const uint8_t r = sheet.pixels[p];
+    const bool clear = r < sheet.opacity.size() && sheet.opacity[r] == 0;
+    if (picture.indexed) {
+        const uint8_t q = picture.pixels[p];
+        return q == r || (clear && picture.transparent_index(q));
+    }
+    const uint8_t* rgba = &picture.pixels[4 * p];
+    if (clear) return rgba[3] == 0;
+    const Colour& c = sheet.palette[r];
+    return rgba[3] == 255 && rgba[0] == c.red && rgba[1] == c.green && rgba[2] == c.blue;
+}
+
+constexpr int kGreyStep = 255 / (kSubPaletteColours - 1);
+
+// The colour index (0-15) a tile sheet's pixel stands for, or -1.
+int tile_sheet_index(const PngPicture& picture, size_t p) {
+    if (picture.indexed) {
+        const uint8_t q = picture.pixels[p];
+        if (picture.transparent_index(q)) return 0;
+        return q < kSubPaletteColours ? q : -1;
+    }
+    const uint8_t* rgba = &picture.pixels[4 * p];
+    if (rgba[3] == 0) return 0;
+    if (rgba[3] != 255 || rgba[0] != rgba[1] || rgba[1] != rgba[2]) return -1;
+    if (rgba[0] % kGreyStep != 0) return -1;
+    return rgba[0] / kGreyStep;
+}
+
+}  // namespace
+
+std::string compressed_set_reason(const Resource& graphics) {
+    return "edits \"" + without_extension(resource_name(graphics)) +
+           "\", a set the image holds compressed, and gfxrip has no encoder for the "
+           "cartridge's compression";
+}
+
+FormRead level_sheet_form(const RenderJob& job, const Resource& gfx, const Resource& pal,
+                          const Resource& tis, const std::string& form,
+                          const std::vector<uint8_t>& png) {
+    TileSetInputs in;
+    in.tis = tis.original;
+    in.gfx = gfx.original;
+    in.pal = pal.original;
+    in.images = job.tileset_numtiles < 0 ? 0 : job.tileset_numtiles + 1;
+    std::vector<std::string> notes;
+    fit_tileset_inputs({job.sz_tileset_filename, job.sz_graphics_filename, job.sz_pallete_filename},
+                       in, notes);
+    IndexedImage sheet;
+    if (!make_sheet(in.images, in.pal, sheet)) return refused("could not be compared (no memory)");
+    for (int k = 0; k < in.images; ++k) place_on_sheet(sheet, in, k);
+
+    PngRead read = read_png(png, sheet.width, sheet.height);
+    if (!read.problem.empty()) return refused(read.problem);
+    const PngPicture& picture = read.picture;
+    for (size_t p = 0; p < sheet.pixels.size(); ++p) {
+        if (!same_pixel(picture, sheet, p)) {
+            return refused(pixel_text(p, sheet.width) +
+                           " differs from the image's: a level sheet's pixels do not go back "
+                           "(edit the tile sheet or the .TIS file)");
+        }
+    }
+    if (!picture.indexed) return {};
+    std::vector<Colour> colours(kPaletteColours, Colour{});
+    std::vector<bool> given(kPaletteColours, false);
+    for (size_t k = 0; k < colours.size() && k < picture.palette.size(); ++k) {
+        colours[k] = picture.palette[k];
+        given[k] = true;
+    }
+    return colours_form(pal, form, colours, given);
+}
+
+FormRead tile_sheet_form(const Resource& graphics, const std::string& form,
+                         const std::vector<uint8_t>& png) {
+    IndexedImage sheet;
+    if (!make_graphics_sheet(graphics.original, sheet)) {
+        return refused("belongs to a set without a whole 8x8 tile");
+    }
+    PngRead read = read_png(png, sheet.width, sheet.height);
+    if (!read.problem.empty()) return refused(read.problem);
+    const PngPicture& picture = read.picture;
+    const size_t tiles = graphics.original.size() / kTileBytes;
+    const size_t stride = static_cast<size_t>(sheet.width);
+    std::vector<uint8_t> indices(sheet.pixels.size(), 0);
+    for (size_t p = 0; p < indices.size(); ++p) {
+        const int index = tile_sheet_index(picture, p);
+        if (index < 0) {
+            if (picture.indexed) {
+                return refused(pixel_text(p, sheet.width) + " has index " +
+                               std::to_string(picture.pixels[p]) +
+                               "; a tile's pixels are colours 0 to 15");
+            }
+            return refused(pixel_text(p, sheet.width) + " is " +
+                           colour_text(&picture.pixels[4 * p]) +
+                           ", not one of the sheet's 16 greys");
+        }
+        const size_t tile = (p / stride / kTileSide) * kSheetColumns + (p % stride) / kTileSide;
+        if (tile >= tiles && index != 0) {
+            return refused(pixel_text(p, sheet.width) + " lies after the last tile");
+        }
+        indices[p] = static_cast<uint8_t>(index);
+    }
+    if (indices == sheet.pixels) return {};
+    if (graphics.kind == ResourceKind::CompressedGraphics) {
+        return refused(compressed_set_reason(graphics));
+    }
+    FormRead read_back;
+    read_back.edited = true;
+    Proposal& proposal = read_back.proposal;
+    proposal.form = form;
+    proposal.bytes = graphics.original;
+    proposal.carried.assign(proposal.bytes.size(), 0);
+    for (size_t k = 0; k < tiles; ++k) {
+        const size_t x = kTileSide * (k % kSheetColumns);
+        const size_t y = kTileSide * (k / kSheetColumns);
+        for (int row = 0; row < kTileSide; ++row) {
+            encode_tile_row(&indices[(y + row) * stride + x], row, &proposal.bytes[k * kTileBytes]);
+        }
+        for (size_t i = 0; i < kTileBytes; ++i) proposal.carried[k * kTileBytes + i] = 0xFF;
+    }
+    if (proposal.bytes == graphics.original) return {};
+    return read_back;
+}
