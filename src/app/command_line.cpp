@@ -15,6 +15,8 @@ const option kLongOptions[] = {
     {"output",  required_argument, nullptr, 'o'},
     {"yes",     no_argument,       nullptr, 'y'},
     {"jobs",    required_argument, nullptr, 'j'},
+    {"insert",  required_argument, nullptr, 'i'},
+    {"dry-run", no_argument,       nullptr, 'n'},
     {"help",    no_argument,       nullptr, 'h'},
     {"version", no_argument,       nullptr, 'V'},
     {nullptr,   0,                 nullptr, 0},
@@ -22,7 +24,7 @@ const option kLongOptions[] = {
 // clang-format on
 
 // The leading ':' makes a missing value come back as ':' rather than '?'.
-constexpr char kShortOptions[] = ":o:yj:hV";
+constexpr char kShortOptions[] = ":o:yj:i:nhV";
 
 // How the user spelt an option: its long name when getopt matched one, else
 // its letter.
@@ -61,7 +63,7 @@ Options usage_error(std::string problem) {
 Options parse_command_line(int argc, char* const argv[]) {
     Options options;
     options.image_path = ROM_FILE_NAME;
-    bool help = false, version = false;
+    bool help = false, version = false, jobs_given = false;
     // getopt keeps its place in globals: start over on every call.
     optind = 0;
     opterr = 0;
@@ -86,6 +88,18 @@ Options parse_command_line(int argc, char* const argv[]) {
                     return usage_error("option '" + spelling('j', long_index) +
                                        "' needs a whole number of 1 or more, not '" + optarg + "'");
                 }
+                jobs_given = true;
+                break;
+            case 'i':
+                if (optarg[0] == '\0') {
+                    return usage_error("option '" + spelling('i', long_index) +
+                                       "' needs a folder name");
+                }
+                options.insert_dir = optarg;
+                options.action = Action::Insert;
+                break;
+            case 'n':
+                options.dry_run = true;
                 break;
             case 'h':
                 help = true;
@@ -100,7 +114,7 @@ Options parse_command_line(int argc, char* const argv[]) {
             }
             default:
                 // A known letter here means its long form was given "=value".
-                if (optopt == 'y' || optopt == 'h' || optopt == 'V') {
+                if (optopt == 'y' || optopt == 'h' || optopt == 'V' || optopt == 'n') {
                     return usage_error("option '" + long_spelling_of(stepped_past) +
                                        "' takes no value");
                 }
@@ -117,6 +131,12 @@ Options parse_command_line(int argc, char* const argv[]) {
         options.action = Action::Version;
         return options;
     }
+    if (options.action == Action::Insert && jobs_given) {
+        return usage_error("option '-j' renders tiles, which '--insert' does not");
+    }
+    if (options.action != Action::Insert && options.dry_run) {
+        return usage_error("option '--dry-run' goes with '--insert'");
+    }
     if (argc - optind > 1) {
         return usage_error("one IMAGE at most, but two were given: '" + std::string(argv[optind]) +
                            "' and '" + argv[optind + 1] + "'");
@@ -131,8 +151,10 @@ Options parse_command_line(int argc, char* const argv[]) {
 
 std::string help_text() {
     return "Usage: gfxrip [OPTIONS] [IMAGE]\n"
+           "       gfxrip --insert FOLDER [-o NEW_IMAGE] [-n] [IMAGE]\n"
            "Pulls the level graphics, palettes and tile maps out of a SNES cartridge image\n"
            "of Donkey Kong Country (U) (V1.0), and renders every 32x32 level tile to PNG.\n"
+           "With --insert, writes the edits made in FOLDER's files into a new image.\n"
            "\n"
            "  IMAGE              cartridge image to read (default: \"Donkey Kong Country\n"
            "                     (U) (V1.0) [!].smc\" in the current folder)\n"
@@ -142,15 +164,22 @@ std::string help_text() {
            "                     standard input and output are both terminals)\n"
            "  -j, --jobs N       render the tile images with N worker processes (default:\n"
            "                     one per online core; 1 renders them in this process)\n"
+           "  -i, --insert FOLDER\n"
+           "                     read back the edits made in FOLDER, which a run wrote\n"
+           "                     from IMAGE, and write them into a new image with a BPS\n"
+           "                     patch beside it; -o then names the new image (default:\n"
+           "                     FOLDER/<IMAGE's name> (edited).smc)\n"
+           "  -n, --dry-run      with --insert: say what would be written back, write nothing\n"
            "  -h, --help         print this help and exit\n"
            "  -V, --version      print \"gfxrip " GFXRIP_VERSION
            "\" and exit\n"
            "\n"
            "The image must be 4,194,304 bytes, or 512 more with a copier header (skipped).\n"
-           "Exit status: 0 when every job did all it should; 1 when the image or the output\n"
-           "folder cannot be used or anything else failed (a line says what); 2 for a\n"
-           "command-line error; 128 + n when stopped by signal n (130 for Ctrl-C, 143 for\n"
-           "SIGTERM, 129 for SIGHUP).\n";
+           "Exit status: 0 when every job did all it should (with --insert: the new image\n"
+           "was written, or nothing was edited); 1 when the image or the output folder\n"
+           "cannot be used, an edit cannot go back or anything else failed (a line says\n"
+           "what); 2 for a command-line error; 128 + n when stopped by signal n (130 for\n"
+           "Ctrl-C, 143 for SIGTERM, 129 for SIGHUP).\n";
 }
 
 std::string version_text() {

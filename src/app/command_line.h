@@ -3,13 +3,15 @@
 
 #include <string>
 
-enum class Action { Run, Help, Version, UsageError };
+enum class Action { Run, Insert, Help, Version, UsageError };
 
 struct Options {
     Action action = Action::Run;
     std::string image_path;    // as given, or the default file name
     bool image_given = false;  // the command line named the image
-    std::string output_dir;    // empty: the current folder
+    std::string output_dir;    // empty: the current folder; with --insert, the new image
+    std::string insert_dir;    // --insert: the folder a run wrote, to read edits from
+    bool dry_run = false;      // --insert only: write nothing
     bool yes = false;          // never wait for ENTER
     int jobs = 0;              // render workers; 0 means one per online core
     std::string problem;       // for a usage error: what was wrong, one line

@@ -38,9 +38,13 @@ ImageLoad LOAD_ROM_IMAGE(const std::string& path) {
     load.identity.checksum_ok = check.checksum_ok;
     // Every offset the jobs use counts from the byte after a copier header.
     if (check.copier_header) {
+        load.copier_header.assign(file.bytes.begin(),
+                                  file.bytes.begin() + static_cast<long>(kCopierHeaderBytes));
         file.bytes.erase(file.bytes.begin(),
                          file.bytes.begin() + static_cast<long>(kCopierHeaderBytes));
     }
+    load.identity.rom_crc32 =
+        check.copier_header ? crc32_of(file.bytes.data(), file.bytes.size()) : load.identity.crc32;
     rom_load(std::move(file.bytes));
     return load;
 }

@@ -12,6 +12,7 @@
 #include "app/console.h"
 #include "app/folder_tree.h"
 #include "app/image_load.h"
+#include "app/insert_mode.h"
 #include "app/interrupt.h"
 #include "app/output_root.h"
 #include "app/result_files.h"
@@ -101,12 +102,19 @@ int main(int argc, char* argv[]) {
             std::fputs(wrapped_text("gfxrip: " + printable(options.problem)).c_str(), stderr);
             std::fputs("Try 'gfxrip --help'.\n", stderr);
             return 2;
+        case Action::Insert:
         case Action::Run:
             break;
     }
     int status = 1;
     try {
-        status = run(options);
+        if (options.action == Action::Insert) {
+            // A signal removes a new image or patch that is half written.
+            install_interrupt_handlers();
+            status = run_insert_mode(options);
+        } else {
+            status = run(options);
+        }
     } catch (const std::exception& e) {
         report_unexpected(e.what());
     } catch (...) {

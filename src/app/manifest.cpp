@@ -42,6 +42,7 @@ Manifest image_record(const ImageIdentity& image) {
     record["version"] = "1." + std::to_string(image.version);
     record["checksum_ok"] = image.checksum_ok;
     record["crc32"] = crc32_text(image.crc32);
+    record["crc32_without_copier_header"] = crc32_text(image.rom_crc32);
     return record;
 }
 
