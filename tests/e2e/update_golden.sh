@@ -11,7 +11,7 @@ cmake --build "$build" -j"$(nproc)" --target gfxrip e2e_test e2e_run_scenarios
 e2e="$build/tests/e2e"
 (cd "$e2e" && ./e2e_run_scenarios >/dev/null)
 (cd "$e2e" && GFXRIP_UPDATE_GOLDEN=1 ./e2e_test --gtest_brief=1 \
-  --gtest_filter='Runs/Transcript.MatchesItsGoldenFile/*:Arguments/CommandLine.*:Cases/Fault.*') ||
+  --gtest_filter='Runs/Transcript.MatchesItsGoldenFile/*:Arguments/CommandLine.*:Cases/Fault.*:Insert.*') ||
   true
 (cd "$e2e" && ./e2e_run_scenarios --unmount)
 git status --short tests/e2e/golden

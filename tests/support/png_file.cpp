@@ -144,3 +144,51 @@ std::vector<uint8_t> decode_png_to_rgba(const std::string& path, uint32_t* width
     if (width != nullptr) *width = image.width;
     return pixels;
 }
+
+namespace {
+
+// Writes the rows of image to file; every local the longjmp skips is plain.
+bool write_indexed(png_structp png, png_infop info, std::FILE* file, const IndexedPng& image,
+                   std::vector<png_color>* palette, std::vector<png_bytep>* rows) {
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    for (const auto& entry : image.palette) palette->push_back({entry[0], entry[1], entry[2]});
+    png_set_PLTE(png, info, palette->data(), static_cast<int>(palette->size()));
+    if (!image.opacity.empty()) {
+        png_set_tRNS(png, info, image.opacity.data(), static_cast<int>(image.opacity.size()),
+                     nullptr);
+    }
+    png_write_info(png, info);
+    for (png_uint_32 y = 0; y < image.height; ++y) {
+        rows->push_back(const_cast<png_bytep>(&image.indices[size_t{y} * image.width]));
+    }
+    png_write_image(png, rows->data());
+    png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool write_png_indexed(const std::string& path, const IndexedPng& image) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_color> palette;
+    std::vector<png_bytep> rows;
+    const bool ok = write_indexed(png, info, file, image, &palette, &rows);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && ok;
+}
+
+bool write_png_rgba(const std::string& path, uint32_t width, uint32_t height,
+                    const std::vector<uint8_t>& rgba) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+}

@@ -43,3 +43,11 @@ IndexedPng read_png_indexed(const std::string& path);
 // Any PNG decoded to 8-bit RGBA by libpng (a palette's entries with their
 // tRNS alpha), rows top to bottom; empty when unreadable.
 std::vector<uint8_t> decode_png_to_rgba(const std::string& path, uint32_t* width = nullptr);
+
+// Writes image as an 8-bit indexed PNG with its PLTE and tRNS, as an editor
+// saves one; false when it could not.
+bool write_png_indexed(const std::string& path, const IndexedPng& image);
+// Writes 8-bit RGBA pixels, rows top to bottom, as an editor that drops the
+// palette saves them.
+bool write_png_rgba(const std::string& path, uint32_t width, uint32_t height,
+                    const std::vector<uint8_t>& rgba);

@@ -1,0 +1,533 @@
+// The way back, as a user takes it: a clean run's folder, its forms edited
+// as editors save them, gfxrip --insert, and the new image checked byte by
+// byte against the stand-in image it came from. Expected bytes are the
+// stand-in's own, changed as the format says the edit changes them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "e2e/golden.h"
+#include "e2e/scenarios.h"
+#include "support/bps_apply.h"
+#include "support/file_bytes.h"
+#include "support/png_file.h"
+#include "support/run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kNewImage[] = "run/Donkey Kong Country (U) (V1.0) [!] (edited).smc";
+constexpr char kPatch[] = "run/Donkey Kong Country (U) (V1.0) [!] (edited).bps";
+
+// Image offsets of the stand-in's resources (tools/standin/catalogue.h).
+constexpr size_t kJunglesPal = 0x39A1DC;
+constexpr size_t kKongsCabinPal = 0x39D683;
+constexpr size_t kForestsPal = 0x39C623;
+constexpr size_t kBossLairsPal = 0x39CE63;
+constexpr size_t kIceCavesPal = 0x39C723;
+constexpr size_t kMapIconsGfx = 0x20000;
+constexpr size_t kTempleBgGfx = 0x14EB52;
+constexpr size_t kBananaHoardGfx = 0xC64DE;
+constexpr size_t kShipDeckTis = 0x230200;
+
+// A run's folder as insert reads it: everything but the 5,026 tile images.
+void copy_run(const std::string& to) {
+    fs::create_directories(to + "/Resources");
+    for (const char* part : {"manifest.json", "PAL Files", "GFX Files", "TIS Files"}) {
+        fs::copy(clean_run_root() + "/" + part, to + "/" + part, fs::copy_options::recursive);
+    }
+    for (const char* part : {"Palettes", "Tiles", "Sheets"}) {
+        fs::copy(clean_run_root() + "/Resources/" + part, to + "/Resources/" + part,
+                 fs::copy_options::recursive);
+    }
+}
+
+// The console's rows joined again where a paragraph was wrapped, so that a
+// line can be looked for whole.
+std::string unwrapped(std::string output) {
+    for (size_t at = output.find("\n  "); at != std::string::npos; at = output.find("\n  ", at)) {
+        output.replace(at, 3, " ");
+    }
+    return output;
+}
+
+uint16_t word_at(const std::vector<uint8_t>& bytes, size_t at) {
+    return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+void set_word(std::vector<uint8_t>& bytes, size_t at, uint16_t word) {
+    bytes[at] = static_cast<uint8_t>(word & 0xFF);
+    bytes[at + 1] = static_cast<uint8_t>(word >> 8);
+}
+
+// Line k (from 0) of a text file replaced.
+void replace_line(const std::string& path, size_t k, const std::string& line,
+                  const std::string& end = "\n") {
+    const std::string text = read_file(path);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t stop = text.find(end, start);
+        lines.push_back(text.substr(start, stop - start));
+        start = stop == std::string::npos ? text.size() : stop + end.size();
+    }
+    ASSERT_LT(k, lines.size());
+    lines[k] = line;
+    std::string out;
+    for (const std::string& l : lines) out += l + end;
+    write_file(path, out);
+}
+
+// An indexed sheet changed as an editor would and saved again.
+void edit_indexed(const std::string& path, const std::function<void(IndexedPng&)>& edit) {
+    IndexedPng png = read_png_indexed(path);
+    ASSERT_GT(png.width, 0u) << path;
+    edit(png);
+    ASSERT_TRUE(write_png_indexed(path, png));
+}
+
+// A tile sheet saved without its palette, as 8-bit RGBA greys, with edit
+// applied to the RGBA pixels.
+void save_as_rgba(const std::string& path, const std::function<void(std::vector<uint8_t>&)>& edit) {
+    uint32_t width = 0;
+    std::vector<uint8_t> rgba = decode_png_to_rgba(path, &width);
+    ASSERT_FALSE(rgba.empty()) << path;
+    edit(rgba);
+    ASSERT_TRUE(write_png_rgba(path, width, static_cast<uint32_t>(rgba.size() / 4 / width), rgba));
+}
+
+class Insert : public ::testing::Test {
+   public:
+    void SetUp() override {
+        copy_run(run());
+        original = read_bytes(standin_image_path());
+        write_bytes(temp.path + "/" + kImageName, original);
+    }
+
+    std::string run() const { return temp.path + "/run"; }
+    std::string at(const std::string& relative) const { return run() + "/" + relative; }
+
+    ProgramRun insert(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--insert", "run"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run_gfxrip(temp.path, args);
+    }
+
+    bool wrote_anything() const {
+        return fs::exists(temp.path + "/" + kNewImage) || fs::exists(temp.path + "/" + kPatch);
+    }
+
+    // The new image is the stand-in with exactly want's bytes changed, a
+    // checksum that holds, and the patch turns the stand-in into it.
+    void expect_new_image(const std::vector<uint8_t>& want) {
+        const std::vector<uint8_t> made = read_bytes(temp.path + "/" + kNewImage);
+        ASSERT_EQ(made.size(), original.size());
+        for (size_t i = 0; i < made.size(); ++i) {
+            if (i >= 0xFFDC && i < 0xFFE0) continue;
+            ASSERT_EQ(made[i], want[i]) << "byte 0x" << std::hex << i;
+        }
+        uint32_t sum = 0;
+        for (uint8_t b : made) sum += b;
+        EXPECT_EQ(word_at(made, 0xFFDE), sum & 0xFFFF) << "the checksum";
+        EXPECT_EQ(word_at(made, 0xFFDC), (sum & 0xFFFF) ^ 0xFFFF) << "its complement";
+        const BpsApplied applied = apply_bps(original, read_bytes(temp.path + "/" + kPatch));
+        EXPECT_EQ(applied.problem, "");
+        EXPECT_TRUE(applied.target == made) << "the patch does not make the new image";
+        EXPECT_TRUE(read_bytes(temp.path + "/" + kImageName) == original) << "IMAGE changed";
+    }
+
+    TempFolder temp;
+    std::vector<uint8_t> original;
+};
+
+TEST_F(Insert, AFolderWithoutEditsWritesNothing) {
+    const ProgramRun result = insert();
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output,
+              "No edits in \"run\" (229 files compared with the image): nothing written.\n");
+    EXPECT_EQ(result.errors, "");
+    EXPECT_FALSE(wrote_anything());
+}
+
+struct FormEdit {
+    const char* name;
+    std::function<void(Insert&)> edit;
+    // The stand-in's bytes as the edit must leave them.
+    std::function<void(std::vector<uint8_t>&)> expect;
+    const char* line;  // the console line that names it
+};
+
+class EachForm : public Insert, public ::testing::WithParamInterface<FormEdit> {};
+
+TEST_P(EachForm, ComesBackByteExact) {
+    GetParam().edit(*this);
+    const ProgramRun result = insert();
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_NE(unwrapped(result.output).find(GetParam().line), std::string::npos) << result.output;
+    std::vector<uint8_t> want = original;
+    GetParam().expect(want);
+    expect_new_image(want);
+}
+
+// Colour words as the console keeps them: 5 bits a channel, red lowest; bit
+// 15 stays the image's.
+uint16_t keep_bit15(const std::vector<uint8_t>& image, size_t at, uint16_t colour) {
+    return static_cast<uint16_t>((word_at(image, at) & 0x8000) | colour);
+}
+
+const FormEdit kFormEdits[] = {
+    {"GimpPalette",
+     [](Insert& t) {
+         // Header, Name, Columns, "#", then colour 3: line 7.
+         replace_line(t.at("Resources/Palettes/Levels/Jungles.gpl"), 7,
+                      "250  10  10\tsub-palette 0 colour 3");
+     },
+     // 250 -> 31, 10 -> 1: rounded to the nearest 5-bit value.
+     [](std::vector<uint8_t>& image) {
+         set_word(image, kJunglesPal + 6, keep_bit15(image, kJunglesPal + 6, 0x043F));
+     },
+     "\"PAL Files/Levels/Jungles.PAL\" from \"Resources/Palettes/Levels/Jungles.gpl\": 1 "
+     "colour changed (1 rounded to 15 bits)."},
+    {"JascPalette",
+     [](Insert& t) {
+         replace_line(t.at("Resources/Palettes/Levels/Jungles.pal"), 3 + 17, "248 0 8", "\r\n");
+     },
+     [](std::vector<uint8_t>& image) {
+         set_word(image, kJunglesPal + 34, keep_bit15(image, kJunglesPal + 34, 0x041F));
+     },
+     "from \"Resources/Palettes/Levels/Jungles.pal\": 1 colour changed."},
+    {"AdobeColourTable",
+     [](Insert& t) {
+         std::vector<uint8_t> act = read_bytes(t.at("Resources/Palettes/Levels/Kong's Cabin.act"));
+         act[0] = 0;
+         act[1] = 248;
+         act[2] = 0;
+         write_bytes(t.at("Resources/Palettes/Levels/Kong's Cabin.act"), act);
+     },
+     [](std::vector<uint8_t>& image) {
+         set_word(image, kKongsCabinPal, keep_bit15(image, kKongsCabinPal, 0x03E0));
+     },
+     "\"Resources/Palettes/Levels/Kong's Cabin.act\": 1 colour changed."},
+    {"LevelSheetPalette",
+     [](Insert& t) {
+         edit_indexed(t.at("Resources/Sheets/Boss Lairs.png"), [](IndexedPng& png) {
+             png.palette[5] = {8, 16, 24};
+         });
+     },
+     [](std::vector<uint8_t>& image) {
+         set_word(image, kBossLairsPal + 10, keep_bit15(image, kBossLairsPal + 10, 0x0C41));
+     },
+     "\"PAL Files/Levels/Boss Lairs.PAL\" from \"Resources/Sheets/Boss Lairs.png\": 1 colour"},
+    {"RawPaletteSetsBit15",
+     [](Insert& t) {
+         std::vector<uint8_t> pal = read_bytes(t.at("PAL Files/Levels/Forests.PAL"));
+         pal[1] ^= 0x80;
+         write_bytes(t.at("PAL Files/Levels/Forests.PAL"), pal);
+     },
+     [](std::vector<uint8_t>& image) { image[kForestsPal + 1] ^= 0x80; },
+     "\"PAL Files/Levels/Forests.PAL\" from \"PAL Files/Levels/Forests.PAL\": 1 colour"},
+    {"RawGraphics",
+     [](Insert& t) {
+         std::vector<uint8_t> gfx = read_bytes(t.at("GFX Files/Map/Map Icons.GFX"));
+         gfx[100] ^= 0xFF;
+         write_bytes(t.at("GFX Files/Map/Map Icons.GFX"), gfx);
+     },
+     [](std::vector<uint8_t>& image) { image[kMapIconsGfx + 100] ^= 0xFF; },
+     "\"GFX Files/Map/Map Icons.GFX\": 1 tile changed."},
+    {"IndexedTileSheet",
+     [](Insert& t) {
+         // Tile 1's top row, its second pixel, to colour 15.
+         edit_indexed(t.at("Resources/Tiles/Backgrounds/Temple BG.png"),
+                      [](IndexedPng& png) { png.indices[9] = 15; });
+     },
+     // Bit 6 of the row's byte in each of the four planes.
+     [](std::vector<uint8_t>& image) {
+         for (size_t plane_byte : {0, 1, 16, 17}) image[kTempleBgGfx + 32 + plane_byte] |= 0x40;
+     },
+     "from \"Resources/Tiles/Backgrounds/Temple BG.png\": 1 tile changed."},
+    {"RgbTileSheet",
+     [](Insert& t) {
+         // Tile 16 (second row of tiles), its top-left pixel, to grey 5.
+         save_as_rgba(t.at("Resources/Tiles/Backgrounds/Banana Hoard.png"),
+                      [](std::vector<uint8_t>& rgba) {
+                          const size_t p = 4 * (8 * 128);
+                          rgba[p] = rgba[p + 1] = rgba[p + 2] = 85;
+                          rgba[p + 3] = 255;
+                      });
+     },
+     // 5 = 0101: planes 0 and 2 set, 1 and 3 clear, at bit 7.
+     [](std::vector<uint8_t>& image) {
+         const size_t tile = kBananaHoardGfx + 16 * 32;
+         image[tile] |= 0x80;
+         image[tile + 1] &= 0x7F;
+         image[tile + 16] |= 0x80;
+         image[tile + 17] &= 0x7F;
+     },
+     "from \"Resources/Tiles/Backgrounds/Banana Hoard.png\": 1 tile changed."},
+    {"TileMap",
+     [](Insert& t) {
+         std::vector<uint8_t> tis = read_bytes(t.at("TIS Files/Ship Deck.TIS"));
+         set_word(tis, 6, 0x6412);
+         write_bytes(t.at("TIS Files/Ship Deck.TIS"), tis);
+     },
+     [](std::vector<uint8_t>& image) { set_word(image, kShipDeckTis + 6, 0x6412); },
+     "\"TIS Files/Ship Deck.TIS\" from \"TIS Files/Ship Deck.TIS\": 1 map word changed."},
+    {"SharedBytesEditedAlike",
+     [](Insert& t) {
+         for (const char* pal :
+              {"PAL Files/Levels/Ice Caves.PAL", "PAL Files/Levels/Ice Cave Gradient Data.PAL"}) {
+             std::vector<uint8_t> bytes = read_bytes(t.at(pal));
+             bytes[40] ^= 0x1F;
+             write_bytes(t.at(pal), bytes);
+         }
+     },
+     [](std::vector<uint8_t>& image) { image[kIceCavesPal + 40] ^= 0x1F; },
+     "\"PAL Files/Levels/Ice Cave Gradient Data.PAL\" from"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, EachForm, ::testing::ValuesIn(kFormEdits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Refused {
+    const char* name;
+    std::function<void(Insert&)> edit;
+    const char* line;  // the line that names the file and the reason
+};
+
+class EachRefusal : public Insert, public ::testing::WithParamInterface<Refused> {};
+
+TEST_P(EachRefusal, IsNamedAndNothingIsWritten) {
+    GetParam().edit(*this);
+    const ProgramRun result = insert();
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(unwrapped(result.output).find(GetParam().line), std::string::npos) << result.output;
+    EXPECT_FALSE(wrote_anything());
+    EXPECT_TRUE(read_bytes(temp.path + "/" + kImageName) == original) << "IMAGE changed";
+}
+
+void flip_byte(Insert& t, const std::string& relative, size_t at) {
+    std::vector<uint8_t> bytes = read_bytes(t.at(relative));
+    bytes[at] ^= 0x01;
+    write_bytes(t.at(relative), bytes);
+}
+
+const Refused kRefusals[] = {
+    {"CompressedSetFile", [](Insert& t) { flip_byte(t, "GFX Files/Levels/Jungles.GFX", 64); },
+     "\"GFX Files/Levels/Jungles.GFX\": edits \"Jungles\", a set the image holds compressed, "
+     "and gfxrip has no encoder for the cartridge's compression."},
+    {"CompressedSetTileSheet",
+     [](Insert& t) {
+         edit_indexed(t.at("Resources/Tiles/Levels/Caves.png"),
+                      [](IndexedPng& png) { png.indices[0] = png.indices[0] == 1 ? 2 : 1; });
+     },
+     "\"Resources/Tiles/Levels/Caves.png\": edits \"Caves\", a set the image holds"},
+    {"TwoFormsEditedDifferently",
+     [](Insert& t) {
+         replace_line(t.at("Resources/Palettes/Levels/Jungles.gpl"), 7,
+                      "248   0   0\tsub-palette 0 colour 3");
+         replace_line(t.at("Resources/Palettes/Levels/Jungles.pal"), 3 + 3, "0 248 0", "\r\n");
+     },
+     "\"Resources/Palettes/Levels/Jungles.pal\": edited differently from "
+     "\"Resources/Palettes/Levels/Jungles.gpl\", another form of \"Jungles.PAL\"."},
+    {"SharedBytesOfAnotherResource",
+     [](Insert& t) { flip_byte(t, "PAL Files/Levels/Ice Caves.PAL", 40); },
+     "\"PAL Files/Levels/Ice Caves.PAL\": would also change \"Ice Cave Gradient Data.PAL\", "
+     "which shares image bytes 0x39C74B with \"Ice Caves.PAL\"; edit it the same way."},
+    {"WrongSize",
+     [](Insert& t) {
+         std::vector<uint8_t> pal = read_bytes(t.at("PAL Files/Levels/Jungles.PAL"));
+         pal.pop_back();
+         write_bytes(t.at("PAL Files/Levels/Jungles.PAL"), pal);
+     },
+     "\"PAL Files/Levels/Jungles.PAL\": 255 bytes, where \"Jungles.PAL\" takes 256."},
+    {"WrongColourCount",
+     [](Insert& t) {
+         const std::string path = t.at("Resources/Palettes/Levels/Temples.gpl");
+         std::string text = read_file(path);
+         text.erase(text.rfind('\n', text.size() - 2) + 1);
+         write_file(path, text);
+     },
+     "\"Resources/Palettes/Levels/Temples.gpl\": 127 colours, not 128."},
+    {"PixelIndexOutsideTheSet",
+     [](Insert& t) {
+         edit_indexed(t.at("Resources/Tiles/Map/Map Icons.png"),
+                      [](IndexedPng& png) { png.indices[128 * 3 + 5] = 20; });
+     },
+     "\"Resources/Tiles/Map/Map Icons.png\": pixel 5,3 has index 20; a tile's pixels are "
+     "colours 0 to 15."},
+    {"ColourOutsideTheSet",
+     [](Insert& t) {
+         save_as_rgba(t.at("Resources/Tiles/Map/Map Icons.png"), [](std::vector<uint8_t>& rgba) {
+             rgba[0] = 1;
+             rgba[1] = 2;
+             rgba[2] = 3;
+             rgba[3] = 255;
+         });
+     },
+     "\"Resources/Tiles/Map/Map Icons.png\": pixel 0,0 is #010203, not one of the sheet's "
+     "16 greys."},
+    {"LevelSheetPixels",
+     [](Insert& t) {
+         edit_indexed(t.at("Resources/Sheets/Temples.png"),
+                      [](IndexedPng& png) { png.indices[512 * 10 + 10] ^= 1; });
+     },
+     "\"Resources/Sheets/Temples.png\": pixel 10,10 differs from the image's: a level "
+     "sheet's pixels do not go back (edit the tile sheet or the .TIS file)."},
+    {"WrongSheetSize",
+     [](Insert& t) {
+         edit_indexed(t.at("Resources/Tiles/Map/Map Icons.png"), [](IndexedPng& png) {
+             png.height -= 8;
+             png.indices.resize(size_t{png.width} * png.height);
+         });
+     },
+     "\"Resources/Tiles/Map/Map Icons.png\": 128x104 pixels, not 128x112."},
+    {"MalformedPalette",
+     [](Insert& t) { write_file(t.at("Resources/Palettes/Levels/Forests.gpl"), "GIMP\n"); },
+     "\"Resources/Palettes/Levels/Forests.gpl\": does not start with \"GIMP Palette\"."},
+    {"MalformedColourTable",
+     [](Insert& t) { write_file(t.at("Resources/Palettes/Levels/Forests.act"), "ten bytes!"); },
+     "\"Resources/Palettes/Levels/Forests.act\": 10 bytes, not 768 or 772."},
+    {"NotAPng", [](Insert& t) { write_file(t.at("Resources/Sheets/Jungles.png"), "GIF89a"); },
+     "\"Resources/Sheets/Jungles.png\": not a PNG image."},
+    {"Unreadable",
+     [](Insert& t) {
+         fs::remove(t.at("TIS Files/Forests.TIS"));
+         fs::create_directory(t.at("TIS Files/Forests.TIS"));
+     },
+     "\"TIS Files/Forests.TIS\": cannot be read (Is a directory)."},
+    {"AnotherImagesFolder",
+     [](Insert& t) {
+         std::string manifest = read_file(t.at("manifest.json"));
+         const std::string key = "\"crc32_without_copier_header\": \"";
+         const size_t at = manifest.find(key);
+         ASSERT_NE(at, std::string::npos);
+         manifest[at + key.size()] = manifest[at + key.size()] == '0' ? '1' : '0';
+         write_file(t.at("manifest.json"), manifest);
+     },
+     "\"run\" was written from another image (CRC-32 "},
+    {"NoManifest", [](Insert& t) { fs::remove(t.at("manifest.json")); },
+     "\"run\" holds no manifest.json, so nothing says which image its files came from: "
+     "nothing written."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Refusals, EachRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every reason is listed, and the edits that could go back are not written
+// either; the whole transcript is golden.
+TEST_F(Insert, ListsEveryReasonAndWritesNoneOfTheEdits) {
+    flip_byte(*this, "TIS Files/Ship Deck.TIS", 6);
+    flip_byte(*this, "GFX Files/Levels/Jungles.GFX", 64);
+    flip_byte(*this, "PAL Files/Levels/Ice Caves.PAL", 40);
+    const ProgramRun result = insert();
+    EXPECT_EQ(result.exit_status, 1);
+    expect_golden("insert_refused.txt", result.output);
+    EXPECT_FALSE(wrote_anything());
+}
+
+TEST_F(Insert, SaysWhatADryRunWouldWriteAndWritesNothing) {
+    flip_byte(*this, "TIS Files/Ship Deck.TIS", 6);
+    const ProgramRun result = insert({"--dry-run"});
+    EXPECT_EQ(result.exit_status, 0);
+    expect_golden("insert_dry_run.txt", result.output);
+    EXPECT_FALSE(wrote_anything());
+}
+
+// A copier header stays on the new image; the patch is made between the
+// images without it, as patches are shared.
+TEST_F(Insert, KeepsACopierHeaderAndPatchesTheImageWithout) {
+    std::vector<uint8_t> headered(512, 0xA5);
+    headered.insert(headered.end(), original.begin(), original.end());
+    write_bytes(temp.path + "/headered.smc", headered);
+    flip_byte(*this, "TIS Files/Ship Deck.TIS", 6);
+    const ProgramRun result = run_gfxrip(
+        temp.path, {"--insert", "run", "-o", "new/headered (edited).smc", "headered.smc"});
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    expect_golden("insert_headered.txt", result.output);
+    const std::vector<uint8_t> made = read_bytes(temp.path + "/new/headered (edited).smc");
+    ASSERT_EQ(made.size(), headered.size());
+    EXPECT_TRUE(std::equal(made.begin(), made.begin() + 512, headered.begin()));
+    const std::vector<uint8_t> rom(made.begin() + 512, made.end());
+    EXPECT_EQ(rom[kShipDeckTis + 6], original[kShipDeckTis + 6] ^ 0x01);
+    const BpsApplied applied =
+        apply_bps(original, read_bytes(temp.path + "/new/headered (edited).bps"));
+    EXPECT_EQ(applied.problem, "");
+    EXPECT_TRUE(applied.target == rom);
+    EXPECT_TRUE(read_bytes(temp.path + "/headered.smc") == headered) << "IMAGE changed";
+}
+
+}  // namespace
+
+namespace {
+
+// Script-Fu that loads path, sets each pixel given (x, y, index) and exports
+// it again as PNG over itself, as a user does in GIMP.
+std::string gimp_edit(const std::string& path, const std::vector<std::array<int, 3>>& pixels) {
+    std::string script = "(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE \"" + path +
+                         "\" \"" + path +
+                         "\"))) (drawable (car (gimp-image-get-active-drawable image))))";
+    for (const auto& p : pixels) {
+        // An indexed image with tRNS is index and alpha in GIMP.
+        script += " (gimp-drawable-set-pixel drawable " + std::to_string(p[0]) + " " +
+                  std::to_string(p[1]) + " 2 #(" + std::to_string(p[2]) + " 255))";
+    }
+    return script + " (file-png-save-defaults RUN-NONINTERACTIVE image drawable \"" + path +
+           "\" \"" + path + "\") (gimp-image-delete image))";
+}
+
+std::string shell_quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+// GIMP 2.10 itself loads sheets and exports them again: unchanged, a level
+// sheet and a tile sheet read back as no edit (every index and colour kept);
+// with pixels painted, the tiles come back as the planes say.
+TEST_F(Insert, SheetsEditedInGimpComeBack) {
+    if (std::system("command -v gimp-console-2.10 >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "gimp-console-2.10 is not installed (scripts/setup.sh --tests)";
+    }
+    std::string command = "cd " + shell_quoted(run()) + " && HOME=" + shell_quoted(temp.path) +
+                          " gimp-console-2.10 -i";
+    for (const std::string& script :
+         {gimp_edit("Resources/Sheets/Boss Lairs.png", {}),
+          gimp_edit("Resources/Tiles/Levels/Jungles.png", {}),
+          // Tile 1's top row: its second pixel to 15, its first to 3.
+          gimp_edit("Resources/Tiles/Backgrounds/Temple BG.png", {{9, 0, 15}, {8, 0, 3}})}) {
+        command += " -b " + shell_quoted(script);
+    }
+    command += " -b '(gimp-quit 0)' >" + shell_quoted(temp.path + "/gimp.log") + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << read_file(temp.path + "/gimp.log");
+
+    const ProgramRun result = insert();
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_EQ(unwrapped(result.output).find("Written back:"),
+              unwrapped(result.output).rfind("Written back:"))
+        << "only the painted sheet is an edit:\n"
+        << result.output;
+    EXPECT_NE(unwrapped(result.output)
+                  .find("\"GFX Files/Backgrounds/Temple BG.GFX\" from "
+                        "\"Resources/Tiles/Backgrounds/Temple BG.png\": 1 tile changed."),
+              std::string::npos)
+        << result.output;
+    std::vector<uint8_t> want = original;
+    // 15 = 1111 at bit 6 of every plane; 3 = 0011 at bit 7: planes 0 and 1
+    // set, 2 and 3 clear.
+    const size_t tile = kTempleBgGfx + 32;
+    for (size_t plane_byte : {0, 1, 16, 17}) want[tile + plane_byte] |= 0x40;
+    want[tile] |= 0x80;
+    want[tile + 1] |= 0x80;
+    want[tile + 16] &= 0x7F;
+    want[tile + 17] &= 0x7F;
+    expect_new_image(want);
+}
