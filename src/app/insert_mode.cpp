@@ -100,7 +100,8 @@ int run_insert_mode(const Options& options) {
         print_failure(image.failure);
         return 1;
     }
-    if (!image.note.empty()) print_wrapped(image.note);
+    // A copier header is not skipped here but kept: the new image's line
+    // says so.
     const std::string& folder = options.insert_dir;
     if (const std::string problem =
             folder_problem(folder, options.image_path, image.identity.rom_crc32);

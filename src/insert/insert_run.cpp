@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstring>
+
+#include "base/folders.h"
 #include "base/number_text.h"
 #include "base/printable_text.h"
 #include "base/whole_file.h"
@@ -37,6 +40,13 @@ std::string edit_line(const Resource& resource, const ResourceEdit& edit, bool d
         line += " (" + with_thousands(edit.rounded) + " rounded to 15 bits)";
     }
     return line + ".";
+}
+
+// The folder the new image goes in; "." for a bare name.
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::vector<uint8_t> with_header(const std::vector<uint8_t>& header,
@@ -94,6 +104,14 @@ InsertReport run_insert(const InsertRequest& request) {
         return report;
     }
 
+    const std::string parent = folder_of(request.new_image);
+    std::string failed_folder;
+    if (const int error = make_folder_with_parents(parent, &failed_folder)) {
+        report.failed = true;
+        report.lines.push_back("Failed: the folder " + in_quotes(failed_folder) +
+                               " could not be made (" + std::strerror(error) + ").");
+        return report;
+    }
     const std::vector<uint8_t> whole = with_header(request.copier_header, made.bytes);
     const std::vector<uint8_t> patch = make_bps_patch(image, made.bytes);
     if (const int error =
@@ -122,7 +140,9 @@ InsertReport run_insert(const InsertRequest& request) {
     }
     report.written = true;
     report.lines.push_back("New image: " + in_quotes(request.new_image) + " (" +
-                           with_thousands(whole.size()) + " bytes, " + checksum + ").");
+                           with_thousands(whole.size()) + " bytes" +
+                           (request.copier_header.empty() ? "" : ", the copier header kept") +
+                           ", " + checksum + ").");
     report.lines.push_back("Patch: " + in_quotes(request.patch) + " (" +
                            count_text(static_cast<int>(patch.size()), "byte") +
                            ", BPS, for the image without a copier header).");
