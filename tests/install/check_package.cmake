@@ -34,7 +34,9 @@ foreach(line ${lines})
     list(APPEND files ${path})
   endif()
 endforeach()
-if(NOT files STREQUAL "./usr/bin/gfxrip;./usr/share/man/man1/gfxrip.1")
+set(doc ./usr/share/doc/gfxrip)
+if(NOT files STREQUAL
+   "./usr/bin/gfxrip;${doc}/changelog.gz;${doc}/copyright;./usr/share/man/man1/gfxrip.1.gz")
   message(FATAL_ERROR "the package holds: ${files}")
 endif()
 
@@ -58,9 +60,15 @@ if(NOT status EQUAL 1 OR NOT said MATCHES "Cannot open \"[^\"]*missing.smc\": No
   message(FATAL_ERROR "the packaged gfxrip on a missing image (status ${status}):\n${said}")
 endif()
 
+# man reads the page through gzip, and so does mandoc.
+set(page ${root}/usr/share/man/man1/gfxrip.1.gz)
+execute_process(COMMAND gzip -t ${page} RESULT_VARIABLE packed_page)
+if(NOT packed_page EQUAL 0)
+  message(FATAL_ERROR "the packaged man page is not gzipped: ${packed_page}")
+endif()
 find_program(MANDOC mandoc)
 if(MANDOC)
-  execute_process(COMMAND ${MANDOC} -T lint -W warning ${root}/usr/share/man/man1/gfxrip.1
+  execute_process(COMMAND ${MANDOC} -T lint -W warning ${page}
                   OUTPUT_VARIABLE warnings ERROR_VARIABLE warnings)
   if(NOT warnings STREQUAL "")
     message(FATAL_ERROR "mandoc warns about the packaged man page:\n${warnings}")
