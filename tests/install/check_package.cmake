@@ -74,4 +74,25 @@ if(MANDOC)
     message(FATAL_ERROR "mandoc warns about the packaged man page:\n${warnings}")
   endif()
 endif()
+
+# The changelog's latest entry is this version: a new version needs its entry.
+execute_process(COMMAND gzip -d -c ${root}/${doc}/changelog.gz OUTPUT_VARIABLE changelog)
+if(NOT changelog MATCHES "^gfxrip \\(${VERSION}\\) ")
+  string(REGEX MATCH "^[^\n]*" latest "${changelog}")
+  message(FATAL_ERROR "the changelog's latest entry is '${latest}', not ${VERSION}")
+endif()
+
+# lintian checks the package as Debian checks its own: not one error or
+# warning, and the hardening it reports among its notes (-I). Run as root it
+# asks to be told that this is meant.
+find_program(LINTIAN lintian)
+if(NOT LINTIAN)
+  message(FATAL_ERROR "lintian is missing: scripts/setup.sh --tests installs it")
+endif()
+execute_process(COMMAND ${LINTIAN} --allow-root -I ${deb} RESULT_VARIABLE linted
+                OUTPUT_VARIABLE said ERROR_VARIABLE said)
+string(REGEX MATCHALL "(^|\n)([EW]: |[^\n]*hardening-)[^\n]*" faults "${said}")
+if(NOT linted EQUAL 0 OR faults)
+  message(FATAL_ERROR "lintian on the package (status ${linted}):\n${said}")
+endif()
 file(REMOVE_RECURSE ${WORK})
