@@ -19,10 +19,11 @@ standin=(cc65)
 # tmux for the terminal tests, chromium to open the overview page a run writes,
 # tiled to load the tilesets it writes, mandoc to lint the man page, and
 # dpkg-dev (dpkg-shlibdeps) and file, which CPack needs to find the Debian
-# package's dependencies, groff, which sets the installed man page, and gimp,
-# whose batch mode edits a sheet that the way back then reads.
+# package's dependencies, groff, which sets the installed man page, lintian,
+# which checks the package as Debian would, and gimp, whose batch mode edits
+# a sheet that the way back then reads.
 tests=(libgtest-dev libbenchmark-dev clang-format git tmux chromium tiled mandoc dpkg-dev file
-  groff-base gimp)
+  groff-base lintian gimp)
 # clang with its libFuzzer and sanitizer runtimes, llvm-symbolizer, which
 # gives a sanitizer report its function names and lines, lld, which links
 # the sanitized tree, and ninja, which builds it.

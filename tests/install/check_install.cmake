@@ -7,12 +7,20 @@ if(NOT installed EQUAL 0)
 endif()
 
 set(program ${PREFIX}/bin/gfxrip)
-set(page ${PREFIX}/share/man/man1/gfxrip.1)
-foreach(file ${program} ${page})
+set(packed_page ${PREFIX}/share/man/man1/gfxrip.1.gz)
+set(doc ${PREFIX}/share/doc/gfxrip)
+foreach(file ${program} ${packed_page} ${doc}/copyright ${doc}/changelog.gz)
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
+
+# The page is read as man reads it, through gzip.
+set(page ${PREFIX}/gfxrip.1)
+execute_process(COMMAND gzip -d -c ${packed_page} OUTPUT_FILE ${page} RESULT_VARIABLE unpacked)
+if(NOT unpacked EQUAL 0)
+  message(FATAL_ERROR "the installed man page is not gzipped: ${unpacked}")
+endif()
 
 execute_process(COMMAND ${program} --version OUTPUT_VARIABLE said RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT said STREQUAL "gfxrip ${VERSION}\n")

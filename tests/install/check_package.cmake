@@ -34,7 +34,9 @@ foreach(line ${lines})
     list(APPEND files ${path})
   endif()
 endforeach()
-if(NOT files STREQUAL "./usr/bin/gfxrip;./usr/share/man/man1/gfxrip.1")
+set(doc ./usr/share/doc/gfxrip)
+if(NOT files STREQUAL
+   "./usr/bin/gfxrip;${doc}/changelog.gz;${doc}/copyright;./usr/share/man/man1/gfxrip.1.gz")
   message(FATAL_ERROR "the package holds: ${files}")
 endif()
 
@@ -58,12 +60,39 @@ if(NOT status EQUAL 1 OR NOT said MATCHES "Cannot open \"[^\"]*missing.smc\": No
   message(FATAL_ERROR "the packaged gfxrip on a missing image (status ${status}):\n${said}")
 endif()
 
+# man reads the page through gzip, and so does mandoc.
+set(page ${root}/usr/share/man/man1/gfxrip.1.gz)
+execute_process(COMMAND gzip -t ${page} RESULT_VARIABLE packed_page)
+if(NOT packed_page EQUAL 0)
+  message(FATAL_ERROR "the packaged man page is not gzipped: ${packed_page}")
+endif()
 find_program(MANDOC mandoc)
 if(MANDOC)
-  execute_process(COMMAND ${MANDOC} -T lint -W warning ${root}/usr/share/man/man1/gfxrip.1
+  execute_process(COMMAND ${MANDOC} -T lint -W warning ${page}
                   OUTPUT_VARIABLE warnings ERROR_VARIABLE warnings)
   if(NOT warnings STREQUAL "")
     message(FATAL_ERROR "mandoc warns about the packaged man page:\n${warnings}")
   endif()
+endif()
+
+# The changelog's latest entry is this version: a new version needs its entry.
+execute_process(COMMAND gzip -d -c ${root}/${doc}/changelog.gz OUTPUT_VARIABLE changelog)
+if(NOT changelog MATCHES "^gfxrip \\(${VERSION}\\) ")
+  string(REGEX MATCH "^[^\n]*" latest "${changelog}")
+  message(FATAL_ERROR "the changelog's latest entry is '${latest}', not ${VERSION}")
+endif()
+
+# lintian checks the package as Debian checks its own: not one error or
+# warning, and the hardening it reports among its notes (-I). Run as root it
+# asks to be told that this is meant.
+find_program(LINTIAN lintian)
+if(NOT LINTIAN)
+  message(FATAL_ERROR "lintian is missing: scripts/setup.sh --tests installs it")
+endif()
+execute_process(COMMAND ${LINTIAN} --allow-root -I ${deb} RESULT_VARIABLE linted
+                OUTPUT_VARIABLE said ERROR_VARIABLE said)
+string(REGEX MATCHALL "(^|\n)([EW]: |[^\n]*hardening-)[^\n]*" faults "${said}")
+if(NOT linted EQUAL 0 OR faults)
+  message(FATAL_ERROR "lintian on the package (status ${linted}):\n${said}")
 endif()
 file(REMOVE_RECURSE ${WORK})
