@@ -169,7 +169,7 @@ std::string help_text() {
            "                     from IMAGE, and write them into a new image with a BPS\n"
            "                     patch beside it; -o then names the new image (default:\n"
            "                     FOLDER/<IMAGE's name> (edited).smc)\n"
-           "  -n, --dry-run      with --insert: say what would be written back, write nothing\n"
+           "  -n, --dry-run      with --insert: say what would go back and write nothing\n"
            "  -h, --help         print this help and exit\n"
            "  -V, --version      print \"gfxrip " GFXRIP_VERSION
            "\" and exit\n"

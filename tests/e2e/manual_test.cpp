@@ -99,7 +99,7 @@ TEST_F(ManPage, NamesEveryOptionOfTheHelp) {
             << m[1] << ", " << m[2] << " is not under OPTIONS";
         named++;
     }
-    EXPECT_EQ(named, 5);
+    EXPECT_EQ(named, 7);
 }
 
 TEST_F(ManPage, NamesEveryExitStatusOfTheReadme) {
