@@ -12,10 +12,12 @@
 std::string enter_output_folder(const std::string& dir) {
     const std::string quoted = "\"" + printable(dir) + "\"";
     if (!dir.empty()) {
-        int error = make_folder_with_parents(dir);
+        std::string failed = dir;
+        int error = make_folder_with_parents(dir, &failed);
         if (error == 0 && ::chdir(dir.c_str()) != 0) error = errno;
         if (error != 0) {
-            return "Cannot use the output folder " + quoted + ": " + std::strerror(error);
+            return "Cannot use the output folder " + quoted + ": " +
+                   printable(folder_failure_reason(error, failed));
         }
     }
     // Before anything in the folder is made or changed: a second run would

@@ -266,8 +266,11 @@ TEST(OutputFolder, AKilledHolderLeavesNoLock) {
     waitpid(holder, nullptr, 0);
     const ProgramRun after = run_gfxrip(dir.path, {image});
     EXPECT_EQ(after.exit_status, 1);
-    EXPECT_NE(after.output.find("\nCannot make the folder \"GFX Files\": File exists\n"),
-              std::string::npos)
+    EXPECT_NE(
+        after.output.find(
+            "\nCannot make the folder \"GFX Files/Levels\": Not a directory (\"GFX Files\" is a\n"
+            "file)\n"),
+        std::string::npos)
         << after.output;
 }
 
