@@ -24,9 +24,10 @@ std::string enter_output_folder(const std::string& dir) {
     // take this run's temporary files for leftovers and remove them.
     const int error = lock_output_folder();
     if (error == EWOULDBLOCK) {
-        return "Another gfxrip run is writing into " +
+        // The holder may be writing, or done and waiting for its ENTER.
+        return "Another gfxrip run is using " +
                (dir.empty() ? std::string("this folder") : quoted) +
-               "; try again when it has finished.";
+               "; try again when it has ended.";
     }
     if (error != 0) {
         return "Cannot lock the output folder" + (dir.empty() ? "" : " " + quoted) + ": " +

@@ -330,8 +330,8 @@ const std::vector<FaultCase>& fault_cases() {
              const std::string second = note(dir, "second-run");
              EXPECT_EQ(second.rfind("stopped\n1\nuntouched\ngfxrip: pulls", 0), 0u) << second;
              EXPECT_TRUE(ends_with(second,
-                                   "\nAnother gfxrip run is writing into this folder; try again "
-                                   "when it has finished.\nPress ENTER to quit . . .\n"))
+                                   "\nAnother gfxrip run is using this folder; try again "
+                                   "when it has ended.\nPress ENTER to quit . . .\n"))
                  << second;
              for (const char* folder : {"PAL Files", "TIS Files"}) {
                  EXPECT_TRUE(files_below(dir + "/" + folder) ==
