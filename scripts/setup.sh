@@ -16,14 +16,15 @@ runtime=(g++ cmake make pkg-config liballegro4-dev libloadpng4-dev libpng-dev zl
 # The stand-in cartridge image: its routine is assembled with ca65.
 standin=(cc65)
 # GoogleTest, Google Benchmark, clang-format and git for the format check,
-# tmux for the terminal tests, chromium to open the overview page a run writes,
+# tmux for the terminal tests, strace to see and fail the calls that put the
+# record on the disk, chromium to open the overview page a run writes,
 # tiled to load the tilesets it writes, mandoc to lint the man page, and
 # dpkg-dev (dpkg-shlibdeps) and file, which CPack needs to find the Debian
 # package's dependencies, groff, which sets the installed man page, lintian,
 # which checks the package as Debian would, and gimp, whose batch mode edits
 # a sheet that the way back then reads.
-tests=(libgtest-dev libbenchmark-dev clang-format git tmux chromium tiled mandoc dpkg-dev file
-  groff-base lintian gimp)
+tests=(libgtest-dev libbenchmark-dev clang-format git tmux strace chromium tiled mandoc dpkg-dev
+  file groff-base lintian gimp)
 # clang with its libFuzzer and sanitizer runtimes, llvm-symbolizer, which
 # gives a sanitizer report its function names and lines, lld, which links
 # the sanitized tree, and ninja, which builds it.

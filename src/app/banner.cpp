@@ -27,7 +27,7 @@ constexpr char kImageLabel[] = "Cartridge image: \"";
 std::string image_banner_line(const std::string& path) {
     const std::string shown = printable(path);
     const size_t room = kConsoleColumns - (sizeof kImageLabel - 1) - 1;
-    if (console_columns(shown) <= room) return kImageLabel + shown + "\"";
+    if (display_columns(shown) <= room) return kImageLabel + shown + "\"";
     // The end of a path says most: the file's own name.
     return kImageLabel + std::string("...") + last_columns(shown, room - 3) + "\"";
 }

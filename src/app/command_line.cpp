@@ -41,14 +41,21 @@ std::string long_spelling_of(const char* element) {
     return text.substr(0, text.find('='));
 }
 
-bool parse_worker_count(const char* text, int& jobs) {
-    if (text == nullptr || *text < '0' || *text > '9') return false;
+// Why -j's value cannot be a count of workers, or "" when it is one.
+std::string parse_worker_count(const char* text, int& jobs) {
+    const std::string not_a_count = "needs a whole number of 1 or more";
+    if (text == nullptr || *text < '0' || *text > '9') return not_a_count;
     char* end = nullptr;
     errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0' || value < 1 || value > INT_MAX) return false;
+    const long long value = std::strtoll(text, &end, 10);
+    if (*end != '\0') return not_a_count;
+    // A whole number all the same, only one too large to be a count.
+    if (errno == ERANGE || value > INT_MAX) {
+        return "allows at most " + std::to_string(INT_MAX) + " workers";
+    }
+    if (value < 1) return not_a_count;
     jobs = static_cast<int>(value);
-    return true;
+    return "";
 }
 
 Options usage_error(std::string problem) {
@@ -84,9 +91,10 @@ Options parse_command_line(int argc, char* const argv[]) {
                 options.yes = true;
                 break;
             case 'j':
-                if (!parse_worker_count(optarg, options.jobs)) {
-                    return usage_error("option '" + spelling('j', long_index) +
-                                       "' needs a whole number of 1 or more, not '" + optarg + "'");
+                if (const std::string why = parse_worker_count(optarg, options.jobs);
+                    !why.empty()) {
+                    return usage_error("option '" + spelling('j', long_index) + "' " + why +
+                                       ", not '" + optarg + "'");
                 }
                 jobs_given = true;
                 break;

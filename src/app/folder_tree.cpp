@@ -1,7 +1,6 @@
 #include "app/folder_tree.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "base/folders.h"
 #include "base/printable_text.h"
@@ -59,7 +58,8 @@ std::string create_output_folders() {
     for (const std::string& folder : output_folder_tree()) {
         std::string failed;
         if (const int error = make_folder_with_parents(folder, &failed)) {
-            return "Cannot make the folder \"" + printable(failed) + "\": " + std::strerror(error);
+            return "Cannot make the folder \"" + printable(failed) +
+                   "\": " + printable(folder_failure_reason(error, failed));
         }
     }
     return "";

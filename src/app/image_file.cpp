@@ -1,31 +1,25 @@
 #include "app/image_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "app/image_check.h"
+#include "base/regular_file.h"
 
 ImageFile read_image_file(const std::string& path) {
     ImageFile file;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        file.error = errno;
+    const OpenedFile opened = open_regular_file(path.c_str());
+    if (opened.fd < 0) {
+        file.error = opened.error;
         return file;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        file.error = errno;
-    } else if (S_ISDIR(info.st_mode)) {
-        file.error = EISDIR;
-    } else if (S_ISREG(info.st_mode) &&
-               size_verdict(static_cast<uint64_t>(info.st_size)) == SizeVerdict::Wrong) {
-        file.size = static_cast<uint64_t>(info.st_size);
+    const int fd = opened.fd;
+    if (size_verdict(static_cast<uint64_t>(opened.size)) == SizeVerdict::Wrong) {
+        file.size = static_cast<uint64_t>(opened.size);
     } else {
-        // Large reads straight into the buffer; a pipe or device may come
-        // in pieces, and may hold more than its size said.
+        // Large reads straight into the buffer; a file that grows meanwhile
+        // is read no further than one byte past the largest image.
         const size_t limit = kImageBytes + kCopierHeaderBytes + 1;
         file.bytes.resize(limit);
         size_t got = 0;

@@ -10,12 +10,14 @@
 inline constexpr char ROM_FILE_NAME[] = "Donkey Kong Country (U) (V1.0) [!].smc";
 
 struct ImageFile {
-    int error = 0;               // errno when the file cannot be opened or read
+    int error = 0;               // why the file cannot be opened or read
+                                 // (open_regular_file's error)
     uint64_t size = 0;           // bytes in the file
     std::vector<uint8_t> bytes;  // the whole file; left empty when its size
                                  // alone already rules it out
 };
 
-// A folder counts as unreadable (EISDIR). Reads no more than one byte past
+// Only a regular file is read: a folder (EISDIR), a named pipe, a device or
+// a socket is refused without waiting on it. Reads no more than one byte past
 // the largest size an image can have.
 ImageFile read_image_file(const std::string& path);

@@ -1,6 +1,5 @@
 #include "app/image_load.h"
 
-#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -8,13 +7,15 @@
 #include "app/image_file.h"
 #include "base/crc32.h"
 #include "base/printable_text.h"
+#include "base/regular_file.h"
 #include "cpu/rom_image.h"
 
 ImageLoad LOAD_ROM_IMAGE(const std::string& path) {
     ImageLoad load;
     ImageFile file = read_image_file(path);
     if (file.error != 0) {
-        load.failure = "Cannot open \"" + printable(path) + "\": " + std::strerror(file.error);
+        load.failure =
+            "Cannot open \"" + printable(path) + "\": " + open_failure_reason(file.error);
         return load;
     }
     if (file.bytes.size() != file.size) {

@@ -63,6 +63,9 @@ int run(const Options& options) {
     if (const std::string failure = enter_output_folder(options.output_dir); !failure.empty()) {
         return stop_run(failure);
     }
+    if (const std::string failure = remove_earlier_record(); !failure.empty()) {
+        return stop_run(failure);
+    }
     std::fputs("Creating sub-folders for storing extracted data . . .\n", stdout);
     if (const std::string failure = create_output_folders(); !failure.empty()) {
         return stop_run(failure);

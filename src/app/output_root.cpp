@@ -12,19 +12,22 @@
 std::string enter_output_folder(const std::string& dir) {
     const std::string quoted = "\"" + printable(dir) + "\"";
     if (!dir.empty()) {
-        int error = make_folder_with_parents(dir);
+        std::string failed = dir;
+        int error = make_folder_with_parents(dir, &failed);
         if (error == 0 && ::chdir(dir.c_str()) != 0) error = errno;
         if (error != 0) {
-            return "Cannot use the output folder " + quoted + ": " + std::strerror(error);
+            return "Cannot use the output folder " + quoted + ": " +
+                   printable(folder_failure_reason(error, failed));
         }
     }
     // Before anything in the folder is made or changed: a second run would
     // take this run's temporary files for leftovers and remove them.
     const int error = lock_output_folder();
     if (error == EWOULDBLOCK) {
-        return "Another gfxrip run is writing into " +
+        // The holder may be writing, or done and waiting for its ENTER.
+        return "Another gfxrip run is using " +
                (dir.empty() ? std::string("this folder") : quoted) +
-               "; try again when it has finished.";
+               "; try again when it has ended.";
     }
     if (error != 0) {
         return "Cannot lock the output folder" + (dir.empty() ? "" : " " + quoted) + ": " +

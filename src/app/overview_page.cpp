@@ -104,17 +104,25 @@ std::string link(const std::string& path, const std::string& text) {
     return "<a href=\"" + html_text(url_path(path)) + "\">" + html_text(text) + "</a>";
 }
 
-// How the run went as a whole, from the manifest's summary.
-void add_verdict(std::string& page, const Manifest& manifest) {
+// How the run went as a whole, from the manifest's summary. Without the
+// manifest on the disk the run is not whole, and nothing links to it.
+void add_verdict(std::string& page, const Manifest& manifest, const std::string& no_record) {
     const Manifest summary = manifest.value("summary", Manifest::object());
     const bool everything = summary.value("everything_extracted", false);
-    page += everything ? "<p class=\"verdict ok\">Everything was extracted.</p>\n"
-                       : "<p class=\"verdict failed\">Not everything could be extracted.</p>\n";
-    page += "<p>Jobs: " + with_thousands(summary.value("jobs_ok", 0L)) + " done, " +
-            with_thousands(summary.value("jobs_failed", 0L)) + " failed, " +
-            with_thousands(summary.value("jobs_skipped", 0L)) +
-            " skipped. Files written: " + with_thousands(summary.value("files_written", 0L)) +
-            ", each listed in <a href=\"manifest.json\">manifest.json</a>.</p>\n";
+    if (!no_record.empty()) {
+        page += "<p class=\"verdict failed\">" + html_text(no_record) +
+                " Without it this page is the only record of the run.</p>\n";
+    } else {
+        page += everything ? "<p class=\"verdict ok\">Everything was extracted.</p>\n"
+                           : "<p class=\"verdict failed\">Not everything could be extracted.</p>\n";
+    }
+    page +=
+        "<p>Jobs: " + with_thousands(summary.value("jobs_ok", 0L)) + " done, " +
+        with_thousands(summary.value("jobs_failed", 0L)) + " failed, " +
+        with_thousands(summary.value("jobs_skipped", 0L)) +
+        " skipped. Files written: " + with_thousands(summary.value("files_written", 0L)) +
+        (no_record.empty() ? ", each listed in <a href=\"manifest.json\">manifest.json</a>" : "") +
+        ".</p>\n";
 }
 
 void add_problem(std::string& page, const std::string& what, const std::string& message) {
@@ -285,7 +293,7 @@ std::string url_path(const std::string& path) {
     return url;
 }
 
-std::string overview_page(const Manifest& manifest) {
+std::string overview_page(const Manifest& manifest, const std::string& no_record) {
     const std::string program = text_of(manifest.value("program", Manifest())) + " " +
                                 text_of(manifest.value("version", Manifest()));
     const Manifest image = manifest.value("image", Manifest::object());
@@ -293,7 +301,7 @@ std::string overview_page(const Manifest& manifest) {
     page += "<title>" + html_text(program + ": " + text_of(image.value("title", Manifest()))) +
             "</title>\n</head>\n<body>\n";
     page += "<h1>What " + html_text(program) + " wrote</h1>\n";
-    add_verdict(page, manifest);
+    add_verdict(page, manifest, no_record);
     add_image(page, image);
     add_problems(page, manifest);
     add_sheets(page, manifest);

@@ -18,5 +18,7 @@ std::string url_path(const std::string& path);
 // The page: the image's identity, the jobs and palette exports that failed
 // or were skipped with their lines, every sheet (scaled 2x, pixels kept
 // sharp) with its tile set's name and image count, and every palette swatch
-// written under its name.
-std::string overview_page(const Manifest& manifest);
+// written under its name. no_record, when given, is the line saying why
+// manifest.json could not be written: the page then leads with it, claims
+// no success and does not link the manifest.
+std::string overview_page(const Manifest& manifest, const std::string& no_record = "");

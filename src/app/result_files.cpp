@@ -1,28 +1,91 @@
 #include "app/result_files.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <set>
 
 #include "app/manifest.h"
 #include "app/overview_page.h"
 #include "base/disk_flush.h"
 #include "base/path_text.h"
+#include "base/printable_text.h"
 #include "base/whole_file.h"
 #include "render/graphics_sheets.h"
 #include "render/palette_exports.h"
 
 namespace {
 
-// Writes text as the file name; the line saying why not otherwise.
-bool write_text(const char* name, const std::string& text, std::vector<std::string>& problems,
-                bool flushed = false) {
-    const int error = flushed ? write_whole_file_flushed(name, text.data(), text.size())
-                              : write_whole_file(name, text.data(), text.size());
+// "Resources/Tiles/Levels/Jungles.png" -> "Resources/Tiles/Levels"; "." for
+// a file of the output root.
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// The folder of every file the manifest names as written by this run (a
+// tile set's images lie in its folder), and the output root for the record
+// itself.
+std::vector<std::string> folders_named(const Manifest& manifest) {
+    std::set<std::string> folders = {"."};
+    const auto add = [&folders](const Manifest& record, const char* key) {
+        if (record.contains(key)) folders.insert(folder_of(record[key].get<std::string>()));
+    };
+    for (const Manifest& job : manifest["jobs"]) {
+        if (job["status"] == "ok") add(job, "file");
+    }
+    for (const Manifest& set : manifest["tile_sets"]) {
+        if (set["images"].get<long>() > 0) folders.insert(set["folder"].get<std::string>());
+        add(set, "sheet");
+        add(set, "tsx");
+    }
+    for (const Manifest& sheet : manifest["tile_sheets"]) {
+        add(sheet, "png");
+        add(sheet, "tsx");
+    }
+    for (const Manifest& palette : manifest["palettes"]) {
+        for (const char* key : {"gpl", "png", "jasc", "act"}) add(palette, key);
+    }
+    return {folders.begin(), folders.end()};
+}
+
+// Writes text as the file name, on the disk; the line saying why not
+// otherwise. *in_place: the file is there all the same (only its folder's
+// flush failed).
+bool write_flushed(const char* name, const std::string& text, std::vector<std::string>& problems,
+                   bool* in_place) {
+    const int error = write_whole_file_flushed(name, text.data(), text.size(), in_place);
     if (error == 0) return true;
-    problems.push_back(not_written_line(name, error) + ".");
+    if (*in_place) {
+        problems.push_back(std::string("Failed: \"") + name +
+                           "\" was written, but its folder could not be put on the disk (" +
+                           std::strerror(error) + ").");
+    } else {
+        problems.push_back(not_written_line(name, error) + ".");
+    }
     return false;
 }
 
 }  // namespace
+
+std::string remove_earlier_record() {
+    bool removed = false;
+    for (const char* name : {kManifestName, kOverviewName}) {
+        if (::unlink(name) == 0) {
+            removed = true;
+        } else if (errno != ENOENT && errno != EISDIR) {  // a folder by that name is no record
+            return std::string("Cannot remove \"") + name +
+                   "\", the record of an earlier run: " + std::strerror(errno);
+        }
+    }
+    // Gone for good before a file it describes is replaced.
+    if (const int error = removed ? flush_folder(".") : 0) {
+        return std::string("Cannot put the removal of the earlier run's record on the disk: ") +
+               std::strerror(error);
+    }
+    return "";
+}
 
 ResultFiles write_result_files(const ImageIdentity& image, const ExtractionReport& extracted,
                                const RenderReport& rendered) {
@@ -44,19 +107,45 @@ ResultFiles write_result_files(const ImageIdentity& image, const ExtractionRepor
         if (failure.tried) ++files.exports_failed;
     }
 
-    // The page shows what the manifest says, the page and the manifest
-    // counted among the files written; the manifest, written last, counts
-    // the page only when it is there.
+    // The manifest first, counting itself and the page; then the page, which
+    // shows what the manifest says, or why there is none.
     Manifest manifest = make_manifest(image, extracted, rendered, palettes, tile_sheets, 2);
-    files.page = write_text(kOverviewName, overview_page(manifest), files.problems);
-    if (!files.page) manifest = make_manifest(image, extracted, rendered, palettes, tile_sheets, 1);
-    // The render workers' files too: they share the file system.
-    if (const int error = flush_file_system(".")) {
-        files.problems.push_back(std::string("Failed: \"") + kManifestName +
-                                 "\" was not written, as the files could not be put on the disk (" +
-                                 std::strerror(error) + ").");
+    std::string no_record;
+    // Every file the manifest names is on the disk before the manifest is,
+    // on whichever file systems they lie (a folder may be a link to another).
+    std::string failed_folder;
+    if (const int error = flush_file_systems(folders_named(manifest), &failed_folder)) {
+        no_record = std::string("Failed: \"") + kManifestName +
+                    "\" was not written, as the files in \"" + printable(failed_folder) +
+                    "\" could not be put on the disk (" + std::strerror(error) + ").";
+        files.problems.push_back(no_record);
+    } else {
+        bool in_place = false;
+        files.manifest =
+            write_flushed(kManifestName, manifest_text(manifest), files.problems, &in_place) ||
+            in_place;
+        if (!in_place) no_record = files.problems.back();
+    }
+    const Manifest shown =
+        files.manifest ? manifest
+                       : make_manifest(image, extracted, rendered, palettes, tile_sheets, 1);
+    bool page_in_place = false;
+    files.page = write_flushed(kOverviewName, overview_page(shown, no_record), files.problems,
+                               &page_in_place) ||
+                 page_in_place;
+    if (files.page || !files.manifest) return files;
+
+    // The manifest counted a page that is not there: made again to say so,
+    // or, if even that fails, removed, so that no record contradicts the disk.
+    manifest = make_manifest(image, extracted, rendered, palettes, tile_sheets, 1);
+    manifest["overview_page"] = {
+        {"file", kOverviewName}, {"status", "failed"}, {"message", files.problems.back()}};
+    bool in_place = false;
+    if (write_flushed(kManifestName, manifest_text(manifest), files.problems, &in_place) ||
+        in_place) {
         return files;
     }
-    files.manifest = write_text(kManifestName, manifest_text(manifest), files.problems, true);
+    files.manifest = false;
+    if (::unlink(kManifestName) == 0) flush_folder(".");
     return files;
 }

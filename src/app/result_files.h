@@ -19,12 +19,19 @@ struct ResultFiles {
     int exports_failed = 0;             // palette and tile-sheet exports that failed, as jobs
 };
 
+// Removes manifest.json and index.html left by an earlier run, on the disk
+// too, before this run replaces any file they describe: a run that stops
+// halfway leaves no record of an older state. Returns the line that stops
+// the run when they cannot be removed, or "".
+std::string remove_earlier_record();
+
 // Exports the palettes and the tile sheets of the graphics sets this run
-// wrote, then writes index.html and, last,
-// manifest.json into the current folder (the output root), each whole.
-// Before the manifest is written every file of the run is put on the disk
-// (one syncfs), and the manifest is flushed with its folder: a file the
-// manifest names was on the disk before the manifest was. Prints nothing:
-// the closing lines say what went wrong.
+// wrote, then writes manifest.json and, after it, index.html into the
+// current folder (the output root), each whole and flushed. Before the
+// manifest is written every file system holding a file it names is put on
+// the disk (one syncfs each): a file the manifest names was on the disk
+// before the manifest was. Without the manifest the page says why and
+// claims no success; without the page the manifest says so. Prints
+// nothing: the closing lines say what went wrong.
 ResultFiles write_result_files(const ImageIdentity& image, const ExtractionReport& extracted,
                                const RenderReport& rendered);

@@ -1,27 +1,84 @@
 #include "base/console_rows.h"
 
+#include <langinfo.h>
+#include <wchar.h>
+
+#include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+namespace {
+
+// Set from the environment once; the progress bar's block asks the same.
+bool utf8_locale() {
+    static const bool utf8 = [] {
+        std::setlocale(LC_CTYPE, "");
+        return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    }();
+    return utf8;
+}
+
+// The character at `at`: its length in bytes, and its columns in *columns.
+size_t character_at(std::string_view text, size_t at, size_t* columns) {
+    size_t length = 1;
+    while (at + length < text.size() && continuation_byte(text[at + length])) ++length;
+    if (!utf8_locale()) {
+        *columns = length;
+        return length;
+    }
+    std::mbstate_t state{};
+    wchar_t wide = 0;
+    const size_t decoded = std::mbrtowc(&wide, text.data() + at, length, &state);
+    if (decoded != length) {
+        // Not one whole character: each byte as a column of its own.
+        *columns = 1;
+        return 1;
+    }
+    const int width = ::wcwidth(wide);
+    *columns = width < 0 ? 1 : static_cast<size_t>(width);
+    return length;
+}
+
+}  // namespace
+
+size_t display_columns(std::string_view text) {
+    size_t total = 0;
+    for (size_t at = 0, columns = 0; at < text.size(); total += columns) {
+        at += character_at(text, at, &columns);
+    }
+    return total;
+}
 
 std::string last_columns(const std::string& text, size_t columns) {
-    size_t at = text.size();
-    for (size_t taken = 0; at > 0 && taken < columns; ++taken) {
-        --at;
-        while (at > 0 && continuation_byte(text[at])) --at;
+    // Character starts, to walk back from the end.
+    std::vector<size_t> starts, widths;
+    for (size_t at = 0; at < text.size();) {
+        size_t width = 0;
+        const size_t length = character_at(text, at, &width);
+        starts.push_back(at);
+        widths.push_back(width);
+        at += length;
     }
-    return text.substr(at);
+    size_t taken = 0, first = starts.size();
+    while (first > 0 && taken + widths[first - 1] <= columns) taken += widths[--first];
+    return first == starts.size() ? std::string() : text.substr(starts[first]);
 }
 
 std::vector<std::string> wrap_to_columns(const std::string& text, size_t width) {
     std::vector<std::string> rows;
     size_t start = 0;
     while (start < text.size()) {
-        // Walk one row's worth of columns, remembering the last blank.
+        // Walk one row's worth of columns, remembering the last blank; a
+        // row holds at least one character, however wide.
         size_t at = start, columns = 0, blank = std::string::npos;
-        while (at < text.size() && columns < width) {
+        while (at < text.size()) {
+            size_t wide = 0;
+            const size_t length = character_at(text, at, &wide);
+            if (columns + wide > width && at > start) break;
             if (text[at] == ' ') blank = at;
-            at++;
-            while (at < text.size() && continuation_byte(text[at])) at++;
-            columns++;
+            at += length;
+            columns += wide;
         }
         if (at == text.size()) {
             rows.push_back(text.substr(start));

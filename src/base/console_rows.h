@@ -31,19 +31,25 @@ constexpr bool continuation_byte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// Columns text takes on the console: one per UTF-8 character. At compile
-// time too, so that a constant line is checked to fit.
+// Columns a constant line of the program takes: one per UTF-8 character,
+// as each of its characters is one column wide. At compile time, so that
+// such a line is checked to fit.
 constexpr size_t console_columns(std::string_view text) {
     size_t columns = 0;
     for (char c : text) columns += continuation_byte(c) ? 0 : 1;
     return columns;
 }
 
-// The last `columns` characters of text, none of them cut.
+// Columns text from outside takes on the console: each character's display
+// width (wcwidth: two for a CJK character, none for a combining mark) under
+// a UTF-8 locale, one a byte under any other.
+size_t display_columns(std::string_view text);
+
+// The end of text that fits in `columns` display columns, no character cut.
 std::string last_columns(const std::string& text, size_t columns);
 
-// Rows of at most width columns (a column per UTF-8 character), broken at
-// the last blank that fits and, for a word wider than a row, inside it.
+// Rows of at most width display columns, broken at the last blank that
+// fits and, for a word wider than a row, between two of its characters.
 std::vector<std::string> wrap_to_columns(const std::string& text, size_t width = kConsoleColumns);
 
 // Rows of at most 80 columns; rows after the first start with indent,

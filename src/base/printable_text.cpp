@@ -36,6 +36,21 @@ size_t sequence_length(std::string_view text, size_t at) {
     return 0;
 }
 
+// U+E000 and below as a three-byte sequence.
+unsigned code_point(std::string_view text, size_t at) {
+    return (static_cast<unsigned char>(text[at]) & 0x0Fu) << 12 |
+           (static_cast<unsigned char>(text[at + 1]) & 0x3Fu) << 6 |
+           (static_cast<unsigned char>(text[at + 2]) & 0x3Fu);
+}
+
+// The zero-width characters and the marks, embeddings, overrides and
+// isolates of bidirectional text: shown raw they make a name look other
+// than it is.
+bool hidden_format_character(unsigned code) {
+    return (code >= 0x200B && code <= 0x200F) || (code >= 0x202A && code <= 0x202E) ||
+           (code >= 0x2066 && code <= 0x2069);
+}
+
 std::string hex_escape(const char* form, unsigned value) {
     char escaped[8];
     std::snprintf(escaped, sizeof escaped, form, value);
@@ -74,6 +89,8 @@ std::string printable(std::string_view text) {
         const unsigned char second = static_cast<unsigned char>(text[at + 1]);
         if (c == 0xC2 && second < 0xA0) {
             shown += hex_escape("\\u%04x", second);
+        } else if (length == 3 && hidden_format_character(code_point(text, at))) {
+            shown += hex_escape("\\u%04x", code_point(text, at));
         } else {
             shown.append(text.substr(at, length));
         }

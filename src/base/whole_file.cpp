@@ -50,7 +50,7 @@ std::string folder_of(const char* path) {
     return std::string(path, static_cast<size_t>(slash - path));
 }
 
-int write_whole(const char* path, const void* data, size_t size, bool flushed) {
+int write_whole(const char* path, const void* data, size_t size, bool flushed, bool* in_place) {
     const size_t length = std::strlen(path);
     if (length + sizeof kSuffix > sizeof partial_path) return ENAMETOOLONG;
     std::memcpy(partial_path, path, length);
@@ -70,6 +70,7 @@ int write_whole(const char* path, const void* data, size_t size, bool flushed) {
     if (error == 0 && std::rename(partial_path, path) != 0) error = errno;
     if (error != 0) ::unlink(partial_path);
     set_pending(0);
+    if (in_place != nullptr) *in_place = error == 0;
     if (flushed && error == 0) error = flush_folder(folder_of(path).c_str());
     return error;
 }
@@ -77,11 +78,11 @@ int write_whole(const char* path, const void* data, size_t size, bool flushed) {
 }  // namespace
 
 int write_whole_file(const char* path, const void* data, size_t size) {
-    return write_whole(path, data, size, false);
+    return write_whole(path, data, size, false, nullptr);
 }
 
-int write_whole_file_flushed(const char* path, const void* data, size_t size) {
-    return write_whole(path, data, size, true);
+int write_whole_file_flushed(const char* path, const void* data, size_t size, bool* in_place) {
+    return write_whole(path, data, size, true, in_place);
 }
 
 void remove_partial_file() {

@@ -12,8 +12,10 @@ int write_whole_file(const char* path, const void* data, size_t size);
 
 // As write_whole_file, and on the disk itself before it returns: the bytes
 // are flushed before the rename, the folder's entries after it. Should only
-// that last flush fail, its errno is returned with the new file in place.
-int write_whole_file_flushed(const char* path, const void* data, size_t size);
+// that last flush fail, its errno is returned with the new file in place,
+// and *in_place (when given) says so.
+int write_whole_file_flushed(const char* path, const void* data, size_t size,
+                             bool* in_place = nullptr);
 
 // "Failed: "<path>" could not be written (<reason>)", the start of the line a
 // caller prints for a write_whole_file error; the caller ends the sentence.

@@ -12,7 +12,8 @@ enum class ExportOutcome {
     Written,     // every file of it written whole
     Unreadable,  // its source could not be read: left out, the others go on
     Skipped,     // nothing to export: left out without a line
-    NotWritten,  // a file or folder could not be made: the run ends there
+    NotWritten,  // a file or folder could not be made: failed, the others go on
+    NoRoom,      // the same on a full disk or quota: the run ends there
 };
 
 // How one export ended.
@@ -40,22 +41,24 @@ struct Exports {
 };
 
 // Makes the folder of the file at path, with its parents. False, with
-// end's line naming the folder that could not be made and why, otherwise.
+// end's line naming the folder that could not be made and why, otherwise
+// (NoRoom when the disk or the quota is full).
 bool make_export_folder(const std::string& path, ExportEnd& end);
 
 // Writes size bytes of data as the file at path, whole, and adds it to
-// end's files. False, with end's line saying why, otherwise.
+// end's files. False, with end's line saying why, otherwise (NoRoom when
+// the disk or the quota is full).
 bool write_export_file(const std::string& path, const void* data, size_t size, ExportEnd& end);
 
 // The end of an export that stopped at a file it could not encode.
 ExportEnd not_encoded(const std::string& path);
 
 // Runs export_one (ExportEnd(Paths&)) on the Paths of each source that
-// paths_of (bool(const std::string&, Paths&)) finds some for, in turn. The
-// first export that cannot be written ends the run, with its line counting
-// the exports written before it ("; 3 of 41 palettes exported."), as on a
-// full disk the rest would fail the same way; those not reached are in
-// failed, not tried.
+// paths_of (bool(const std::string&, Paths&)) finds some for, in turn. An
+// export that cannot be written fails alone, unless the disk or the quota
+// is full: then the rest would fail the same way, so the run ends there,
+// with its line counting the exports written before it ("; 3 of 41
+// palettes exported."), and those not reached are in failed, not tried.
 template <typename Paths, typename PathsOf, typename ExportOne>
 Exports<Paths> run_exports(const std::vector<std::string>& sources, PathsOf paths_of,
                            const std::string& counted, ExportOne export_one) {
@@ -79,6 +82,10 @@ Exports<Paths> run_exports(const std::vector<std::string>& sources, PathsOf path
                 exports.failed.push_back({todo[i], false, end.message, end.files_written});
                 break;
             case ExportOutcome::NotWritten:
+                exports.problems.push_back(end.message + ".");
+                exports.failed.push_back({todo[i], true, end.message + ".", end.files_written});
+                break;
+            case ExportOutcome::NoRoom:
                 exports.problems.push_back(end.message + "; " +
                                            std::to_string(exports.written.size()) + " of " +
                                            std::to_string(todo.size()) + " " + counted + ".");

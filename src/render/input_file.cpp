@@ -1,24 +1,18 @@
 #include "render/input_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+
+#include "base/regular_file.h"
 
 int read_file_prefix(const char* path, size_t limit, std::vector<uint8_t>& bytes) {
     bytes.clear();
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
+    const OpenedFile file = open_regular_file(path);
+    if (file.fd < 0) return file.error;
+    const int fd = file.fd;
     int error = 0;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        error = errno;
-    } else if (S_ISDIR(info.st_mode)) {
-        error = EISDIR;  // even when no byte is asked for
-    }
     uint8_t chunk[1 << 15];
     while (error == 0 && bytes.size() < limit) {
         const size_t want = std::min(sizeof chunk, limit - bytes.size());
@@ -36,5 +30,5 @@ int read_file_prefix(const char* path, size_t limit, std::vector<uint8_t>& bytes
 }
 
 std::string not_read_line(const std::string& path, int error) {
-    return "Failed: \"" + path + "\" cannot be read (" + std::strerror(error) + ")";
+    return "Failed: \"" + path + "\" cannot be read (" + open_failure_reason(error) + ")";
 }

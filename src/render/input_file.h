@@ -10,7 +10,8 @@
 // Replaces bytes with the first limit bytes of the file (fewer when it is
 // shorter). Never reads more, so a huge file or a device cannot exhaust
 // memory. Returns 0, or the errno of the open or read that failed (a folder
-// gives EISDIR); bytes is then empty.
+// gives EISDIR), or open_regular_file's error for a named pipe, a device or
+// a socket, which is never waited on; bytes is then empty.
 int read_file_prefix(const char* path, size_t limit, std::vector<uint8_t>& bytes);
 
 // "Failed: "<path>" cannot be read (<reason>)", the start of the line a

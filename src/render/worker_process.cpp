@@ -1,6 +1,7 @@
 #include "render/worker_process.h"
 
 #include <pthread.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -29,9 +30,19 @@ bool read_exactly(int fd, void* data, size_t size) {
 }
 
 // A worker stopped by a signal leaves no temporary file and says nothing:
-// its job's text is the parent's to print.
+// its job's text is the parent's to print. It then ends by that signal
+// itself, so that the parent sees a worker killed, not one that exited.
 void on_worker_signal(int signo) {
     remove_partial_file();
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signo, &fallback, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signo);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signo);
     ::_exit(128 + signo);
 }
 

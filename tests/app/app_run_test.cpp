@@ -205,7 +205,7 @@ std::string zero_image(const std::string& dir) {
     return "zeros.smc";
 }
 
-const std::string kTryLater = "; try again when it has finished.\nPress ENTER to quit . . .\n";
+const std::string kTryLater = "; try again when it has ended.\nPress ENTER to quit . . .\n";
 
 // While another run holds the output folder, a second ends at once with one
 // line, before it makes or changes anything there: the other run's
@@ -222,8 +222,8 @@ TEST(OutputFolder, ASecondRunEndsAtOnceWhileAnotherHoldsIt) {
         std::vector<std::string> args;
         std::string line;
     } cases[] = {
-        {dir.path + "/out", {"../" + image}, "Another gfxrip run is writing into this folder"},
-        {dir.path, {"-o", "same", image}, "Another gfxrip run is writing into \"same\""},
+        {dir.path + "/out", {"../" + image}, "Another gfxrip run is using this folder"},
+        {dir.path, {"-o", "same", image}, "Another gfxrip run is using \"same\""},
     };
     for (const auto& c : cases) {
         const auto before = files_below(dir.path);
@@ -259,15 +259,18 @@ TEST(OutputFolder, AKilledHolderLeavesNoLock) {
     close(ready[0]);
 
     const ProgramRun refused = run_gfxrip(dir.path, {image});
-    EXPECT_NE(refused.output.find("\nAnother gfxrip run is writing into this folder" + kTryLater),
+    EXPECT_NE(refused.output.find("\nAnother gfxrip run is using this folder" + kTryLater),
               std::string::npos)
         << refused.output;
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
     const ProgramRun after = run_gfxrip(dir.path, {image});
     EXPECT_EQ(after.exit_status, 1);
-    EXPECT_NE(after.output.find("\nCannot make the folder \"GFX Files\": File exists\n"),
-              std::string::npos)
+    EXPECT_NE(
+        after.output.find(
+            "\nCannot make the folder \"GFX Files/Levels\": Not a directory (\"GFX Files\" is a\n"
+            "file)\n"),
+        std::string::npos)
         << after.output;
 }
 

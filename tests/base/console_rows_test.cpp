@@ -2,11 +2,16 @@
 #include "base/console_rows.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
 
 namespace {
+
+// Display widths are a UTF-8 locale's; the program takes its locale from
+// the environment the first time it measures.
+const bool kUtf8 = setenv("LC_ALL", "C.UTF-8", 1) == 0;
 
 struct WrapCase {
     const char* name;
@@ -28,6 +33,9 @@ TEST_P(WrapToColumns, BreaksAtTheLastBlankThatFits) {
 
 const std::string k80(80, 'x');
 const std::string kBlock = "\xE2\x96\x88";
+const std::string kNichi = "\xE6\x97\xA5";
+const std::string kJapanese =
+    "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE5\x90\x8D\xE5\x89\x8D";
 
 std::string blocks(int n) {
     std::string s;
@@ -49,6 +57,22 @@ INSTANTIATE_TEST_SUITE_P(
         // A character of three bytes takes one column.
         WrapCase{"CountsCharactersNotBytes", blocks(80), 80, {blocks(80)}},
         WrapCase{"CutsBetweenCharacters", blocks(5), 2, {blocks(2), blocks(2), blocks(1)}},
+        // Japanese takes two columns a character: "Nihongo no namae".
+        WrapCase{
+            "WideCharacters",
+            kJapanese,
+            5,
+            {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE8\xAA\x9E\xE3\x81\xAE", "\xE5\x90\x8D\xE5\x89\x8D"}},
+        WrapCase{"WideCharacterPastTheEdge",
+                 std::string(79, 'x') + kNichi,
+                 80,
+                 {std::string(79, 'x'), kNichi}},
+        WrapCase{"WiderThanTheRow", kNichi + kNichi, 1, {kNichi, kNichi}},
+        // e and a combining acute accent: one column.
+        WrapCase{"CombiningMark",
+                 std::string(79, 'x') + "e\xCC\x81",
+                 80,
+                 {std::string(79, 'x') + "e\xCC\x81"}},
         WrapCase{"LongPath",
                  "Cannot open \"/home/someone/a rather long folder name/and another one/"
                  "Donkey Kong Country (U) (V1.0) [!].smc\": No such file or directory",
@@ -96,6 +120,17 @@ TEST(ConsoleColumns, CountsAndCutsWholeCharacters) {
     EXPECT_EQ(last_columns("ab", 5), "ab");
     EXPECT_EQ(last_columns("x" + blocks(3), 2), blocks(2));
     EXPECT_EQ(last_columns("\xC3\xA9t\xC3\xA9", 2), "t\xC3\xA9");
+}
+
+// Text from outside is measured as a terminal shows it.
+TEST(DisplayColumns, WideCharactersTakeTwoColumnsAndMarksNone) {
+    ASSERT_TRUE(kUtf8);
+    EXPECT_EQ(display_columns("abc"), 3u);
+    EXPECT_EQ(display_columns(blocks(80)), 80u);
+    EXPECT_EQ(display_columns(kJapanese), 12u);
+    EXPECT_EQ(display_columns("e\xCC\x81"), 1u);
+    EXPECT_EQ(last_columns("ab" + kJapanese, 3), "\xE5\x89\x8D");
+    EXPECT_EQ(last_columns("ab" + kJapanese, 13), "b" + kJapanese);
 }
 
 }  // namespace

@@ -26,6 +26,17 @@ TEST(Printable, EscapesWhatCouldDriveATerminal) {
         {"\xC2\x9B"
          "2J \xC2\x80 \xC2\xA0",
          "\\u009b2J \\u0080 \xC2\xA0"},
+        // Shown raw, this name looks like "imagepng.smc"; then the first and
+        // last of each range of invisible controls.
+        {"image\xE2\x80\xAE"
+         "cms.gnp",
+         "image\\u202ecms.gnp"},
+        {"\xE2\x80\x8B\xE2\x80\x8F\xE2\x80\xAA\xE2\x81\xA6\xE2\x81\xA9",
+         "\\u200b\\u200f\\u202a\\u2066\\u2069"},
+        // Their neighbours are ordinary text: U+200A, U+2010, U+2029, U+202F,
+        // U+2065, U+206A.
+        {"\xE2\x80\x8A\xE2\x80\x90\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
+         "\xE2\x80\x8A\xE2\x80\x90\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA"},
         // Bytes that are not UTF-8: alone, cut short, overlong, a surrogate,
         // past U+10FFFF.
         {"\x9B"

@@ -70,10 +70,11 @@ TEST(BadImage, UnemulatedOpcodeWritesNoFileForTheFailedSets) {
 TEST(BadImage, OutputFolderBlockedByAPlainFile) {
     const ScenarioRun s = load_scenario("blocked_output");
     EXPECT_EQ(s.run.exit_status, 1);
-    EXPECT_EQ(s.run.output, std::string(kBanner) +
-                                "Creating sub-folders for storing extracted data . . .\n"
-                                "Cannot make the folder \"TIS Files\": File exists\n"
-                                "Press ENTER to quit . . .\n");
+    EXPECT_EQ(s.run.output,
+              std::string(kBanner) +
+                  "Creating sub-folders for storing extracted data . . .\n"
+                  "Cannot make the folder \"TIS Files\": a file by that name is in the way\n"
+                  "Press ENTER to quit . . .\n");
     EXPECT_EQ(read_file(scenario_folder("blocked_output") + "/TIS Files"), "in the way");
     EXPECT_FALSE(fs::exists(scenario_folder("blocked_output") + "/GFX Files/Levels/Jungles.GFX"));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "e2e/golden.h"
+#include "e2e/scenarios.h"
 #include "e2e/transcript_lines.h"
 #include "support/run_program.h"
 
@@ -79,6 +80,14 @@ const CommandLineCase kCases[] = {
          "Press ENTER to quit . . .\n",
      "",
      1},
+    // Shown raw, this name would read "imagepng.smc".
+    {"InvisibleControlsInTheImageName",
+     {"image\u202ecms.gnp"},
+     banner_naming("Cartridge image: \"image\\u202ecms.gnp\"") +
+         "Cannot open \"image\\u202ecms.gnp\": No such file or directory\n"
+         "Press ENTER to quit . . .\n",
+     "",
+     1},
     {"ControlCharactersInAnOption",
      {"--\x1b[2J"},
      "",
@@ -135,6 +144,40 @@ TEST_P(CommandLine, AnswersOnTheRightStreamAndCreatesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, ::testing::ValuesIn(kCases),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// An output folder that cannot be made says why, naming what is in the way,
+// and leaves no folder of its own behind: the exit status table says
+// nothing was touched.
+TEST(CommandLine, AnOutputFolderThatCannotBeMadeLeavesNothing) {
+    const std::string too_long(300, 'n');
+    const struct {
+        std::string folder;
+        std::string line;
+    } cases[] = {
+        {"sub/three.smc/out",
+         "Cannot use the output folder \"sub/three.smc/out\": Not a directory\n"
+         "(\"sub/three.smc\" is a file)"},
+        {"sub/three.smc",
+         "Cannot use the output folder \"sub/three.smc\": a file by that name is in the way"},
+        {"new/newer/" + too_long, "Cannot use the output folder\n\"new/newer/" +
+                                      too_long.substr(0, 69) + "\n" + too_long.substr(69, 80) +
+                                      "\n" + too_long.substr(149, 80) + "\n" +
+                                      too_long.substr(229) + "\": File\nname too long"},
+    };
+    for (const auto& c : cases) {
+        TempFolder dir;
+        write_file(dir.path + "/sub/three.smc", "abc");
+        fs::create_symlink(standin_image_path(), dir.path + "/" + kImageName);
+        const std::vector<std::string> before = entries_below(dir.path);
+        const ProgramRun run = run_gfxrip(dir.path, {"--yes", "-o", c.folder});
+        EXPECT_EQ(run.exit_status, 1);
+        const std::string tail = "\n" + c.line + "\nPress ENTER to quit . . .\n";
+        EXPECT_EQ(run.output.substr(run.output.size() - std::min(run.output.size(), tail.size())),
+                  tail)
+            << run.output;
+        EXPECT_EQ(entries_below(dir.path), before) << c.folder;
+    }
+}
 
 // The help text keeps to 80 columns like everything else the program prints.
 TEST(CommandLine, HelpFitsEightyColumns) {

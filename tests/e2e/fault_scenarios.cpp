@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "e2e/scenarios.h"
+#include "support/file_bytes.h"
 #include "support/process_group.h"
+#include "support/small_disk.h"
 
 namespace fs = std::filesystem;
 
@@ -40,6 +43,25 @@ std::string tree_state(const std::string& root) {
                  " " + std::to_string(info.st_ctim.tv_nsec) + "\n";
     }
     return state;
+}
+
+// The program run under strace, which logs the calls that put files on the
+// disk and rename them into place beside the folder ("strace.log"), with
+// -e options of the scenario's own (a failure injected). LeakSanitizer
+// cannot work under a tracer, so leaks are not looked for in this run.
+std::string under_strace(const std::string& folder, RunRequest& r,
+                         const std::string& options = "") {
+    if (std::system("strace -qq -o /dev/null true") != 0) return "strace cannot run here";
+    const std::string script = note_path(folder, "under-strace");
+    write_file(script,
+               "#!/bin/sh\nASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+               "exec strace -qq -f -y -o '" +
+                   note_path(folder, "strace.log") +
+                   "' -e trace=syncfs,fsync,rename,renameat,renameat2 " + options + " '" +
+                   GFXRIP_BINARY + "\' \"$@\"\n");
+    chmod(script.c_str(), 0755);
+    r.program = script;
+    return link_image(folder);
 }
 
 // On a terminal that takes colours, ENTER typed at the banner.
@@ -74,6 +96,9 @@ const std::vector<Scenario>& fault_scenarios() {
              fs::create_directories(folder + "/PAL Files/Levels/Jungles.PAL");
              fs::create_directories(folder + "/PAL Files/Levels/Mine Carts.PAL");
              fs::create_directories(folder + "/Resources/Palettes/Levels/Caves - Brown.png");
+             // And a link to nowhere where a group's folder would go.
+             fs::create_directories(folder + "/Resources/Palettes");
+             fs::create_symlink("nowhere", folder + "/Resources/Palettes/Service Stops");
              return link_image(folder);
          }},
         {"endless_device_as_a_palette",
@@ -173,6 +198,79 @@ const std::vector<Scenario>& fault_scenarios() {
          [](const std::string& folder, RunRequest& r) {
              r.args = {"-j", "3"};
              fs::create_directories(folder + "/Resources/Tilesets/Caves - Purple/0000.PNG");
+             return link_image(folder);
+         }},
+        // Inputs that would hold an open() or a read() for ever, which the
+        // README invites users to supply, or the image itself.
+        {"named_pipe_at_a_render_input",
+         [](const std::string& folder, RunRequest& r) {
+             r.args = {"-j", "2"};
+             r.seconds = 120;
+             fs::create_directories(folder + "/TIS Files");
+             mkfifo((folder + "/TIS Files/Water Corals.TIS").c_str(), 0600);
+             return link_image(folder);
+         }},
+        {"named_pipe_as_the_image",
+         [](const std::string& folder, RunRequest& r) {
+             r.seconds = 60;
+             mkfifo((folder + "/" + kImageName).c_str(), 0600);
+             return std::string();
+         }},
+        {"endless_device_as_the_image",
+         [](const std::string& folder, RunRequest& r) {
+             r.seconds = 60;
+             fs::create_symlink("/dev/zero", folder + "/" + kImageName);
+             return std::string();
+         }},
+        // Over the clean run's tree and record, a second run stopped while it
+        // draws: the first run's record must not outlive it.
+        {"rerun_stopped_during_rendering",
+         [](const std::string& folder, RunRequest& r) {
+             fs::copy(clean_run_root(), folder, fs::copy_options::recursive);
+             r.args = {"-j", "1"};
+             r.trigger = {"Caves, Brown . . .", SIGTERM};
+             return link_image(folder);
+         },
+         "clean_c"},
+        // A folder where each record file would go: the other says so.
+        {"folder_in_place_of_the_manifest",
+         [](const std::string& folder, RunRequest&) {
+             fs::create_directories(folder + "/manifest.json");
+             return link_image(folder);
+         }},
+        {"folder_in_place_of_the_page",
+         [](const std::string& folder, RunRequest&) {
+             fs::create_directories(folder + "/index.html");
+             return link_image(folder);
+         }},
+        // Resources on a file system of its own: both are flushed before the
+        // manifest is renamed into place.
+        {"resources_on_another_file_system",
+         [](const std::string& folder, RunRequest& r) {
+             const std::string skip = mount_small_disk(folder + "/Resources", "size=48m");
+             return skip.empty() ? under_strace(folder, r) : skip;
+         },
+         "", "size=16m"},
+        {"flush_fails",
+         [](const std::string& folder, RunRequest& r) {
+             return under_strace(folder, r, "-e inject=syncfs:error=EIO");
+         }},
+        // The second fsync is of the manifest's folder, after its rename.
+        {"manifest_folder_flush_fails",
+         [](const std::string& folder, RunRequest& r) {
+             return under_strace(folder, r, "-e inject=fsync:error=EIO:when=2");
+         }},
+        // kill of a worker while it draws, as a user or a system would.
+        {"worker_terminated_while_drawing",
+         [](const std::string& folder, RunRequest& r) {
+             r.args = {"-j", "2"};
+             r.trigger.after = "Jungles . . .";
+             r.trigger.act = [](const std::string&, pid_t group) {
+                 usleep(100'000);
+                 std::vector<pid_t> workers = processes_in_group(group);
+                 workers.erase(std::remove(workers.begin(), workers.end(), group), workers.end());
+                 if (!workers.empty()) kill(workers.front(), SIGTERM);
+             };
              return link_image(folder);
          }},
         {"console_full",

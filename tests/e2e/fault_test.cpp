@@ -5,6 +5,7 @@
 // file of its own (golden/faults/<scenario>.out and .err).
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -202,9 +203,13 @@ const std::vector<FaultCase>& fault_cases() {
                  EXPECT_EQ(palette["gpl"], "Resources/Palettes/Levels/Caves - Brown.gpl");
                  EXPECT_FALSE(palette.contains("png"));
              }
-             EXPECT_EQ(statuses,
-                       (std::map<std::string, int>{{"ok", 3}, {"failed", 1}, {"skipped", 36}}));
-             EXPECT_EQ(m["summary"]["jobs_failed"], 3);
+             // Only the palettes that could not be written fail; the others
+             // are exported all the same.
+             EXPECT_EQ(statuses, (std::map<std::string, int>{{"ok", 36}, {"failed", 4}}));
+             EXPECT_EQ(m["summary"]["jobs_failed"], 6);
+             EXPECT_EQ(m["palettes"][38]["message"],
+                       "Failed: the folder \"Resources/Palettes/Service Stops\" could not be made "
+                       "(a symbolic link by that name is in the way).");
              EXPECT_EQ(m["summary"]["files_written"], regular_files(dir));
              const std::string page = read_file(dir + "/index.html");
              EXPECT_NE(page.find("<b>Palette PAL Files/Levels/Caves - Brown.PAL</b>: <span "
@@ -212,21 +217,11 @@ const std::vector<FaultCase>& fault_cases() {
                                  "Caves - Brown.png&quot; could not be written (Is a "
                                  "directory).</span>"),
                        std::string::npos);
-             EXPECT_NE(page.find("<b>36 more palettes</b>"), std::string::npos);
          }},
-        {"endless_device_as_a_palette", 0, true, false,
+        // The device is never read: the set drawn from it fails at once.
+        {"endless_device_as_a_palette", 1, true, false,
          [](const std::string& dir, const ProgramRun& run) {
-             // Every colour word is 0: black, and transparent for colour 0.
-             for (int n = 0; n < 231; n += 23) {
-                 char name[64];
-                 std::snprintf(name, sizeof name, "/Resources/Tilesets/Mine Carts/%04d.PNG", n);
-                 const std::vector<uint8_t> rgba = read_png_rgba(dir + name);
-                 ASSERT_EQ(rgba.size(), 32u * 32 * 4) << name;
-                 for (size_t i = 0; i < rgba.size(); i += 4) {
-                     ASSERT_EQ(rgba[i] | rgba[i + 1] | rgba[i + 2], 0) << name;
-                     ASSERT_TRUE(rgba[i + 3] == 0 || rgba[i + 3] == 255) << name;
-                 }
-             }
+             EXPECT_TRUE(file_names_below(dir + "/Resources/Tilesets/Mine Carts").empty());
 #if defined(GFXRIP_SANITIZED)
              const long bound_kib = 1L << 20;  // the sanitizer's own shadow memory
 #else
@@ -330,8 +325,8 @@ const std::vector<FaultCase>& fault_cases() {
              const std::string second = note(dir, "second-run");
              EXPECT_EQ(second.rfind("stopped\n1\nuntouched\ngfxrip: pulls", 0), 0u) << second;
              EXPECT_TRUE(ends_with(second,
-                                   "\nAnother gfxrip run is writing into this folder; try again "
-                                   "when it has finished.\nPress ENTER to quit . . .\n"))
+                                   "\nAnother gfxrip run is using this folder; try again "
+                                   "when it has ended.\nPress ENTER to quit . . .\n"))
                  << second;
              for (const char* folder : {"PAL Files", "TIS Files"}) {
                  EXPECT_TRUE(files_below(dir + "/" + folder) ==
@@ -357,6 +352,124 @@ const std::vector<FaultCase>& fault_cases() {
                  EXPECT_EQ(file_names_below(dir + "/Resources/Tilesets/" + set).size(), images)
                      << set;
              }
+         }},
+        // Ended in bounded time (the fixture's deadline), each set drawn
+        // from the pipe failed with what it is.
+        {"named_pipe_at_a_render_input", 1, true, false,
+         [](const std::string& dir, const ProgramRun&) {
+             const json m = manifest_of(dir);
+             ASSERT_TRUE(m.is_object());
+             int failed = 0;
+             for (const json& set : m["tile_sets"]) {
+                 if (set["status"] != "failed") continue;
+                 ++failed;
+                 EXPECT_EQ(set["message"],
+                           "Failed: \"TIS Files/Water Corals.TIS\" cannot be read (it is a named "
+                           "pipe, not a file), no images written.");
+             }
+             EXPECT_EQ(failed, 4);
+         }},
+        {"named_pipe_as_the_image", 1, true, false, [](const std::string&, const ProgramRun&) {}},
+        {"endless_device_as_the_image", 1, true, false,
+         [](const std::string&, const ProgramRun&) {}},
+        // The first run's record went before the first file was replaced.
+        {"rerun_stopped_during_rendering", 143, false, false,
+         [](const std::string& dir, const ProgramRun& run) {
+             EXPECT_NE(run.output.find("Caves, Brown . . ."), std::string::npos);
+             EXPECT_FALSE(fs::exists(dir + "/manifest.json"));
+             EXPECT_FALSE(fs::exists(dir + "/index.html"));
+             EXPECT_TRUE(fs::exists(dir + "/Resources/Tilesets/Jungles/0585.PNG"));
+         }},
+        // Without its manifest the page claims nothing and links nothing.
+        {"folder_in_place_of_the_manifest", 1, true, false,
+         [](const std::string& dir, const ProgramRun&) {
+             const std::string page = read_file(dir + "/index.html");
+             EXPECT_EQ(page.find("Everything was extracted"), std::string::npos);
+             EXPECT_EQ(page.find("href=\"manifest.json\""), std::string::npos);
+             EXPECT_NE(page.find("<p class=\"verdict failed\">Failed: &quot;manifest.json&quot; "
+                                 "could not be written (Is a directory). Without it this page is "
+                                 "the only record of the run.</p>"),
+                       std::string::npos);
+         }},
+        // Without its page the manifest says so, and counts what is there.
+        {"folder_in_place_of_the_page", 1, true, false,
+         [](const std::string& dir, const ProgramRun&) {
+             const json m = manifest_of(dir);
+             ASSERT_TRUE(m.is_object());
+             EXPECT_EQ(m["overview_page"],
+                       (json{{"file", "index.html"},
+                             {"status", "failed"},
+                             {"message",
+                              "Failed: \"index.html\" could not be written (Is a directory)."}}));
+             EXPECT_EQ(m["summary"]["files_written"], regular_files(dir));
+         }},
+        // Both file systems flushed, each once, before the manifest is
+        // renamed into place.
+        {"resources_on_another_file_system", 0, false, false,
+         [](const std::string& dir, const ProgramRun&) {
+             const std::string log = read_file(note_path(dir, "strace.log"));
+             std::vector<std::string> flushed;
+             bool renamed = false;
+             size_t start = 0;
+             for (size_t end; (end = log.find('\n', start)) != std::string::npos; start = end + 1) {
+                 const std::string line = log.substr(start, end - start);
+                 if (line.find("rename") != std::string::npos &&
+                     line.find("\"manifest.json\"") != std::string::npos) {
+                     renamed = true;
+                     break;
+                 }
+                 const size_t call = line.find("syncfs(");
+                 if (call == std::string::npos) continue;
+                 const size_t open = line.find('<', call), close = line.find(">)", call);
+                 flushed.push_back(line.substr(open + 1, close - open - 1));
+             }
+             EXPECT_TRUE(renamed) << log;
+             // One folder of each file system, whichever it was.
+             const auto device = [](const std::string& path) {
+                 struct stat info {};
+                 return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_dev) : -1L;
+             };
+             std::vector<long> devices;
+             for (const std::string& path : flushed) devices.push_back(device(path));
+             std::sort(devices.begin(), devices.end());
+             std::vector<long> expected = {device(dir), device(dir + "/Resources")};
+             std::sort(expected.begin(), expected.end());
+             EXPECT_NE(expected[0], expected[1]) << "Resources is no file system of its own";
+             EXPECT_EQ(devices, expected) << log;
+         }},
+        // A flush that fails is a failed run, with its reason, and the page
+        // claims no success.
+        {"flush_fails", 1, true, false,
+         [](const std::string& dir, const ProgramRun&) {
+             EXPECT_FALSE(fs::exists(dir + "/manifest.json"));
+             const std::string page = read_file(dir + "/index.html");
+             EXPECT_EQ(page.find("Everything was extracted"), std::string::npos);
+             EXPECT_NE(page.find("could not be put on the disk (Input/output error)"),
+                       std::string::npos);
+         }},
+        // The manifest is on the disk; only its folder's flush failed.
+        {"manifest_folder_flush_fails", 1, true, false,
+         [](const std::string& dir, const ProgramRun&) {
+             EXPECT_TRUE(manifest_of(dir).is_object());
+             EXPECT_NE(read_file(dir + "/index.html").find("Everything was extracted"),
+                       std::string::npos);
+         }},
+        {"worker_terminated_while_drawing", 1, false, false,
+         [](const std::string& dir, const ProgramRun&) {
+             const json m = manifest_of(dir);
+             ASSERT_TRUE(m.is_object());
+             int lost = 0;
+             for (const json& set : m["tile_sets"]) {
+                 if (set["status"] != "failed") continue;
+                 ++lost;
+                 EXPECT_EQ(set["message"].get<std::string>().rfind(
+                               "Failed: the worker drawing this set ended unexpectedly (killed by "
+                               "signal 15)",
+                               0),
+                           0u)
+                     << set["message"];
+             }
+             EXPECT_EQ(lost, 1);
          }},
         {"console_full", 1, false, true,
          [](const std::string& dir, const ProgramRun&) { same_extracted_files_as_expected(dir); }},

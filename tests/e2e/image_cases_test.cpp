@@ -63,9 +63,11 @@ TEST_P(ImageCheck, PrintsOneLineAndStopsOrGoesOn) {
             EXPECT_TRUE(fs::is_regular_file(folder + "/TIS Files/Jungles.TIS"));
             break;
         case After::ReachesTheTree:
-            EXPECT_EQ(s.run.output, head +
-                                        "Cannot make the folder \"GFX Files\": File exists\n"
-                                        "Press ENTER to quit . . .\n");
+            EXPECT_EQ(s.run.output,
+                      head +
+                          "Cannot make the folder \"GFX Files/Levels\": Not a directory "
+                          "(\"GFX Files\" is a\nfile)\n"
+                          "Press ENTER to quit . . .\n");
             EXPECT_EQ(s.run.exit_status, 1);
             break;
         case After::Stops: {

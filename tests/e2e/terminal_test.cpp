@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -128,6 +131,54 @@ TEST_P(Terminal, EveryRowStartsWhereTheTextMeansItTo) {
         const std::string got = i < rows.size() ? rows[i] : "(none)";
         const std::string want = i < expected.size() ? expected[i] : "(none)";
         ASSERT_EQ(got, want) << "row " << i + 1 << " at " << columns << " columns";
+    }
+}
+
+// An image named in Japanese, two columns a character, that is not there:
+// the banner keeps the end of the name within 80 columns, and the line that
+// says it cannot be opened wraps by the columns the terminal gives it. The
+// pane's wrapped rows are joined (-J), so a row too wide shows whole.
+TEST(WideCharacters, KeepEveryRowWithinEightyColumns) {
+    const std::string katakana =
+        "\u30c9\u30f3\u30ad\u30fc\u30b3\u30f3\u30b0\u30ab\u30f3\u30c8\u30ea\u30fc";
+    const std::string name = katakana + katakana + katakana + ".smc";  // 76 columns
+    TempFolder dir;
+    std::string command =
+        "cd " + shell_quoted(dir.path) + " && env -i PATH=/usr/bin:/bin LC_ALL=C.UTF-8 TERM=screen";
+    for (const char* variable : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(variable))
+            command += " " + shell_quoted(std::string(variable) + "=" + value);
+    }
+    command += " " + shell_quoted(GFXRIP_BINARY) + " --yes " + shell_quoted(name) +
+               "; echo \"[exit $?]\"; sleep 600";
+    Tmux tmux(dir.path);
+    bool started = false;
+    tmux.run({"new-session", "-d", "-s", "t", "-x", "80", "-y", "50", command}, &started);
+    ASSERT_TRUE(started) << "tmux could not start a session (is tmux installed?)";
+    ASSERT_TRUE(tmux.wait_for_row("[exit 1]", 60));
+
+    std::vector<std::string> rows =
+        lines_of(tmux.run({"capture-pane", "-p", "-J", "-S", "-", "-t", "t"}));
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    // The last 27 characters of the name, 58 columns, after "..."
+    const std::string banner =
+        "Cartridge image: \"...\u30c8\u30ea\u30fc" + katakana + katakana + ".smc\"";
+    const std::vector<std::string> expected = {
+        "Cannot open",
+        "\"" + name + "\":",  // 80 columns with the blank after it
+        "No such file or directory",
+        "Press ENTER to quit . . .",
+    };
+    const auto at = std::find(rows.begin(), rows.end(), banner);
+    ASSERT_NE(at, rows.end()) << "no banner row of the name's end";
+    const auto cannot = std::find(rows.begin(), rows.end(), expected[0]);
+    ASSERT_LE(rows.end() - cannot, static_cast<long>(expected.size() + 1));
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), cannot)) << *cannot;
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    for (const std::string& row : rows) {
+        std::wstring wide(row.size(), L'\0');
+        wide.resize(std::mbstowcs(wide.data(), row.c_str(), wide.size()));
+        EXPECT_LE(wcswidth(wide.c_str(), wide.size()), 80) << row;
     }
 }
 

@@ -85,10 +85,10 @@ TEST_F(GraphicsSheetsTest, EveryWholeTileInItsCellInGreysByIndex) {
 }
 
 // A file that cannot be read is named and left out; one without a whole
-// tile has nothing to show and is skipped; the first folder or file that
-// cannot be made or written ends the export, as on a full disk the rest
-// would fail the same way. Each set without a sheet is in failed, for the
-// record, with the files of it that were written.
+// tile has nothing to show and is skipped; a folder or file that cannot be
+// made or written fails its set alone (only a full disk ends the export).
+// Each set without a sheet is in failed, for the record, with the files of
+// it that were written.
 TEST_F(GraphicsSheetsTest, WhatCannotBeShownIsNamedOrLeftOut) {
     fs::create_directories("GFX Files/Levels");
     fs::create_directories("GFX Files/Enemies");
@@ -106,10 +106,11 @@ TEST_F(GraphicsSheetsTest, WhatCannotBeShownIsNamedOrLeftOut) {
     const std::string unreadable =
         "Failed: \"GFX Files/Map/Folder.GFX\" cannot be read (Is a directory), no tile sheet "
         "written.";
+    const std::string through_a_file =
+        "Failed: the folder \"Resources/Tiles\" could not be made (Not a directory "
+        "(\"Resources\" is a file)).";
     EXPECT_EQ(sheets.problems,
-              (std::vector<std::string>{unreadable,
-                                        "Failed: the folder \"Resources\" could not be made (File "
-                                        "exists); 0 of 4 tile sheets written."}));
+              (std::vector<std::string>{unreadable, through_a_file, through_a_file}));
     const struct {
         const char* set;
         bool tried;
@@ -119,8 +120,8 @@ TEST_F(GraphicsSheetsTest, WhatCannotBeShownIsNamedOrLeftOut) {
         {"Short", false,
          "Skipped: \"GFX Files/Levels/Short.GFX\" holds no whole 8x8 tile, no tile sheet "
          "written."},
-        {"Jungles", true, "Failed: the folder \"Resources\" could not be made (File exists)."},
-        {"Third", false, "Skipped: the export ended at an earlier file that could not be written."},
+        {"Jungles", true, through_a_file},
+        {"Third", true, through_a_file},
     };
     ASSERT_EQ(sheets.failed.size(), std::size(want));
     for (size_t i = 0; i < std::size(want); ++i) {
@@ -134,21 +135,19 @@ TEST_F(GraphicsSheetsTest, WhatCannotBeShownIsNamedOrLeftOut) {
     fs::create_directories("Resources/Tiles/Enemies/Third.tsx");  // a folder in the way
     sheets = export_graphics_sheets({"GFX Files/Levels/Jungles.GFX", "GFX Files/Enemies/Third.GFX",
                                      "GFX Files/Enemies/Millstones.GFX"});
-    ASSERT_EQ(sheets.written.size(), 1u);
+    ASSERT_EQ(sheets.written.size(), 2u);
     EXPECT_EQ(sheets.written[0].tsx, "Resources/Tiles/Levels/Jungles.tsx");
+    EXPECT_EQ(sheets.written[1].tsx, "Resources/Tiles/Enemies/Millstones.tsx");
     EXPECT_EQ(sheets.problems,
               std::vector<std::string>{"Failed: \"Resources/Tiles/Enemies/Third.tsx\" could not "
-                                       "be written (Is a directory); 1 of 3 tile sheets "
-                                       "written."});
-    ASSERT_EQ(sheets.failed.size(), 2u);
+                                       "be written (Is a directory)."});
+    ASSERT_EQ(sheets.failed.size(), 1u);
     EXPECT_EQ(sheets.failed[0].paths.set, "Third");
     EXPECT_EQ(sheets.failed[0].files_written,
               std::vector<std::string>{"Resources/Tiles/Enemies/Third.png"})
         << "the sheet is there, its tileset is not";
     EXPECT_TRUE(fs::is_regular_file("Resources/Tiles/Enemies/Third.png"));
-    EXPECT_EQ(sheets.failed[1].paths.set, "Millstones");
-    EXPECT_FALSE(sheets.failed[1].tried);
-    EXPECT_FALSE(fs::exists("Resources/Tiles/Enemies/Millstones.png"));
+    EXPECT_TRUE(fs::is_regular_file("Resources/Tiles/Enemies/Millstones.png"));
 }
 
 TEST(GraphicsSheetPaths, TheFolderUnderGfxFilesKeepsItsName) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "render/export_run.h"
 #include "render/render_test_support.h"
 #include "render/tile_fixture.h"
 
@@ -75,9 +76,9 @@ TEST_F(PaletteExportsTest, GimpJascAndAdobePalettesAndSwatchOfEveryColour) {
     }
 }
 
-// The first file that cannot be written ends the export: on a full disk
-// every other would fail the same way.
-TEST_F(PaletteExportsTest, AFileThatCannotBeWrittenIsNamedAndEndsTheExport) {
+// A file that cannot be written (a folder in its place) fails its palette
+// alone: the others are exported all the same.
+TEST_F(PaletteExportsTest, AFileThatCannotBeWrittenFailsItsPaletteAlone) {
     fs::copy_file("PAL Files/Levels/Fixture.PAL", "PAL Files/Levels/Second.PAL");
     fs::create_directories("PAL Files/Map Screen");
     fs::copy_file("PAL Files/Levels/Fixture.PAL", "PAL Files/Map Screen/Third.PAL");
@@ -85,16 +86,15 @@ TEST_F(PaletteExportsTest, AFileThatCannotBeWrittenIsNamedAndEndsTheExport) {
     const PaletteExports exports =
         export_palettes({"PAL Files/Levels/Fixture.PAL", "PAL Files/Levels/Second.PAL",
                          "PAL Files/Map Screen/Third.PAL"});
-    ASSERT_EQ(exports.written.size(), 1u);
+    ASSERT_EQ(exports.written.size(), 2u);
     EXPECT_EQ(exports.written[0].pal, "PAL Files/Levels/Fixture.PAL");
+    EXPECT_EQ(exports.written[1].pal, "PAL Files/Map Screen/Third.PAL");
+    EXPECT_TRUE(fs::is_regular_file("Resources/Palettes/Map Screen/Third.png"));
     EXPECT_EQ(exports.problems,
               std::vector<std::string>{"Failed: \"Resources/Palettes/Levels/Second.png\" could "
-                                       "not be written (Is a directory); 1 of 3 palettes "
-                                       "exported."});
-    EXPECT_FALSE(fs::exists("Resources/Palettes/Map Screen"));
-    // For the record: the failed palette with the file it did write, and
-    // the one the export did not reach.
-    ASSERT_EQ(exports.failed.size(), 2u);
+                                       "not be written (Is a directory)."});
+    // For the record: the failed palette with the files it did write.
+    ASSERT_EQ(exports.failed.size(), 1u);
     EXPECT_EQ(exports.failed[0].paths.pal, "PAL Files/Levels/Second.PAL");
     EXPECT_TRUE(exports.failed[0].tried);
     EXPECT_EQ(exports.failed[0].message,
@@ -105,13 +105,10 @@ TEST_F(PaletteExportsTest, AFileThatCannotBeWrittenIsNamedAndEndsTheExport) {
                                         "Resources/Palettes/Levels/Second.pal",
                                         "Resources/Palettes/Levels/Second.act"}));
     EXPECT_TRUE(fs::is_regular_file("Resources/Palettes/Levels/Second.gpl"));
-    EXPECT_EQ(exports.failed[1].paths.pal, "PAL Files/Map Screen/Third.PAL");
-    EXPECT_FALSE(exports.failed[1].tried);
-    EXPECT_TRUE(exports.failed[1].files_written.empty());
 }
 
-// A group's folder that cannot be made fails its first palette with the
-// folder's own reason, and ends the export as a file would.
+// A group's folder that cannot be made fails its palettes with the
+// folder's own reason, saying what is in the way.
 TEST_F(PaletteExportsTest, AGroupFolderThatCannotBeMadeIsNamed) {
     fs::create_directories("PAL Files/Map Screen");
     fs::copy_file("PAL Files/Levels/Fixture.PAL", "PAL Files/Map Screen/Third.PAL");
@@ -121,7 +118,7 @@ TEST_F(PaletteExportsTest, AGroupFolderThatCannotBeMadeIsNamed) {
     ASSERT_EQ(exports.written.size(), 1u);
     EXPECT_EQ(exports.problems,
               std::vector<std::string>{"Failed: the folder \"Resources/Palettes/Map Screen\" could "
-                                       "not be made (File exists); 1 of 2 palettes exported."});
+                                       "not be made (a file by that name is in the way)."});
     ASSERT_EQ(exports.failed.size(), 1u);
     EXPECT_TRUE(exports.failed[0].tried);
     EXPECT_TRUE(exports.failed[0].files_written.empty());
@@ -156,6 +153,36 @@ TEST(PaletteExportPaths, TheFolderUnderPalFilesKeepsItsName) {
     ASSERT_TRUE(palette_export_paths("PAL Files/Map Screen/Kongo Jungle 1.PAL", paths));
     EXPECT_EQ(paths.jasc, "Resources/Palettes/Map Screen/Kongo Jungle 1.pal");
     EXPECT_EQ(paths.act, "Resources/Palettes/Map Screen/Kongo Jungle 1.act");
+}
+
+// Only a full disk or quota ends the exports early, as every one after it
+// would fail the same way; any other failure is its export's alone.
+TEST(RunExports, OnlyAFullDiskEndsTheRun) {
+    const std::vector<std::string> sources = {"a", "b", "c", "d"};
+    const Exports<std::string> exports = run_exports<std::string>(
+        sources,
+        [](const std::string& source, std::string& paths) {
+            paths = source;
+            return true;
+        },
+        "things exported",
+        [](std::string& paths) -> ExportEnd {
+            if (paths == "b") return {ExportOutcome::NotWritten, "Failed: b (Is a directory)", {}};
+            if (paths == "c") {
+                return {ExportOutcome::NoRoom, "Failed: c (No space left on device)", {"c.gpl"}};
+            }
+            return {ExportOutcome::Written, "", {}};
+        });
+    EXPECT_EQ(exports.written, std::vector<std::string>{"a"});
+    EXPECT_EQ(
+        exports.problems,
+        (std::vector<std::string>{"Failed: b (Is a directory).",
+                                  "Failed: c (No space left on device); 1 of 4 things exported."}));
+    ASSERT_EQ(exports.failed.size(), 3u);
+    EXPECT_TRUE(exports.failed[0].tried);
+    EXPECT_EQ(exports.failed[1].files_written, std::vector<std::string>{"c.gpl"});
+    EXPECT_EQ(exports.failed[2].paths, "d");
+    EXPECT_FALSE(exports.failed[2].tried);
 }
 
 }  // namespace

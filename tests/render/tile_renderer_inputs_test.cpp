@@ -1,6 +1,10 @@
-// GENERATE_TILES when its input files are missing, unreadable, short,
-// endless or not extracted in this run, or when its images cannot be written.
+// GENERATE_TILES when its input files are missing, unreadable, short, not
+// files (a pipe, a device, a socket) or not extracted in this run, or when its images cannot be
+// written.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -94,6 +98,26 @@ void folder_in_place(const std::string& path) {
     fs::create_directory(path);
 }
 void leave_as_is(const std::string&) {}
+// What is never read, however long it would give bytes or keep a reader
+// waiting: a named pipe with no writer, an endless device, a socket.
+void named_pipe_in_place(const std::string& path) {
+    fs::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+}
+void device_in_place(const std::string& path) {
+    fs::remove(path);
+    fs::create_symlink("/dev/zero", path);
+}
+void socket_in_place(const std::string& path) {
+    fs::remove(path);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    path.copy(address.sun_path, path.size());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(fd);
+}
 
 constexpr char kMissing[] = "  Skipped: \"%s\" is missing, no images written.";
 constexpr char kFolder[] = "  Failed: \"%s\" cannot be read (Is a directory), no images written.";
@@ -107,6 +131,13 @@ const ProblemCase kProblemCases[] = {
     {"TIS_folder", Input::Tis, folder_in_place, false, TileSetOutcome::Failed, kFolder},
     {"GFX_folder", Input::Gfx, folder_in_place, false, TileSetOutcome::Failed, kFolder},
     {"PAL_folder", Input::Pal, folder_in_place, false, TileSetOutcome::Failed, kFolder},
+    {"TIS_named_pipe", Input::Tis, named_pipe_in_place, false, TileSetOutcome::Failed,
+     "  Failed: \"%s\" cannot be read (it is a named pipe, not a file), no images written."},
+    {"GFX_endless_device", Input::Gfx, device_in_place, false, TileSetOutcome::Failed,
+     "  Failed: \"%s\" cannot be read (it is a character device, not a file), no images "
+     "written."},
+    {"PAL_socket", Input::Pal, socket_in_place, false, TileSetOutcome::Failed,
+     "  Failed: \"%s\" cannot be read (it is a socket, not a file), no images written."},
     // A file this run failed to write may hold an older run's bytes.
     {"GFX_not_extracted_but_present", Input::Gfx, leave_as_is, true, TileSetOutcome::Skipped,
      kNotExtracted},
@@ -204,53 +235,6 @@ TEST_P(ShortInputTest, MissingBytesReadAsZeroAndOneLineSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(EachFile, ShortInputTest, testing::ValuesIn(kShortCases),
                          [](const testing::TestParamInfo<ShortCase>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
-
-// An endless input (a device) is read only as far as the job needs: the job
-// draws from those zero bytes and says nothing more.
-struct EndlessCase {
-    const char* name;
-    Input input;
-    void (*as_zeros)(TileSet&);
-};
-
-const EndlessCase kEndlessCases[] = {
-    {"TIS", Input::Tis,
-     [](TileSet& s) {
-         for (LevelTile& t : s.level_tiles) t = LevelTile{};
-     }},
-    {"GFX", Input::Gfx,
-     [](TileSet& s) {
-         for (Picture& p : s.pictures) p = Picture{};
-     }},
-    {"PAL", Input::Pal,
-     [](TileSet& s) {
-         for (Rgb5& c : s.colours) c = Rgb5{0, 0, 0};
-     }},
-};
-
-void PrintTo(const EndlessCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class EndlessInputTest : public InputsTest, public testing::WithParamInterface<EndlessCase> {};
-
-TEST_P(EndlessInputTest, ReadsOnlyTheZeroBytesItNeeds) {
-    const EndlessCase& c = GetParam();
-    const std::string path = path_of(files, c.input);
-    fs::remove(path);
-    fs::create_symlink("/dev/zero", path);
-    c.as_zeros(set);
-
-    const Job job = render(2, out);
-    EXPECT_EQ(job.printed, "Fixture . . . 3 images\n");
-    EXPECT_EQ(job.result.outcome, TileSetOutcome::Rendered);
-    expect_images_as_modelled();
-}
-
-INSTANTIATE_TEST_SUITE_P(EachFile, EndlessInputTest, testing::ValuesIn(kEndlessCases),
-                         [](const testing::TestParamInfo<EndlessCase>& param_info) {
                              return std::string(param_info.param.name);
                          });
 
