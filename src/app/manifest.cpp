@@ -191,3 +191,55 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
 std::string manifest_text(const Manifest& manifest) {
     return manifest.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
+
+void record_tile_maps(Manifest& manifest, const TileMaps& maps) {
+    Manifest records = Manifest::array();
+    long ok = 0, failed = 0, skipped = 0, files = 0;
+    for (const TileMapExport& map : maps.written) {
+        records.push_back({{"name", map.name},
+                           {"tis", map.tis},
+                           {"gfx", map.gfx},
+                           {"pal", map.pal},
+                           {"tmx", map.tmx},
+                           {"tsx", map.tsx},
+                           {"png", map.png},
+                           {"status", "ok"},
+                           {"message", ""}});
+        ++ok;
+        files += 3;
+    }
+    for (const TileMapFailure& failure : maps.failed) {
+        Manifest record = {{"name", failure.paths.name},
+                           {"tis", failure.paths.tis},
+                           {"gfx", failure.paths.gfx},
+                           {"pal", failure.paths.pal}};
+        for (const std::string& file : failure.files_written) {
+            record[file == failure.paths.tmx   ? "tmx"
+                   : file == failure.paths.tsx ? "tsx"
+                                               : "png"] = file;
+        }
+        record["status"] = failure.tried ? "failed" : "skipped";
+        record["message"] = failure.message;
+        records.push_back(record);
+        ++(failure.tried ? failed : skipped);
+        files += static_cast<long>(failure.files_written.size());
+    }
+    // Which palettes each graphics set is drawn in, with its sheet in them.
+    for (Manifest& sheet : manifest["tile_sheets"]) {
+        Manifest palettes = Manifest::array();
+        for (const TileMapExport& map : maps.written) {
+            if (map.gfx == sheet["gfx"]) palettes.push_back({{"pal", map.pal}, {"png", map.png}});
+        }
+        sheet["palettes"] = palettes;
+    }
+    // The summary stays last: taken out, counted, and put back after the maps.
+    Manifest summary = manifest["summary"];
+    manifest.erase("summary");
+    manifest["tile_maps"] = records;
+    summary["jobs_ok"] = summary["jobs_ok"].get<long>() + ok;
+    summary["jobs_failed"] = summary["jobs_failed"].get<long>() + failed;
+    summary["jobs_skipped"] = summary["jobs_skipped"].get<long>() + skipped;
+    summary["files_written"] = summary["files_written"].get<long>() + files;
+    summary["everything_extracted"] = summary["jobs_failed"].get<long>() == 0;
+    manifest["summary"] = summary;
+}

@@ -9,6 +9,7 @@
 #include "extract/catalogue.h"
 #include "render/graphics_sheets.h"
 #include "render/palette_exports.h"
+#include "render/tile_maps.h"
 #include "render/tileset_catalogue.h"
 
 // Keys stay in the order they are written, so the file reads top down.
@@ -29,6 +30,12 @@ std::string crc32_text(uint32_t crc);
 Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extracted,
                        const RenderReport& rendered, const PaletteExports& palettes,
                        const GraphicsSheets& tile_sheets, int extra_files);
+
+// Adds the Tiled maps to a manifest: a "tile_maps" record each, with its
+// map, tileset and coloured tile sheet; under each of "tile_sheets", the
+// palettes its set was drawn in ("palettes", each with its coloured tile
+// sheet); and the maps in the summary's counts, as jobs.
+void record_tile_maps(Manifest& manifest, const TileMaps& maps);
 
 // The manifest as the file holds it: indented, ending with a line break.
 // Bytes that are not UTF-8 (in a path, say) become U+FFFD.

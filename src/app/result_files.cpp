@@ -14,6 +14,7 @@
 #include "base/whole_file.h"
 #include "render/graphics_sheets.h"
 #include "render/palette_exports.h"
+#include "render/tile_maps.h"
 
 namespace {
 
@@ -46,6 +47,9 @@ std::vector<std::string> folders_named(const Manifest& manifest) {
     }
     for (const Manifest& palette : manifest["palettes"]) {
         for (const char* key : {"gpl", "png", "jasc", "act"}) add(palette, key);
+    }
+    for (const Manifest& map : manifest["tile_maps"]) {
+        for (const char* key : {"tmx", "tsx", "png"}) add(map, key);
     }
     return {folders.begin(), folders.end()};
 }
@@ -106,10 +110,27 @@ ResultFiles write_result_files(const ImageIdentity& image, const ExtractionRepor
     for (const GraphicsSheetFailure& failure : tile_sheets.failed) {
         if (failure.tried) ++files.exports_failed;
     }
+    std::vector<std::string> rendered_folders;
+    for (size_t i = 0; i < rendered.jobs.size() && i < TILESET_JOB_COUNT; ++i) {
+        if (rendered.jobs[i].outcome == TileSetOutcome::Rendered) {
+            rendered_folders.emplace_back(TILESET_CATALOGUE[i].sz_imagefolder);
+        }
+    }
+    const TileMaps maps = export_tile_maps(rendered_folders);
+    files.problems.insert(files.problems.end(), maps.problems.begin(), maps.problems.end());
+    for (const TileMapFailure& failure : maps.failed) {
+        if (failure.tried) ++files.exports_failed;
+    }
+    const auto manifest_of = [&](int extra_files) {
+        Manifest made =
+            make_manifest(image, extracted, rendered, palettes, tile_sheets, extra_files);
+        record_tile_maps(made, maps);
+        return made;
+    };
 
     // The manifest first, counting itself and the page; then the page, which
     // shows what the manifest says, or why there is none.
-    Manifest manifest = make_manifest(image, extracted, rendered, palettes, tile_sheets, 2);
+    Manifest manifest = manifest_of(2);
     std::string no_record;
     // Every file the manifest names is on the disk before the manifest is,
     // on whichever file systems they lie (a folder may be a link to another).
@@ -126,9 +147,7 @@ ResultFiles write_result_files(const ImageIdentity& image, const ExtractionRepor
             in_place;
         if (!in_place) no_record = files.problems.back();
     }
-    const Manifest shown =
-        files.manifest ? manifest
-                       : make_manifest(image, extracted, rendered, palettes, tile_sheets, 1);
+    const Manifest shown = files.manifest ? manifest : manifest_of(1);
     bool page_in_place = false;
     files.page = write_flushed(kOverviewName, overview_page(shown, no_record), files.problems,
                                &page_in_place) ||
@@ -137,7 +156,7 @@ ResultFiles write_result_files(const ImageIdentity& image, const ExtractionRepor
 
     // The manifest counted a page that is not there: made again to say so,
     // or, if even that fails, removed, so that no record contradicts the disk.
-    manifest = make_manifest(image, extracted, rendered, palettes, tile_sheets, 1);
+    manifest = manifest_of(1);
     manifest["overview_page"] = {
         {"file", kOverviewName}, {"status", "failed"}, {"message", files.problems.back()}};
     bool in_place = false;

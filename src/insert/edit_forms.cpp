@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "insert/map_forms.h"
 #include "insert/palette_forms.h"
 #include "insert/sheet_forms.h"
 #include "render/graphics_sheets.h"
 #include "render/input_file.h"
 #include "render/palette_exports.h"
+#include "render/tile_maps.h"
 #include "render/tile_sheet.h"
 #include "render/tileset_catalogue.h"
 
@@ -161,6 +163,26 @@ class FormReader {
         }
     }
 
+    // The Tiled map of every tile set drawn with this TIS file: the three
+    // Caves palettes share one, and so may disagree.
+    void read_maps(size_t resource) {
+        const Resource& r = resources_[resource];
+        for (const RenderJob& job : TILESET_CATALOGUE) {
+            if (std::strcmp(job.sz_tileset_filename, r.job->path) != 0) continue;
+            const Resource* gfx = find(job.sz_graphics_filename);
+            TileMapExport paths;
+            if (gfx == nullptr || !tile_map_paths(job.sz_imagefolder, paths)) continue;
+            FormFile file;
+            if (!loaded(resource, paths.tmx, kMaxFormBytes, file)) continue;
+            if (!gfx->problem.empty()) {
+                result_.refusals.push_back({paths.tmx, "cannot be compared: the image gives no \"" +
+                                                           resource_name(*gfx) + "\""});
+                continue;
+            }
+            take(resource, paths.tmx, tiled_map_form(job, r, *gfx, paths.tmx, file.bytes));
+        }
+    }
+
     void read_resource(size_t i) {
         read_raw(i);
         switch (resources_[i].kind) {
@@ -172,6 +194,7 @@ class FormReader {
                 read_graphics(i);
                 break;
             case ResourceKind::TileMap:
+                read_maps(i);
                 break;
         }
     }

@@ -52,3 +52,8 @@ void encode_tile_row(const uint8_t indices[8], int row, uint8_t* tile) {
 MapWord decode_map_word(uint16_t word) {
     return MapWord{word & 0x3FF, (word >> 10) & 7, ((word >> 13) & 1) != 0, (word >> 14) & 3};
 }
+
+uint16_t encode_map_word(const MapWord& cell) {
+    return static_cast<uint16_t>((cell.tilenumber & 0x3FF) | (cell.tilepallete & 7) << 10 |
+                                 (cell.priority ? 1 : 0) << 13 | (cell.flip & 3) << 14);
+}

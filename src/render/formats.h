@@ -72,3 +72,7 @@ void decode_tile_row(const uint8_t* tile, int row, uint8_t indices[8]);
 void encode_tile_row(const uint8_t indices[8], int row, uint8_t* tile);
 
 MapWord decode_map_word(uint16_t word);
+
+// The way back of decode_map_word: tile in bits 0-9, sub-palette 10-12,
+// priority 13, flip 14-15.
+uint16_t encode_map_word(const MapWord& cell);

@@ -1,0 +1,235 @@
+#include "insert/map_forms.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <pugixml.hpp>
+
+#include "render/tiled_map.h"
+#include "render/tileset_inputs.h"
+
+namespace {
+
+FormRead refused(std::string problem) {
+    FormRead read;
+    read.problem = std::move(problem);
+    return read;
+}
+
+int base64_value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+bool from_base64(const char* text, std::vector<uint8_t>& bytes) {
+    uint32_t bits = 0;
+    int count = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t') continue;
+        if (*p == '=') break;
+        const int value = base64_value(*p);
+        if (value < 0) return false;
+        bits = (bits << 6) | static_cast<uint32_t>(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            bytes.push_back(static_cast<uint8_t>(bits >> count));
+        }
+    }
+    return true;
+}
+
+// zlib or gzip data inflated to exactly size bytes.
+bool inflated(const std::vector<uint8_t>& packed, size_t size, std::vector<uint8_t>& bytes) {
+    bytes.assign(size, 0);
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 32) != Z_OK) return false;
+    stream.next_in = const_cast<Bytef*>(packed.data());
+    stream.avail_in = static_cast<uInt>(packed.size());
+    stream.next_out = bytes.data();
+    stream.avail_out = static_cast<uInt>(bytes.size());
+    const int result = inflate(&stream, Z_FINISH);
+    const bool whole = result == Z_STREAM_END && stream.avail_out == 0;
+    inflateEnd(&stream);
+    return whole;
+}
+
+// A layer's global ids, row by row; empty, with problem set, when they
+// cannot be read.
+std::vector<uint32_t> layer_ids(const pugi::xml_node& layer, size_t cells, std::string& problem) {
+    std::vector<uint32_t> ids;
+    const pugi::xml_node data = layer.child("data");
+    if (!data) {
+        problem = "has no data";
+        return ids;
+    }
+    if (data.child("chunk")) {
+        problem = "is an infinite map's chunks; save the map with a fixed size";
+        return ids;
+    }
+    const std::string encoding = data.attribute("encoding").value();
+    const std::string compression = data.attribute("compression").value();
+    if (encoding == "csv") {
+        const char* p = data.child_value();
+        while (*p != '\0') {
+            while (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t' || *p == ',') ++p;
+            if (*p == '\0') break;
+            if (*p < '0' || *p > '9') {
+                problem = "holds something other than numbers in its CSV";
+                return {};
+            }
+            uint64_t id = 0;
+            while (*p >= '0' && *p <= '9' && id <= 0xFFFFFFFFu) id = id * 10 + (*p++ - '0');
+            if (id > 0xFFFFFFFFu || ids.size() == cells) {
+                problem = id > 0xFFFFFFFFu ? "holds a tile id too large for Tiled"
+                                           : "holds more cells than the map";
+                return {};
+            }
+            ids.push_back(static_cast<uint32_t>(id));
+        }
+    } else if (encoding == "base64") {
+        std::vector<uint8_t> packed, bytes;
+        if (!from_base64(data.child_value(), packed)) {
+            problem = "holds base64 that cannot be decoded";
+            return ids;
+        }
+        if (compression.empty()) {
+            bytes = std::move(packed);
+        } else if (compression == "zlib" || compression == "gzip") {
+            if (!inflated(packed, cells * 4, bytes)) {
+                problem = "holds " + compression + " data that does not inflate to the map's cells";
+                return ids;
+            }
+        } else {
+            problem = "is compressed with " + compression +
+                      ", which gfxrip does not read; save it with CSV, zlib or gzip layers";
+            return ids;
+        }
+        for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
+            ids.push_back(uint32_t{bytes[i]} | uint32_t{bytes[i + 1]} << 8 |
+                          uint32_t{bytes[i + 2]} << 16 | uint32_t{bytes[i + 3]} << 24);
+        }
+    } else if (encoding.empty()) {
+        for (const pugi::xml_node& tile : data.children("tile")) {
+            ids.push_back(static_cast<uint32_t>(tile.attribute("gid").as_ullong()));
+        }
+    } else {
+        problem = "has an encoding gfxrip does not read (\"" + encoding + "\")";
+        return ids;
+    }
+    if (ids.size() != cells) {
+        problem = "holds " + std::to_string(ids.size()) + " cells, not the map's " +
+                  std::to_string(cells);
+        ids.clear();
+    }
+    return ids;
+}
+
+std::string cell_text(const MapLayout& layout, int x, int y) {
+    const long word = cell_word(layout, x, y);
+    return "level tile " + std::to_string(word / 16) + ", cell " + std::to_string(x % 4) + "," +
+           std::to_string(y % 4);
+}
+
+}  // namespace
+
+FormRead tiled_map_form(const RenderJob& job, const Resource& tis, const Resource& gfx,
+                        const std::string& form, const std::vector<uint8_t>& tmx) {
+    const int level_tiles = job.tileset_numtiles < 0 ? 0 : job.tileset_numtiles + 1;
+    std::vector<uint8_t> words = tis.original;
+    words.resize(std::max(words.size(), tis_bytes_needed(level_tiles)), 0);
+    const MapLayout layout = map_layout(gfx.original.size(), words, level_tiles);
+
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer(tmx.data(), tmx.size());
+    if (!parsed)
+        return refused(std::string("is not a readable map (") + parsed.description() + ")");
+    const pugi::xml_node map = document.child("map");
+    if (!map) return refused("is not a Tiled map");
+    if (std::strcmp(map.attribute("orientation").value(), "orthogonal") != 0 ||
+        map.attribute("width").as_int() != layout.width() ||
+        map.attribute("height").as_int() != layout.height() ||
+        map.attribute("tilewidth").as_int() != kTileSide ||
+        map.attribute("tileheight").as_int() != kTileSide) {
+        return refused("is no longer an orthogonal map of " + std::to_string(layout.width()) + "x" +
+                       std::to_string(layout.height()) + " cells of 8x8: its size cannot change");
+    }
+    const auto tilesets = map.children("tileset");
+    if (std::distance(tilesets.begin(), tilesets.end()) != 1) {
+        return refused("uses more than the one tileset its cells are read from");
+    }
+    const uint32_t first_gid = map.child("tileset").attribute("firstgid").as_uint();
+    if (first_gid == 0) return refused("gives its tileset no first id");
+
+    const size_t cells = static_cast<size_t>(layout.cells());
+    std::vector<uint32_t> back, front;
+    for (const pugi::xml_node& node : map.children()) {
+        const std::string kind = node.name();
+        if (kind == "tileset" || kind == "objectgroup" || kind == "imagelayer" ||
+            kind == "properties" || kind == "editorsettings") {
+            continue;
+        }
+        const std::string name = node.attribute("name").value();
+        if (kind != "layer" || (name != kBackLayer && name != kFrontLayer)) {
+            return refused("holds a " + kind + " \"" + name +
+                           "\"; its cells are read from the layers \"back\" and \"front\" only");
+        }
+        std::vector<uint32_t>& ids = name == kBackLayer ? back : front;
+        if (!ids.empty()) return refused("holds two layers named \"" + name + "\"");
+        std::string problem;
+        ids = layer_ids(node, cells, problem);
+        if (!problem.empty()) return refused("layer \"" + name + "\" " + problem);
+    }
+    if (back.empty() || front.empty()) {
+        return refused(std::string("has no layer \"") + (back.empty() ? kBackLayer : kFrontLayer) +
+                       "\"");
+    }
+
+    std::vector<uint8_t> carried(words.size(), 0);
+    for (int y = 0; y < layout.height(); ++y) {
+        for (int x = 0; x < layout.width(); ++x) {
+            const size_t at = static_cast<size_t>(y) * layout.width() + x;
+            const long word = cell_word(layout, x, y);
+            if (word < 0) {
+                if (back[at] != 0 || front[at] != 0) {
+                    return refused("cell " + std::to_string(x) + "," + std::to_string(y) +
+                                   " lies after the last level tile");
+                }
+                continue;
+            }
+            if ((back[at] != 0) == (front[at] != 0)) {
+                return refused(cell_text(layout, x, y) +
+                               (back[at] != 0 ? " is in both layers" : " is in neither layer"));
+            }
+            const bool priority = front[at] != 0;
+            uint32_t gid = priority ? front[at] : back[at];
+            const uint32_t id = gid & kTiledIdBits;
+            if (id < first_gid) {
+                return refused(cell_text(layout, x, y) + " names tile id " + std::to_string(id) +
+                               ", before the tileset's first");
+            }
+            gid = (gid & ~kTiledIdBits) | (id - first_gid + kMapFirstGid);
+            const CellRead cell = read_cell_gid(gid, priority, layout);
+            if (!cell.problem.empty()) return refused(cell_text(layout, x, y) + " " + cell.problem);
+            const uint16_t value = encode_map_word(cell.cell);
+            const size_t byte = 2 * static_cast<size_t>(word);
+            words[byte] = static_cast<uint8_t>(value & 0xFF);
+            words[byte + 1] = static_cast<uint8_t>(value >> 8);
+            carried[byte] = carried[byte + 1] = 0xFF;
+        }
+    }
+    // Words the map shows past the file's end were drawn as zeros.
+    words.resize(tis.original.size());
+    carried.resize(tis.original.size());
+    if (words == tis.original) return {};
+    FormRead read;
+    read.edited = true;
+    read.proposal = {form, std::move(words), std::move(carried), {}};
+    return read;
+}

@@ -1,0 +1,113 @@
+#include "render/tile_maps.h"
+
+#include <algorithm>
+
+#include "base/path_text.h"
+#include "render/input_file.h"
+#include "render/png_encoder.h"
+#include "render/tile_sheet.h"
+#include "render/tiled_tileset.h"
+#include "render/tileset_catalogue.h"
+#include "render/tileset_inputs.h"
+
+namespace {
+
+// No graphics set is larger than the image it came from.
+constexpr size_t kMaxGraphicsBytes = size_t{4} << 20;
+
+const RenderJob* job_drawing_into(const std::string& image_folder) {
+    for (const RenderJob& job : TILESET_CATALOGUE) {
+        if (image_folder == job.sz_imagefolder) return &job;
+    }
+    return nullptr;
+}
+
+ExportEnd unreadable(const std::string& path, int error) {
+    return {ExportOutcome::Unreadable, not_read_line(path, error) + ", no map written.", {}};
+}
+
+ExportEnd export_map(TileMapExport& paths) {
+    std::vector<uint8_t> tis, gfx, pal;
+    const size_t tis_bytes = tis_bytes_needed(paths.level_tiles);
+    if (const int error = read_file_prefix(paths.tis.c_str(), tis_bytes, tis)) {
+        return unreadable(paths.tis, error);
+    }
+    if (const int error = read_file_prefix(paths.gfx.c_str(), kMaxGraphicsBytes, gfx)) {
+        return unreadable(paths.gfx, error);
+    }
+    if (const int error = read_file_prefix(paths.pal.c_str(), kPalBytes, pal)) {
+        return unreadable(paths.pal, error);
+    }
+    // Short files are drawn padded with zeros, as the level sheet was.
+    tis.resize(tis_bytes, 0);
+    pal.resize(kPalBytes, 0);
+    const MapLayout layout = map_layout(gfx.size(), tis, paths.level_tiles);
+    IndexedImage sheet;
+    if (!make_coloured_tile_sheet(gfx, pal, layout, sheet)) {
+        return {ExportOutcome::NotWritten,
+                "Failed: no memory for the coloured tile sheet \"" + paths.png + "\"",
+                {}};
+    }
+    std::vector<uint8_t> png;
+    if (!encode_indexed_png(sheet, png, kSheetPngLevel, kSheetRowFilters)) {
+        return not_encoded(paths.png);
+    }
+    const std::string tsx = tiled_tileset_text(
+        tileset_of_sheet(paths.png, sheet, kTileSide, kSubPalettes * layout.band_tiles));
+    const std::string tmx = tiled_map_text(map_layers(tis, layout), layout, file_name(paths.tsx));
+    ExportEnd end;
+    if (make_export_folder(paths.tmx, end) &&
+        write_export_file(paths.png, png.data(), png.size(), end) &&
+        write_export_file(paths.tsx, tsx.data(), tsx.size(), end)) {
+        write_export_file(paths.tmx, tmx.data(), tmx.size(), end);
+    }
+    return end;
+}
+
+}  // namespace
+
+bool tile_map_paths(const std::string& image_folder, TileMapExport& paths) {
+    const RenderJob* job = job_drawing_into(image_folder);
+    if (job == nullptr) return false;
+    paths.name = file_name(without_trailing_slashes(job->sz_imagefolder));
+    paths.tis = job->sz_tileset_filename;
+    paths.gfx = job->sz_graphics_filename;
+    paths.pal = job->sz_pallete_filename;
+    const std::string stem = kMapFolder + paths.name;
+    paths.tmx = stem + ".tmx";
+    paths.tsx = stem + ".tsx";
+    paths.png = stem + ".png";
+    paths.level_tiles = job->tileset_numtiles < 0 ? 0 : job->tileset_numtiles + 1;
+    return true;
+}
+
+bool make_coloured_tile_sheet(const std::vector<uint8_t>& gfx, const std::vector<uint8_t>& pal,
+                              const MapLayout& layout, IndexedImage& sheet) {
+    const int band_rows = layout.band_tiles / kSheetColumns;
+    if (!make_indexed_image(kTileSide * kSheetColumns, kTileSide * band_rows * kSubPalettes, 8,
+                            sheet)) {
+        return false;
+    }
+    set_sheet_palette(pal, sheet);
+    const size_t stride = static_cast<size_t>(sheet.width);
+    const int tiles = std::min(layout.band_tiles, static_cast<int>(gfx.size() / kTileBytes));
+    for (int s = 0; s < kSubPalettes; ++s) {
+        for (int t = 0; t < tiles; ++t) {
+            const int k = s * layout.band_tiles + t;
+            const size_t x = static_cast<size_t>(kTileSide) * (k % kSheetColumns);
+            const size_t y = static_cast<size_t>(kTileSide) * (k / kSheetColumns);
+            for (int row = 0; row < kTileSide; ++row) {
+                uint8_t* line = &sheet.pixels[(y + row) * stride + x];
+                decode_tile_row(&gfx[static_cast<size_t>(t) * kTileBytes], row, line);
+                for (int c = 0; c < kTileSide; ++c) {
+                    line[c] = static_cast<uint8_t>(kSubPaletteColours * s + line[c]);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+TileMaps export_tile_maps(const std::vector<std::string>& image_folders) {
+    return run_exports<TileMapExport>(image_folders, tile_map_paths, "maps written", export_map);
+}

@@ -1,0 +1,49 @@
+// Every rendered tile set's map for Tiled, over its graphics set drawn in
+// the set's eight sub-palettes: the tile sheet in the game's colours.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/export_run.h"
+#include "render/indexed_image.h"
+#include "render/tiled_map.h"
+
+// Where the maps go, under the output root, each beside its tileset and
+// the tileset's image.
+inline constexpr char kMapFolder[] = "Resources/Maps/";
+
+// One tile set's map and the files made with it, relative to the output
+// root.
+struct TileMapExport {
+    std::string name;  // the tile set's folder name: "Caves - Brown"
+    std::string tis;
+    std::string gfx;
+    std::string pal;
+    std::string tmx;
+    std::string tsx;
+    std::string png;  // the tile sheet in colour
+    int level_tiles = 0;
+};
+
+// "Resources/Tilesets/Caves - Brown/" -> the files of the Caves - Brown
+// map, from the render job that draws into that folder. False when no job
+// does.
+bool tile_map_paths(const std::string& image_folder, TileMapExport& paths);
+
+// The graphics set gfx drawn once in each sub-palette of pal, one band of
+// layout.band_tiles tiles under the other (tile t of sub-palette s is tile
+// s * band_tiles + t, 16 to a row), each pixel 16 s + its colour index: the
+// level sheet's palette, colour 0 of each sub-palette transparent. Tiles
+// past the set's are index 0. False when there is no memory.
+bool make_coloured_tile_sheet(const std::vector<uint8_t>& gfx, const std::vector<uint8_t>& pal,
+                              const MapLayout& layout, IndexedImage& sheet);
+
+using TileMapFailure = ExportFailure<TileMapExport>;
+using TileMaps = Exports<TileMapExport>;
+
+// Writes the map, its tileset and the coloured tile sheet of each tile set
+// whose images folder is given (those rendered in this run), from the TIS,
+// GFX and PAL files it was drawn from, each file whole.
+TileMaps export_tile_maps(const std::vector<std::string>& image_folders);
