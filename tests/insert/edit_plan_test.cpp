@@ -161,4 +161,21 @@ INSTANTIATE_TEST_SUITE_P(EditPlan, EditPlanTest, testing::ValuesIn(kCases),
                              return std::string(info.param.name);
                          });
 
+// A copy that lies past the end of a short image has no bytes to compare
+// with; an edit of the bytes it would share is judged by the others alone.
+TEST(EditPlan, CopyPastTheImageEndHasNoBytesToShare) {
+    const CatalogueItem past{JobKind::Copy, "W graphics    ", "GFX Files/Levels/W.GFX", 7, 0x106};
+    std::vector<Resource> resources = fixture();
+    resources.push_back({&past, ResourceKind::Graphics, {}, "it lies past the end of the image"});
+    FormsRead forms;
+    forms.proposals.resize(resources.size());
+    forms.proposals[X].push_back(
+        {"x.png", {0, 1, 2, 3, 4, 5, 6, 0xEE}, std::vector<uint8_t>(8, 0xFF), {}});
+    forms.proposals[Y].push_back(
+        {"y.png", {4, 5, 6, 0xEE, 8, 9, 10, 11}, std::vector<uint8_t>(8, 0xFF), {}});
+    const EditPlan plan = plan_edits(resources, forms);
+    EXPECT_TRUE(plan.refusals.empty());
+    EXPECT_EQ(plan.edits.size(), 2u);
+}
+
 }  // namespace
