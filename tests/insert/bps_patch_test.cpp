@@ -1,6 +1,6 @@
-// Patches applied by an applier written here from the format's description
-// alone (every action kind, all three CRC-32s, zlib's CRC), so that the
-// writer is judged by what a patcher does with its bytes.
+// Patches applied by the tests' applier, written from the format's
+// description alone and first checked here on every action kind and CRC-32,
+// so that the writer is judged by what a patcher does with its bytes.
 #include "insert/bps_patch.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/bps_apply.h"
 
 namespace {
 
@@ -26,107 +28,41 @@ void PrintTo(const Action& a, std::ostream* os) {
     *os << kNames[a.kind] << " " << a.length;
 }
 
-struct Applied {
-    std::vector<uint8_t> target;
-    std::vector<Action> actions;
-    std::string problem;
-};
-
 uint32_t crc_of(const uint8_t* data, size_t size) {
     return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), data, static_cast<uInt>(size)));
 }
 
-uint32_t le32(const uint8_t* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-Applied apply_bps(const std::vector<uint8_t>& patch, const std::vector<uint8_t>& source) {
-    Applied out;
-    auto fail = [&out](const char* why) {
-        out.target.clear();
-        out.problem = why;
-        return out;
-    };
-    if (patch.size() < 4 + 3 + 12 || std::memcmp(patch.data(), "BPS1", 4) != 0) {
-        return fail("not a BPS patch");
-    }
+// The actions of a patch of SourceRead and TargetRead runs, the two kinds
+// the writer uses; any other ends the list with that kind and length 0.
+std::vector<Action> actions_of(const std::vector<uint8_t>& patch) {
+    std::vector<Action> actions;
     const size_t end = patch.size() - 12;
-    if (le32(&patch[patch.size() - 4]) != crc_of(patch.data(), patch.size() - 4)) {
-        return fail("patch CRC-32");
-    }
-    if (le32(&patch[end]) != crc_of(source.data(), source.size())) return fail("source CRC-32");
     size_t at = 4;
-    bool bad = false;
-    auto number = [&]() -> uint64_t {
+    auto number = [&]() {
         uint64_t data = 0, shift = 1;
-        for (;;) {
-            if (at >= end || shift > (uint64_t{1} << 56)) {
-                bad = true;
-                return 0;
-            }
+        while (at < end) {
             const uint8_t x = patch[at++];
             data += (x & 0x7F) * shift;
-            if (x & 0x80) return data;
+            if (x & 0x80) break;
             shift <<= 7;
             data += shift;
         }
+        return data;
     };
-    const uint64_t source_size = number();
-    const uint64_t target_size = number();
-    const uint64_t metadata = number();
-    if (bad || metadata > end - at) return fail("header");
-    if (source_size != source.size()) return fail("source size");
-    at += metadata;
-    std::vector<uint8_t>& target = out.target;
-    size_t source_cursor = 0, target_cursor = 0;
-    // A cursor moved by a signed offset, checked to stay in [0, limit).
-    auto move = [&](size_t& cursor, size_t limit, size_t length) {
-        const uint64_t offset = number();
-        const uint64_t distance = offset >> 1;
-        if (offset & 1) {
-            if (distance > cursor) return false;
-            cursor -= distance;
-        } else {
-            cursor += distance;
-        }
-        return !bad && cursor < limit && length <= limit - cursor;
-    };
+    for (int i = 0; i < 2; ++i) number();  // the sizes
+    at += number();                        // metadata
     while (at < end) {
         const uint64_t action = number();
         const int kind = static_cast<int>(action & 3);
         const size_t length = static_cast<size_t>(action >> 2) + 1;
-        if (bad || length > target_size - target.size()) return fail("action past the target");
-        out.actions.push_back({kind, length});
-        switch (kind) {
-            case SourceRead:
-                if (target.size() + length > source.size()) return fail("source read past the end");
-                target.insert(target.end(), source.begin() + static_cast<long>(target.size()),
-                              source.begin() + static_cast<long>(target.size() + length));
-                break;
-            case TargetRead:
-                if (length > end - at) return fail("target read past the actions");
-                target.insert(target.end(), patch.begin() + static_cast<long>(at),
-                              patch.begin() + static_cast<long>(at + length));
-                at += length;
-                break;
-            case SourceCopy:
-                if (!move(source_cursor, source.size(), length)) return fail("source copy");
-                target.insert(target.end(), source.begin() + static_cast<long>(source_cursor),
-                              source.begin() + static_cast<long>(source_cursor + length));
-                source_cursor += length;
-                break;
-            case TargetCopy:
-                // It may read what it is writing: byte by byte.
-                if (!move(target_cursor, target.size(), 1)) return fail("target copy");
-                for (size_t i = 0; i < length; ++i) target.push_back(target[target_cursor++]);
-                break;
+        if (kind != SourceRead && kind != TargetRead) {
+            actions.push_back({kind, 0});
+            break;
         }
+        actions.push_back({kind, length});
+        if (kind == TargetRead) at += length;
     }
-    if (target.size() != target_size) return fail("target size");
-    if (le32(&patch[end + 4]) != crc_of(target.data(), target.size())) {
-        return fail("target CRC-32");
-    }
-    return out;
+    return actions;
 }
 
 // The writing side of the format, for patches made by hand.
@@ -179,21 +115,17 @@ TEST(BpsApplier, AppliesEveryActionKindAndChecksEveryCrc) {
     const std::vector<uint8_t> target = bytes_of("ABxyzFGHGHGHBC");
     const uint32_t source_crc = crc_of(source.data(), source.size());
     const uint32_t target_crc = crc_of(target.data(), target.size());
-    const Applied good = apply_bps(hand_made_patch(source_crc, target_crc), source);
+    const BpsApplied good = apply_bps(source, hand_made_patch(source_crc, target_crc));
     EXPECT_EQ(good.problem, "");
     EXPECT_EQ(std::string(good.target.begin(), good.target.end()), "ABxyzFGHGHGHBC");
-    EXPECT_EQ(
-        good.actions,
-        (std::vector<Action>{
-            {SourceRead, 2}, {TargetRead, 3}, {SourceCopy, 3}, {TargetCopy, 4}, {SourceCopy, 2}}));
 
-    EXPECT_EQ(apply_bps(hand_made_patch(source_crc, target_crc), bytes_of("ABCDEFGX")).problem,
-              "source CRC-32");
-    EXPECT_EQ(apply_bps(hand_made_patch(source_crc, target_crc ^ 1), source).problem,
-              "target CRC-32");
+    EXPECT_EQ(apply_bps(bytes_of("ABCDEFGX"), hand_made_patch(source_crc, target_crc)).problem,
+              "the source's CRC-32 does not match");
+    EXPECT_EQ(apply_bps(source, hand_made_patch(source_crc, target_crc ^ 1)).problem,
+              "the target's CRC-32 does not match");
     std::vector<uint8_t> damaged = hand_made_patch(source_crc, target_crc);
     damaged[12] ^= 0x01;
-    EXPECT_EQ(apply_bps(damaged, source).problem, "patch CRC-32");
+    EXPECT_EQ(apply_bps(source, damaged).problem, "the patch's own CRC-32 does not hold");
 }
 
 TEST(BpsPatch, OneChangedByteIsThisPatch) {
@@ -281,18 +213,18 @@ TEST_P(BpsPatchTest, AppliesToItsSourceAloneInFewActions) {
     for (size_t i : c.changed) target[i] ^= 0x5A;
 
     const std::vector<uint8_t> patch = make_bps_patch(source, target);
-    const Applied applied = apply_bps(patch, source);
+    const BpsApplied applied = apply_bps(source, patch);
     EXPECT_EQ(applied.problem, "");
     EXPECT_TRUE(applied.target == target);
-    EXPECT_EQ(applied.actions, c.actions);
+    EXPECT_EQ(actions_of(patch), c.actions);
 
     std::vector<uint8_t> other = source;
     other.push_back(0);
-    EXPECT_EQ(apply_bps(patch, other).problem, "source CRC-32");
+    EXPECT_EQ(apply_bps(other, patch).problem, "the source's CRC-32 does not match");
     if (!source.empty()) {
         other = source;
         other[other.size() / 2] ^= 1;
-        EXPECT_EQ(apply_bps(patch, other).problem, "source CRC-32");
+        EXPECT_EQ(apply_bps(other, patch).problem, "the source's CRC-32 does not match");
     }
 }
 
