@@ -29,6 +29,12 @@ int units_changed(const Resource& resource, const std::vector<uint8_t>& bytes) {
     return units;
 }
 
+// A copy whose bytes the image holds whole: a compressed set's extent is
+// unknown, and a copy past the end of a short image gave nothing to compare.
+bool holds_its_bytes(const Resource& resource) {
+    return resource.image_bytes() != 0 && resource.original.size() == resource.image_bytes();
+}
+
 bool disagree(const Proposal& a, const Proposal& b) {
     for (size_t i = 0; i < a.bytes.size() && i < b.bytes.size(); ++i) {
         if (((a.bytes[i] ^ b.bytes[i]) & a.carried[i] & b.carried[i]) != 0) return true;
@@ -106,7 +112,7 @@ EditPlan plan_edits(const std::vector<Resource>& resources, const FormsRead& for
         const size_t a_start = static_cast<size_t>(a.job->offset);
         for (size_t b = 0; b < resources.size(); ++b) {
             const Resource& other = resources[b];
-            if (b == edit.resource || other.image_bytes() == 0 || a.image_bytes() == 0) continue;
+            if (b == edit.resource || !holds_its_bytes(other) || !holds_its_bytes(a)) continue;
             const size_t b_start = static_cast<size_t>(other.job->offset);
             const size_t first = std::max(a_start, b_start);
             const size_t end = std::min(a_start + a.image_bytes(), b_start + other.image_bytes());

@@ -1,9 +1,11 @@
 // Decoding of colour words, plane bytes and map words, from the bytes as
-// they lie in the files.
+// they lie in the files, and the way back of colours and tile rows.
 #include "render/formats.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,5 +72,86 @@ INSTANTIATE_TEST_SUITE_P(Formats, DecodeTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<DecodeCase>& param_info) {
                              return std::string(param_info.param.name);
                          });
+
+struct EncodeColourCase {
+    uint8_t red, green, blue;
+    uint16_t word;
+    bool fits;  // no bits lost
+};
+
+// Each channel to the nearest multiple of 8 (a tie rounds up), 248 the top.
+const EncodeColourCase kEncodeColourCases[] = {
+    {0, 0, 0, 0x0000, true},        {248, 248, 248, 0x7FFF, true}, {255, 255, 255, 0x7FFF, false},
+    {248, 0, 0, 0x001F, true},      {0, 248, 0, 0x03E0, true},     {0, 0, 248, 0x7C00, true},
+    {8, 16, 24, 0x0C41, true},      {3, 4, 250, 0x7C20, false},    {11, 12, 13, 0x0841, false},
+    {243, 244, 247, 0x7FFE, false}, {252, 1, 7, 0x041F, false},    {0, 0, 4, 0x0400, false},
+};
+
+TEST(Formats, EncodeColourGivesTheNearestWord) {
+    for (const EncodeColourCase& c : kEncodeColourCases) {
+        const Colour colour{c.red, c.green, c.blue};
+        EXPECT_EQ(encode_colour(colour), c.word) << +c.red << " " << +c.green << " " << +c.blue;
+        EXPECT_EQ(colour_fits_15_bits(colour), c.fits)
+            << +c.red << " " << +c.green << " " << +c.blue;
+    }
+}
+
+TEST(Formats, EncodeColourIsNearestForEveryChannelValue) {
+    for (int v = 0; v < 256; ++v) {
+        const int c = encode_colour(Colour{static_cast<uint8_t>(v), 0, 0});
+        ASSERT_LT(c, 32) << v;
+        for (int other = 0; other < 32; ++other) {
+            EXPECT_LE(std::abs(8 * c - v), std::abs(8 * other - v)) << v << " went to " << c;
+        }
+    }
+}
+
+TEST(Formats, EveryWordComesBackExact) {
+    for (int word = 0; word < 0x10000; ++word) {
+        const Colour colour = decode_colour(static_cast<uint16_t>(word));
+        ASSERT_EQ(encode_colour(colour), word & 0x7FFF) << word;
+        ASSERT_TRUE(colour_fits_15_bits(colour)) << word;
+    }
+}
+
+struct EncodeRowCase {
+    const char* name;
+    std::vector<uint8_t> indices;
+    int row;
+    std::vector<std::pair<int, uint8_t>> written;  // tile byte, value
+};
+
+const EncodeRowCase kEncodeRowCases[] = {
+    {"msb_is_leftmost_row_0",
+     {1, 0, 0, 0, 0, 0, 0, 8},
+     0,
+     {{0, 0x80}, {1, 0x00}, {16, 0x00}, {17, 0x01}}},
+    {"weights_1_2_4_row_3",
+     {0, 4, 2, 6, 1, 5, 3, 7},
+     3,
+     {{6, 0x0F}, {7, 0x33}, {22, 0x55}, {23, 0x00}}},
+    {"all_15_row_7",
+     {15, 15, 15, 15, 15, 15, 15, 15},
+     7,
+     {{14, 0xFF}, {15, 0xFF}, {30, 0xFF}, {31, 0xFF}}},
+    {"all_0_row_5", {0, 0, 0, 0, 0, 0, 0, 0}, 5, {{10, 0x00}, {11, 0x00}, {26, 0x00}, {27, 0x00}}},
+    {"eight_to_fifteen_row_1",
+     {8, 9, 10, 11, 12, 13, 14, 15},
+     1,
+     {{2, 0x55}, {3, 0x33}, {18, 0x0F}, {19, 0xFF}}},
+};
+
+TEST(Formats, EncodeTileRowWritesItsFourPlaneBytesAlone) {
+    for (const EncodeRowCase& c : kEncodeRowCases) {
+        std::vector<uint8_t> tile(kTileBytes, 0xA5);
+        encode_tile_row(c.indices.data(), c.row, tile.data());
+        std::vector<uint8_t> expected(kTileBytes, 0xA5);
+        for (const auto& [at, value] : c.written) expected[static_cast<size_t>(at)] = value;
+        EXPECT_EQ(tile, expected) << c.name;
+        uint8_t back[8];
+        decode_tile_row(tile.data(), c.row, back);
+        EXPECT_EQ(std::vector<uint8_t>(back, back + 8), c.indices) << c.name;
+    }
+}
 
 }  // namespace

@@ -1,0 +1,287 @@
+// PNGs of every colour type, written here with libpng as an editor would
+// save them, read back: indexed ones as indices with their palette and
+// tRNS, the rest as 8-bit RGBA; and the files that must be refused.
+#include "insert/png_reader.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct PngSpec {
+    uint32_t width;
+    uint32_t height;
+    int colour_type;
+    int bit_depth;
+    std::vector<std::vector<uint8_t>> rows;  // as stored: packed, 16-bit samples big-endian
+    std::vector<std::array<uint8_t, 3>> plte;
+    std::vector<uint8_t> trns;  // a palette's alphas, or a grey/RGB key as 16-bit samples
+    bool interlaced = false;
+};
+
+void append(png_structp writer, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(writer));
+    out->insert(out->end(), data, data + length);
+}
+
+// The PNG file of spec; header_only stops at the first IDAT's length and
+// type, claiming 64 KiB that never come.
+std::vector<uint8_t> png_of(const PngSpec& spec, bool header_only = false) {
+    std::vector<uint8_t> out;
+    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(writer);
+    if (setjmp(png_jmpbuf(writer))) {
+        png_destroy_write_struct(&writer, &info);
+        ADD_FAILURE() << "libpng could not write the test's PNG";
+        return {};
+    }
+    png_set_write_fn(writer, &out, append, nullptr);
+    png_set_IHDR(writer, info, spec.width, spec.height, spec.bit_depth, spec.colour_type,
+                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> plte;
+    for (const auto& c : spec.plte) plte.push_back({c[0], c[1], c[2]});
+    if (!plte.empty()) png_set_PLTE(writer, info, plte.data(), static_cast<int>(plte.size()));
+    if (!spec.trns.empty()) {
+        if (spec.colour_type == PNG_COLOR_TYPE_PALETTE) {
+            png_set_tRNS(writer, info, spec.trns.data(), static_cast<int>(spec.trns.size()),
+                         nullptr);
+        } else {
+            const auto sample = [&](size_t i) {
+                return static_cast<png_uint_16>(spec.trns[2 * i] << 8 | spec.trns[2 * i + 1]);
+            };
+            png_color_16 key{};
+            if (spec.colour_type == PNG_COLOR_TYPE_GRAY) {
+                key.gray = sample(0);
+            } else {
+                key.red = sample(0);
+                key.green = sample(1);
+                key.blue = sample(2);
+            }
+            png_set_tRNS(writer, info, nullptr, 0, &key);
+        }
+    }
+    png_write_info(writer, info);
+    if (!header_only) {
+        std::vector<png_bytep> rows;
+        for (const auto& row : spec.rows) rows.push_back(const_cast<png_bytep>(row.data()));
+        png_write_image(writer, rows.data());
+        png_write_end(writer, nullptr);
+    } else {
+        out.insert(out.end(), {0x00, 0x01, 0x00, 0x00, 'I', 'D', 'A', 'T'});
+    }
+    png_destroy_write_struct(&writer, &info);
+    return out;
+}
+
+const std::vector<std::array<uint8_t, 3>> kThree = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
+
+struct ReadCase {
+    const char* name;
+    PngSpec spec;
+    std::vector<uint8_t> pixels;  // indices, or RGBA
+    bool indexed;
+};
+
+const ReadCase kReadCases[] = {
+    {"indexed_4bit_trns",
+     {3, 2, PNG_COLOR_TYPE_PALETTE, 4, {{0x01, 0x20}, {0x21, 0x00}}, kThree, {0}},
+     {0, 1, 2, 2, 1, 0},
+     true},
+    {"indexed_8bit_partial_trns",
+     {2, 2, PNG_COLOR_TYPE_PALETTE, 8, {{2, 0}, {1, 2}}, kThree, {255, 0}},
+     {2, 0, 1, 2},
+     true},
+    {"indexed_2bit_no_trns",
+     {5, 1, PNG_COLOR_TYPE_PALETTE, 2, {{0b00011010, 0b01000000}}, kThree, {}},
+     {0, 1, 2, 2, 1},
+     true},
+    {"grey_8bit",
+     {2, 1, PNG_COLOR_TYPE_GRAY, 8, {{0, 200}}, {}, {}},
+     {0, 0, 0, 255, 200, 200, 200, 255},
+     false},
+    {"grey_4bit_scaled",
+     {2, 1, PNG_COLOR_TYPE_GRAY, 4, {{0x1F}}, {}, {}},
+     {17, 17, 17, 255, 255, 255, 255, 255},
+     false},
+    {"grey_8bit_trns_key",
+     {2, 1, PNG_COLOR_TYPE_GRAY, 8, {{0, 200}}, {}, {0, 200}},
+     {0, 0, 0, 255, 200, 200, 200, 0},
+     false},
+    {"grey_alpha_8bit",
+     {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {{10, 20, 30, 0}}, {}, {}},
+     {10, 10, 10, 20, 30, 30, 30, 0},
+     false},
+    {"rgb_8bit",
+     {2, 1, PNG_COLOR_TYPE_RGB, 8, {{1, 2, 3, 4, 5, 6}}, {}, {}},
+     {1, 2, 3, 255, 4, 5, 6, 255},
+     false},
+    {"rgb_8bit_trns_key",
+     {2, 1, PNG_COLOR_TYPE_RGB, 8, {{1, 2, 3, 4, 5, 6}}, {}, {0, 4, 0, 5, 0, 6}},
+     {1, 2, 3, 255, 4, 5, 6, 0},
+     false},
+    {"rgba_8bit",
+     {2, 1, PNG_COLOR_TYPE_RGBA, 8, {{1, 2, 3, 4, 5, 6, 7, 8}}, {}, {}},
+     {1, 2, 3, 4, 5, 6, 7, 8},
+     false},
+    {"rgb_16bit",
+     {2,
+      1,
+      PNG_COLOR_TYPE_RGB,
+      16,
+      {{0xFF, 0xFF, 0x01, 0x01, 0x00, 0x00, 0x80, 0x80, 0xFE, 0xFE, 0x12, 0x12}},
+      {},
+      {}},
+     {255, 1, 0, 255, 128, 254, 0x12, 255},
+     false},
+    {"rgba_16bit",
+     {1, 1, PNG_COLOR_TYPE_RGBA, 16, {{0x02, 0x02, 0x03, 0x03, 0x04, 0x04, 0x00, 0x00}}, {}, {}},
+     {2, 3, 4, 0},
+     false},
+    {"grey_alpha_16bit",
+     {1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {{0x40, 0x40, 0xFF, 0xFF}}, {}, {}},
+     {0x40, 0x40, 0x40, 255},
+     false},
+    {"rgb_interlaced",
+     {3,
+      3,
+      PNG_COLOR_TYPE_RGB,
+      8,
+      {{1, 1, 1, 2, 2, 2, 3, 3, 3}, {4, 4, 4, 5, 5, 5, 6, 6, 6}, {7, 7, 7, 8, 8, 8, 9, 9, 9}},
+      {},
+      {},
+      true},
+     {1, 1,   1, 255, 2, 2,   2, 255, 3, 3,   3, 255, 4, 4,   4, 255, 5, 5,
+      5, 255, 6, 6,   6, 255, 7, 7,   7, 255, 8, 8,   8, 255, 9, 9,   9, 255},
+     false},
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PngReadTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(PngReadTest, GivesPixelsAndPalette) {
+    const ReadCase& c = GetParam();
+    const PngRead read =
+        read_png(png_of(c.spec), static_cast<int>(c.spec.width), static_cast<int>(c.spec.height));
+    ASSERT_EQ(read.problem, "");
+    const PngPicture& picture = read.picture;
+    EXPECT_EQ(picture.width, static_cast<int>(c.spec.width));
+    EXPECT_EQ(picture.height, static_cast<int>(c.spec.height));
+    EXPECT_EQ(picture.indexed, c.indexed);
+    EXPECT_EQ(picture.pixels, c.pixels);
+    std::vector<std::array<uint8_t, 3>> palette;
+    for (const Colour& e : picture.palette) palette.push_back({e.red, e.green, e.blue});
+    EXPECT_EQ(palette, (c.indexed ? kThree : std::vector<std::array<uint8_t, 3>>{}));
+    EXPECT_EQ(picture.opacity, c.indexed ? c.spec.trns : std::vector<uint8_t>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(PngReader, PngReadTest, testing::ValuesIn(kReadCases),
+                         [](const testing::TestParamInfo<ReadCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(PngReader, TransparentIndexIsAnEntryWithAlphaZero) {
+    PngPicture picture;
+    picture.opacity = {255, 0, 128};
+    EXPECT_FALSE(picture.transparent_index(0));
+    EXPECT_TRUE(picture.transparent_index(1));
+    EXPECT_FALSE(picture.transparent_index(2));
+    EXPECT_FALSE(picture.transparent_index(3));  // past the tRNS: opaque
+}
+
+const PngSpec kTwoByOne = {2, 1, PNG_COLOR_TYPE_RGB, 8, {{1, 2, 3, 4, 5, 6}}, {}, {}};
+
+// The file cut after a few bytes of its first IDAT's data.
+std::vector<uint8_t> cut_in_image_data(std::vector<uint8_t> png) {
+    for (size_t at = 8; at + 8 <= png.size();) {
+        const size_t length =
+            static_cast<size_t>(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0) {
+            png.resize(at + 8 + 3);
+            return png;
+        }
+        at += 12 + length;
+    }
+    ADD_FAILURE() << "no IDAT";
+    return png;
+}
+
+struct RefusedCase {
+    const char* name;
+    std::vector<uint8_t> file;
+    int width;
+    int height;
+    std::string problem;  // whole, or its start when it ends in "("
+};
+
+const RefusedCase kRefusedCases[] = {
+    {"empty", {}, 2, 1, "not a PNG image"},
+    {"gif", {'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0, 0}, 2, 1, "not a PNG image"},
+    {"seven_signature_bytes", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A}, 2, 1, "not a PNG image"},
+    {"signature_only",
+     {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'},
+     2,
+     1,
+     "not a readable PNG image (the file ends early)"},
+    {"wider_than_asked", png_of(kTwoByOne), 1, 1, "2x1 pixels, not 1x1"},
+    {"taller_than_asked", png_of(kTwoByOne), 2, 2, "2x1 pixels, not 2x2"},
+    // No image data follows the header: the size is refused before any is read.
+    {"size_refused_before_data", png_of(kTwoByOne, true), 3, 1, "2x1 pixels, not 3x1"},
+    {"ends_after_header", png_of(kTwoByOne, true), 2, 1,
+     "not a readable PNG image (the file ends early)"},
+    {"ends_in_image_data", cut_in_image_data(png_of(kTwoByOne)), 2, 1,
+     "not a readable PNG image (the file ends early)"},
+    {"claims_10000_square", png_of({10000, 10000, PNG_COLOR_TYPE_RGBA, 16, {}, {}, {}}, true), 16,
+     16, "10000x10000 pixels, not 16x16"},
+    {"claims_100000_square", png_of({100000, 100000, PNG_COLOR_TYPE_RGBA, 16, {}, {}, {}}, true),
+     100000, 100000, "not a readable PNG image ("},
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PngRefusedTest : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(PngRefusedTest, SaysWhyAndGivesNoPicture) {
+    const RefusedCase& c = GetParam();
+    const PngRead read = read_png(c.file, c.width, c.height);
+    if (c.problem.back() == '(') {
+        EXPECT_EQ(read.problem.rfind(c.problem, 0), 0u) << read.problem;
+    } else {
+        EXPECT_EQ(read.problem, c.problem);
+    }
+    EXPECT_TRUE(read.picture.pixels.empty());
+    EXPECT_EQ(read.picture.width, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PngReader, PngRefusedTest, testing::ValuesIn(kRefusedCases),
+                         [](const testing::TestParamInfo<RefusedCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A truncated copy of every good case is refused, whatever byte it ends at
+// past the header.
+TEST(PngReader, EveryCutOfAGoodFileIsRefused) {
+    for (const ReadCase& c : kReadCases) {
+        const std::vector<uint8_t> whole = png_of(c.spec);
+        for (size_t length = 0; length < whole.size(); ++length) {
+            const std::vector<uint8_t> cut(whole.begin(),
+                                           whole.begin() + static_cast<long>(length));
+            const PngRead read =
+                read_png(cut, static_cast<int>(c.spec.width), static_cast<int>(c.spec.height));
+            EXPECT_NE(read.problem, "") << c.name << " cut to " << length;
+            EXPECT_TRUE(read.picture.pixels.empty()) << c.name << " cut to " << length;
+        }
+    }
+}
+
+}  // namespace
