@@ -90,6 +90,12 @@ bool make_coloured_tile_sheet(const std::vector<uint8_t>& gfx, const std::vector
     }
     set_sheet_palette(pal, sheet);
     const size_t stride = static_cast<size_t>(sheet.width);
+    // Cells past the set's tiles are colour 0 of their band's sub-palette.
+    const size_t band_pixels = sheet.pixels.size() / kSubPalettes;
+    for (int s = 0; s < kSubPalettes; ++s) {
+        std::fill_n(sheet.pixels.begin() + static_cast<long>(s * band_pixels), band_pixels,
+                    static_cast<uint8_t>(kSubPaletteColours * s));
+    }
     const int tiles = std::min(layout.band_tiles, static_cast<int>(gfx.size() / kTileBytes));
     for (int s = 0; s < kSubPalettes; ++s) {
         for (int t = 0; t < tiles; ++t) {

@@ -36,7 +36,7 @@ bool tile_map_paths(const std::string& image_folder, TileMapExport& paths);
 // layout.band_tiles tiles under the other (tile t of sub-palette s is tile
 // s * band_tiles + t, 16 to a row), each pixel 16 s + its colour index: the
 // level sheet's palette, colour 0 of each sub-palette transparent. Tiles
-// past the set's are index 0. False when there is no memory.
+// past the set's are colour 0 of their band. False when there is no memory.
 bool make_coloured_tile_sheet(const std::vector<uint8_t>& gfx, const std::vector<uint8_t>& pal,
                               const MapLayout& layout, IndexedImage& sheet);
 

@@ -179,6 +179,82 @@ TEST(Tilesets, TiledLoadsThemWithTheirSheets) {
     }
 }
 
+// Every map, rendered by Tiled's own tmxrasterizer, is its tile set's level
+// sheet pixel for pixel (transparent where the sheet is).
+TEST(Maps, TiledDrawsEachAsItsLevelSheet) {
+    if (!fs::exists("/usr/bin/tmxrasterizer")) {
+        GTEST_SKIP() << "tmxrasterizer is not installed (scripts/setup.sh --tests installs tiled)";
+    }
+    TempFolder scratch;
+    size_t maps = 0;
+    for (const standin::RenderJob& job : standin::kRenderJobs) {
+        const std::string folder = job.folder;
+        const std::string sheet = clean_run_root() + "/Resources/Sheets/" + folder + ".png";
+        const std::string tmx = clean_run_root() + "/Resources/Maps/" + folder + ".tmx";
+        if (!fs::exists(sheet)) {
+            EXPECT_FALSE(fs::exists(tmx)) << "a skipped set has no map";
+            continue;
+        }
+        SCOPED_TRACE(folder);
+        const std::string drawn = scratch.path + "/" + folder + ".png";
+        const std::string command =
+            "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + shell_quoted(scratch.path) +
+            " timeout 60 tmxrasterizer " + shell_quoted(tmx) + " " + shell_quoted(drawn) + " >" +
+            shell_quoted(scratch.path + "/log") + " 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << read_file(scratch.path + "/log");
+        uint32_t width = 0, sheet_width = 0;
+        const std::vector<uint8_t> rendered = decode_png_to_rgba(drawn, &width);
+        const std::vector<uint8_t> wanted = decode_png_to_rgba(sheet, &sheet_width);
+        ASSERT_FALSE(rendered.empty())
+            << "tmxrasterizer wrote no image: " << read_file(scratch.path + "/log");
+        ASSERT_EQ(width, sheet_width);
+        ASSERT_EQ(rendered.size(), wanted.size());
+        size_t opaque = 0;
+        for (size_t p = 0; p < wanted.size(); p += 4) {
+            if (wanted[p + 3] == 0) {
+                ASSERT_EQ(rendered[p + 3], 0) << "pixel " << p / 4 % width << "," << p / 4 / width;
+                continue;
+            }
+            ++opaque;
+            ASSERT_TRUE(std::equal(&wanted[p], &wanted[p + 4], &rendered[p]))
+                << "pixel " << p / 4 % width << "," << p / 4 / width;
+        }
+        EXPECT_GT(opaque, 0u) << "an empty drawing proves nothing";
+        maps++;
+    }
+    EXPECT_EQ(maps, 16u);
+}
+
+// A map's tileset image is its graphics set's tile sheet once in each of
+// the eight sub-palettes: index 16 s + the tile's colour index, as the
+// stand-in drew its 8x8 pictures, with the set's palette.
+TEST(Maps, TilesetsAreTheTileSheetInEachSubPalette) {
+    for (const standin::RenderJob& job : standin::kRenderJobs) {
+        const std::string folder = job.folder;
+        const std::string png = clean_run_root() + "/Resources/Maps/" + folder + ".png";
+        if (!fs::exists(png)) continue;
+        SCOPED_TRACE(folder);
+        const std::string tiles = read_file(standin_expected_folder() + "/Resources/Tiles/" +
+                                            resource_stem(job.gfx) + ".indices");
+        ASSERT_FALSE(tiles.empty());
+        const IndexedPng sheet = read_png_indexed(png);
+        ASSERT_EQ(sheet.width, 128u);
+        std::vector<Rgb> palette = colours_of(read_file(standin_expected_folder() + "/" + job.pal));
+        palette.resize(256, Rgb{0, 0, 0});
+        EXPECT_EQ(sheet.palette, palette);
+        // Eight bands of whole rows of 16 tiles, each at least the set.
+        ASSERT_EQ(sheet.height % 64, 0u);
+        const size_t band = sheet.indices.size() / 8;
+        ASSERT_GE(band, tiles.size());
+        for (size_t s = 0; s < 8; ++s) {
+            for (size_t i = 0; i < tiles.size(); ++i) {
+                ASSERT_EQ(sheet.indices[s * band + i], 16 * s + static_cast<uint8_t>(tiles[i]))
+                    << "sub-palette " << s << ", pixel " << i;
+            }
+        }
+    }
+}
+
 // The JASC palette and Adobe Color Table of each palette: the same 8-bit
 // values as the tile images, in the layouts those programs read.
 TEST(PaletteExports, JascAndAdobeFilesHoldTheColoursOfEachPalette) {

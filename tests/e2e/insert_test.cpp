@@ -4,11 +4,13 @@
 // stand-in's own, changed as the format says the edit changes them.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "support/file_bytes.h"
 #include "support/png_file.h"
 #include "support/run_program.h"
+#include "support/shell_text.h"
 
 namespace fs = std::filesystem;
 
@@ -43,7 +46,7 @@ void copy_run(const std::string& to) {
     for (const char* part : {"manifest.json", "PAL Files", "GFX Files", "TIS Files"}) {
         fs::copy(clean_run_root() + "/" + part, to + "/" + part, fs::copy_options::recursive);
     }
-    for (const char* part : {"Palettes", "Tiles", "Sheets"}) {
+    for (const char* part : {"Palettes", "Tiles", "Sheets", "Maps"}) {
         fs::copy(clean_run_root() + "/Resources/" + part, to + "/Resources/" + part,
                  fs::copy_options::recursive);
     }
@@ -102,6 +105,58 @@ void save_as_rgba(const std::string& path, const std::function<void(std::vector<
     edit(rgba);
     ASSERT_TRUE(write_png_rgba(path, width, static_cast<uint32_t>(rgba.size() / 4 / width), rgba));
 }
+
+// A map's layer as the CSV of its global tile ids, and back.
+struct MapLayer {
+    std::string text;  // the whole .tmx
+    size_t start = 0;  // where the layer's CSV begins and ends in it
+    size_t end = 0;
+    std::vector<uint32_t> ids;
+};
+
+MapLayer map_layer(const std::string& tmx, const std::string& name) {
+    MapLayer layer;
+    layer.text = tmx;
+    const size_t at = tmx.find("name=\"" + name + "\"");
+    layer.start = tmx.find("<data encoding=\"csv\">", at) + 22;
+    layer.end = tmx.find("</data>", layer.start);
+    std::string csv = tmx.substr(layer.start, layer.end - layer.start);
+    for (char& c : csv) c = c == ',' ? ' ' : c;
+    std::istringstream in(csv);
+    for (uint64_t id; in >> id;) layer.ids.push_back(static_cast<uint32_t>(id));
+    return layer;
+}
+
+std::string with_layer(const MapLayer& layer) {
+    std::string csv = "\n";
+    for (size_t i = 0; i < layer.ids.size(); ++i) {
+        csv += std::to_string(layer.ids[i]) + (i + 1 < layer.ids.size() ? "," : "");
+        if (i % 64 == 63) csv += "\n";
+    }
+    return layer.text.substr(0, layer.start) + csv + layer.text.substr(layer.end);
+}
+
+// Both layers of a map changed by edit(back, front) and saved.
+void edit_map(const std::string& path,
+              const std::function<void(std::vector<uint32_t>&, std::vector<uint32_t>&)>& edit) {
+    MapLayer back = map_layer(read_file(path), "back");
+    MapLayer front = map_layer(back.text, "front");
+    ASSERT_EQ(back.ids.size(), front.ids.size());
+    ASSERT_FALSE(back.ids.empty());
+    edit(back.ids, front.ids);
+    MapLayer front_after = map_layer(with_layer(back), "front");
+    front_after.ids = front.ids;
+    write_file(path, with_layer(front_after));
+}
+
+// The cell of level tile 0's top-left word, on whichever layer holds it.
+uint32_t& first_cell(std::vector<uint32_t>& back, std::vector<uint32_t>& front) {
+    return back[0] != 0 ? back[0] : front[0];
+}
+
+// Ship Deck's set has 1,061 tiles: each sub-palette's band in its map's
+// tileset is 1,072 tiles, whole rows of 16.
+constexpr uint32_t kShipDeckBand = 1072;
 
 class Insert : public ::testing::Test {
    public:
@@ -292,6 +347,66 @@ const FormEdit kFormEdits[] = {
      "\"PAL Files/Levels/Ice Cave Gradient Data.PAL\" from"},
 };
 
+// Ship Deck's map, level tile 0's first cell edited in each way a map word
+// can change; the word comes back with exactly that bit changed.
+const FormEdit kMapEdits[] = {
+    {"MapTile",
+     [](Insert& t) {
+         edit_map(t.at("Resources/Maps/Ship Deck.tmx"),
+                  [](std::vector<uint32_t>& back, std::vector<uint32_t>& front) {
+                      // The tile number's lowest bit, in the id's local part.
+                      uint32_t& cell = first_cell(back, front);
+                      const uint32_t local = ((cell & 0x0FFFFFFF) - 1) ^ 1;
+                      cell = (cell & 0xF0000000) | (local + 1);
+                  });
+     },
+     [](std::vector<uint8_t>& image) { image[kShipDeckTis] ^= 0x01; },
+     "\"TIS Files/Ship Deck.TIS\" from \"Resources/Maps/Ship Deck.tmx\": 1 map word changed."},
+    {"MapSubPalette",
+     [](Insert& t) {
+         edit_map(t.at("Resources/Maps/Ship Deck.tmx"),
+                  [](std::vector<uint32_t>& back, std::vector<uint32_t>& front) {
+                      uint32_t& cell = first_cell(back, front);
+                      const uint32_t local = (cell & 0x0FFFFFFF) - 1;
+                      const uint32_t band = local / kShipDeckBand;
+                      cell += (band % 2 == 0 ? 1 : -1) * static_cast<int>(kShipDeckBand);
+                  });
+     },
+     // Bits 10-12: the lowest bit of the sub-palette.
+     [](std::vector<uint8_t>& image) { image[kShipDeckTis + 1] ^= 0x04; },
+     "from \"Resources/Maps/Ship Deck.tmx\": 1 map word changed."},
+    {"MapHorizontalFlip",
+     [](Insert& t) {
+         edit_map(t.at("Resources/Maps/Ship Deck.tmx"),
+                  [](std::vector<uint32_t>& back, std::vector<uint32_t>& front) {
+                      first_cell(back, front) ^= 0x80000000u;
+                  });
+     },
+     [](std::vector<uint8_t>& image) { image[kShipDeckTis + 1] ^= 0x40; },
+     "from \"Resources/Maps/Ship Deck.tmx\": 1 map word changed."},
+    {"MapVerticalFlip",
+     [](Insert& t) {
+         edit_map(t.at("Resources/Maps/Ship Deck.tmx"),
+                  [](std::vector<uint32_t>& back, std::vector<uint32_t>& front) {
+                      first_cell(back, front) ^= 0x40000000u;
+                  });
+     },
+     [](std::vector<uint8_t>& image) { image[kShipDeckTis + 1] ^= 0x80; },
+     "from \"Resources/Maps/Ship Deck.tmx\": 1 map word changed."},
+    {"MapPriority",
+     [](Insert& t) {
+         edit_map(t.at("Resources/Maps/Ship Deck.tmx"),
+                  [](std::vector<uint32_t>& back, std::vector<uint32_t>& front) {
+                      std::swap(back[0], front[0]);
+                  });
+     },
+     [](std::vector<uint8_t>& image) { image[kShipDeckTis + 1] ^= 0x20; },
+     "from \"Resources/Maps/Ship Deck.tmx\": 1 map word changed."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Maps, EachForm, ::testing::ValuesIn(kMapEdits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Forms, EachForm, ::testing::ValuesIn(kFormEdits),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -417,6 +532,78 @@ const Refused kRefusals[] = {
      "nothing written."},
 };
 
+const Refused kMapRefusals[] = {
+    {"CellInBothLayers",
+     [](Insert& t) {
+         edit_map(t.at("Resources/Maps/Ship Deck.tmx"),
+                  [](std::vector<uint32_t>& back, std::vector<uint32_t>& front) {
+                      back[64 + 1] = front[64 + 1] = back[64 + 1] | front[64 + 1];
+                  });
+     },
+     "\"Resources/Maps/Ship Deck.tmx\": level tile 0, cell 1,1 is in both layers."},
+    {"CellInNeitherLayer",
+     [](Insert& t) {
+         edit_map(t.at("Resources/Maps/Ship Deck.tmx"),
+                  [](std::vector<uint32_t>& back, std::vector<uint32_t>& front) {
+                      back[4] = front[4] = 0;
+                  });
+     },
+     "\"Resources/Maps/Ship Deck.tmx\": level tile 1, cell 0,0 is in neither layer."},
+    {"RotatedCell",
+     [](Insert& t) {
+         edit_map(t.at("Resources/Maps/Ship Deck.tmx"),
+                  [](std::vector<uint32_t>& back, std::vector<uint32_t>& front) {
+                      first_cell(back, front) |= 0x20000000u;
+                  });
+     },
+     "\"Resources/Maps/Ship Deck.tmx\": level tile 0, cell 0,0 is rotated (Tiled's diagonal "
+     "flip), which the console cannot draw."},
+    {"TileOutsideTheSet",
+     [](Insert& t) {
+         edit_map(t.at("Resources/Maps/Ship Deck.tmx"),
+                  [](std::vector<uint32_t>& back, std::vector<uint32_t>& front) {
+                      first_cell(back, front) = 1 + 1065;  // past the 1,061 tiles, in the band
+                  });
+     },
+     "\"Resources/Maps/Ship Deck.tmx\": level tile 0, cell 0,0 names tile 1065, outside the "
+     "set's 1061."},
+    {"MapSizeChanged",
+     [](Insert& t) {
+         const std::string path = t.at("Resources/Maps/Ship Deck.tmx");
+         std::string tmx = read_file(path);
+         tmx.replace(tmx.find("width=\"64\""), 11, "width=\"65\"");
+         write_file(path, tmx);
+     },
+     "\"Resources/Maps/Ship Deck.tmx\": is no longer an orthogonal map of 64x32 cells of 8x8: "
+     "its size cannot change."},
+    {"MapAndTisFileDisagree",
+     [](Insert& t) {
+         edit_map(t.at("Resources/Maps/Ship Deck.tmx"),
+                  [](std::vector<uint32_t>& back, std::vector<uint32_t>& front) {
+                      first_cell(back, front) ^= 0x80000000u;
+                  });
+         flip_byte(t, "TIS Files/Ship Deck.TIS", 1);
+     },
+     "\"Resources/Maps/Ship Deck.tmx\": edited differently from \"TIS Files/Ship Deck.TIS\", "
+     "another form of \"Ship Deck.TIS\"."},
+    {"TwoMapsOfOneTisFileDisagree",
+     [](Insert& t) {
+         for (const char* map :
+              {"Resources/Maps/Caves - Brown.tmx", "Resources/Maps/Caves - Green.tmx"}) {
+             const bool brown = std::string(map).find("Brown") != std::string::npos;
+             edit_map(t.at(map),
+                      [brown](std::vector<uint32_t>& back, std::vector<uint32_t>& front) {
+                          first_cell(back, front) ^= brown ? 0x80000000u : 0x40000000u;
+                      });
+         }
+     },
+     "\"Resources/Maps/Caves - Green.tmx\": edited differently from \"Resources/Maps/Caves - "
+     "Brown.tmx\", another form of \"Caves.TIS\"."},
+};
+
+INSTANTIATE_TEST_SUITE_P(MapRefusals, EachRefusal, ::testing::ValuesIn(kMapRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Refusals, EachRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -482,12 +669,6 @@ std::string gimp_edit(const std::string& path, const std::vector<std::array<int,
            "\" \"" + path + "\") (gimp-image-delete image))";
 }
 
-std::string shell_quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 }  // namespace
 
 // GIMP 2.10 itself loads sheets and exports them again: unchanged, a level
@@ -530,4 +711,56 @@ TEST_F(Insert, SheetsEditedInGimpComeBack) {
     want[tile + 16] &= 0x7F;
     want[tile + 17] &= 0x7F;
     expect_new_image(want);
+}
+
+// A map loaded and saved again by Tiled itself is no edit; one saved with
+// zlib-compressed layers neither.
+TEST_F(Insert, MapsSavedAgainByTiledAreNoEdit) {
+    if (!fs::exists("/usr/bin/tiled")) {
+        GTEST_SKIP() << "tiled is not installed (scripts/setup.sh --tests installs it)";
+    }
+    for (const char* map : {"Ship Deck", "Caves - Purple"}) {
+        const std::string path = at(std::string("Resources/Maps/") + map + ".tmx");
+        const std::string command =
+            "cd " + shell_quoted(run() + "/Resources/Maps") +
+            " && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + shell_quoted(temp.path) +
+            " timeout 60 tiled --export-map tmx " + shell_quoted(path) + " saved.tmx >" +
+            shell_quoted(temp.path + "/tiled.log") + " 2>&1 && mv saved.tmx " + shell_quoted(path);
+        ASSERT_EQ(std::system(command.c_str()), 0) << read_file(temp.path + "/tiled.log");
+        ASSERT_NE(read_file(path).find("tiledversion"), std::string::npos)
+            << "Tiled did not write the map";
+    }
+    // Layers as zlib-compressed base64, as Tiled writes them when asked.
+    const std::string ship = at("Resources/Maps/Ship Deck.tmx");
+    std::string tmx = read_file(ship);
+    const MapLayer back = map_layer(tmx, "back");
+    std::vector<uint8_t> raw;
+    for (uint32_t id : back.ids) {
+        for (int i = 0; i < 4; ++i) raw.push_back(static_cast<uint8_t>(id >> (8 * i)));
+    }
+    uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> packed(packed_size);
+    ASSERT_EQ(compress(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size())),
+              Z_OK);
+    packed.resize(packed_size);
+    static const char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string base64;
+    for (size_t i = 0; i < packed.size(); i += 3) {
+        const uint32_t n = packed[i] << 16 | (i + 1 < packed.size() ? packed[i + 1] << 8 : 0) |
+                           (i + 2 < packed.size() ? packed[i + 2] : 0);
+        base64 += kDigits[n >> 18 & 63];
+        base64 += kDigits[n >> 12 & 63];
+        base64 += i + 1 < packed.size() ? kDigits[n >> 6 & 63] : '=';
+        base64 += i + 2 < packed.size() ? kDigits[n & 63] : '=';
+    }
+    const size_t data = tmx.rfind("<data encoding=\"csv\">", back.start);
+    tmx = tmx.substr(0, data) + "<data encoding=\"base64\" compression=\"zlib\">" + base64 +
+          tmx.substr(back.end);
+    write_file(ship, tmx);
+
+    const ProgramRun result = insert();
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_EQ(result.output.find("No edits in \"run\""), 0u) << result.output;
+    EXPECT_FALSE(wrote_anything());
 }
