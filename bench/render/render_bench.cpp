@@ -2,9 +2,10 @@
 // GFX, PAL and TIS files: 16 jobs draw 5,026 images and their sheets and
 // tilesets, five are skipped as in a real run), followed by the exports that
 // come after it in a run (a tile sheet and tileset per graphics set, four
-// files per palette), on one process and on one worker per online core,
-// against a baseline that only writes the same 5,026 images with loadpng's
-// save_png on one core, in the same folders. Repetitions of the three are
+// files per palette, a Tiled map with its tileset per rendered set), on one
+// process and on one worker per online core, against a baseline that only
+// writes the same 5,026 images with loadpng's save_png on one core, in the
+// same folders. Repetitions of the three are
 // interleaved at random, and the run ends with the ratios of their medians.
 //   render_bench [--benchmark_repetitions=N]
 // The gain from the workers needs the other cores idle: look at the load
@@ -27,6 +28,7 @@
 #include "render/graphics_sheets.h"
 #include "render/image_name.h"
 #include "render/palette_exports.h"
+#include "render/tile_maps.h"
 #include "render/tile_sheet.h"
 #include "render/tileset_catalogue.h"
 #include "standin/catalogue.h"
@@ -173,7 +175,15 @@ void rendering_phase(benchmark::State& state, int workers) {
             images = report.images_written;
             const GraphicsSheets sheets = export_graphics_sheets(gfx_files);
             const PaletteExports palettes = export_palettes(pal_files);
-            failed += static_cast<int>(sheets.problems.size() + palettes.problems.size());
+            std::vector<std::string> drawn;
+            for (size_t i = 0; i < report.jobs.size(); ++i) {
+                if (report.jobs[i].outcome == TileSetOutcome::Rendered) {
+                    drawn.emplace_back(TILESET_CATALOGUE[i].sz_imagefolder);
+                }
+            }
+            const TileMaps maps = export_tile_maps(drawn);
+            failed += static_cast<int>(sheets.problems.size() + palettes.problems.size() +
+                                       maps.problems.size());
         });
         cpu += cpu_ms() - before;
     }
