@@ -206,7 +206,7 @@ TEST_F(Insert, AFolderWithoutEditsWritesNothing) {
     const ProgramRun result = insert();
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.output,
-              "No edits in \"run\" (229 files compared with the image): nothing written.\n");
+              "No edits in \"run\" (245 files compared with the image): nothing written.\n");
     EXPECT_EQ(result.errors, "");
     EXPECT_FALSE(wrote_anything());
 }
@@ -571,7 +571,7 @@ const Refused kMapRefusals[] = {
      [](Insert& t) {
          const std::string path = t.at("Resources/Maps/Ship Deck.tmx");
          std::string tmx = read_file(path);
-         tmx.replace(tmx.find("width=\"64\""), 11, "width=\"65\"");
+         tmx.replace(tmx.find("width=\"64\""), 10, "width=\"65\"");
          write_file(path, tmx);
      },
      "\"Resources/Maps/Ship Deck.tmx\": is no longer an orthogonal map of 64x32 cells of 8x8: "
