@@ -31,6 +31,7 @@ ImageLoad LOAD_ROM_IMAGE(const std::string& path) {
     load.warning = check.warning;
     std::error_code ignored;
     load.identity.path = std::filesystem::absolute(path, ignored).string();
+    load.identity.given = path;
     load.identity.bytes = file.size;
     load.identity.crc32 = crc32_of(file.bytes.data(), file.bytes.size());
     load.identity.copier_header = check.copier_header;

@@ -36,6 +36,8 @@ std::string path_from_output_root(const std::string& absolute) {
 Manifest image_record(const ImageIdentity& image) {
     Manifest record;
     record["path"] = path_from_output_root(image.path);
+    // What a person typed reads better than a path from the output folder.
+    record["given"] = image.given;
     record["bytes"] = image.bytes;
     record["copier_header"] = image.copier_header;
     record["title"] = image.title;

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/markup_text.h"
 #include "base/number_text.h"
 #include "base/path_text.h"
+#include "extract/catalogue.h"
 #include "render/formats.h"
 #include "render/graphics_sheets.h"
 #include "render/palette_exports.h"
+#include "render/tileset_catalogue.h"
 
 namespace {
 
@@ -35,6 +38,15 @@ table.image td, .message { font-family: monospace; overflow-wrap: anywhere; }
 ul.problems li { margin-bottom: 0.4em; }
 ul.problems.failed li { border-left: 4px solid #b00020; padding-left: 0.5em; list-style: none; }
 nav a { margin-right: 0.8em; white-space: nowrap; }
+nav.sections { position: sticky; top: 0; z-index: 1; background: #fafafa; padding: 0.4em 0;
+               border-bottom: 1px solid #c0c0c0; line-height: 1.8; }
+nav.sections a { display: inline-block; }
+h2 { scroll-margin-top: 3.5em; }
+p.expected { color: #606060; }
+.swatch { position: relative; width: fit-content; max-width: 100%; }
+.swatch .clear { position: absolute; left: 0; top: 0; width: 6.25%; height: 100%;
+                 background: linear-gradient(to top right, transparent 42%, #ffffff 42% 46%,
+                   #000000 46% 54%, #ffffff 54% 58%, transparent 58%) 0 0 / 100% 12.5%; }
 img { image-rendering: pixelated; display: block; max-width: 100%; height: auto;
       background: repeating-conic-gradient(#d0d0d0 0 25%, #ffffff 0 50%) 0 0 / 16px 16px; }
 .gallery { display: flex; flex-wrap: wrap; gap: 1em; align-items: flex-start; }
@@ -69,8 +81,11 @@ void add_image(std::string& page, const Manifest& image) {
     const auto row = [&page](const char* name, const std::string& value) {
         page += "<tr><th>" + html_text(name) + "</th><td>" + html_text(value) + "</td></tr>\n";
     };
-    page += "<h2>Image</h2>\n<table class=\"image\">\n";
-    row("File", text_of(image.value("path", Manifest())));
+    page += "<h2 id=\"image\">Image</h2>\n<table class=\"image\">\n";
+    // As the command line named it; a record without that, as the output
+    // folder sees it.
+    const std::string given = text_of(image.value("given", Manifest()));
+    row("File", given.empty() ? text_of(image.value("path", Manifest())) : given);
     row("Bytes", with_thousands(image.value("bytes", 0L)));
     row("Copier header", image.value("copier_header", false) ? "yes (skipped)" : "no");
     row("Title", text_of(image.value("title", Manifest())));
@@ -104,6 +119,45 @@ std::string link(const std::string& path, const std::string& text) {
     return "<a href=\"" + html_text(url_path(path)) + "\">" + html_text(text) + "</a>";
 }
 
+std::string counted(long number, const char* one, const char* many) {
+    return with_thousands(number) + " " + (number == 1 ? one : many);
+}
+
+// What the files written are, as the manifest lists them: every file of an
+// entry is counted, a failed one's too, so that the parts add up to
+// files_written.
+std::string files_named(const Manifest& manifest, bool with_record) {
+    long gfx = 0, pal = 0, tis = 0, images = 0, sheets = 0, tilesets = 0, tile_sheets = 0,
+         palette_files = 0;
+    for (const Manifest& job : manifest["jobs"]) {
+        if (text_of(job["status"]) != "ok") continue;
+        const std::string file = text_of(job["file"]);
+        ++(ends_with(file, ".GFX") ? gfx : ends_with(file, ".PAL") ? pal : tis);
+    }
+    for (const Manifest& set : manifest["tile_sets"]) {
+        images += set.value("images", 0L);
+        sheets += set.contains("sheet") ? 1 : 0;
+        tilesets += set.contains("tsx") ? 1 : 0;
+    }
+    for (const Manifest& sheet : manifest.value("tile_sheets", Manifest::array())) {
+        tile_sheets += sheet.contains("png") ? 1 : 0;
+        tilesets += sheet.contains("tsx") ? 1 : 0;
+    }
+    for (const Manifest& palette : manifest["palettes"]) {
+        for (const char* key : {"gpl", "jasc", "act", "png"}) {
+            palette_files += palette.contains(key) ? 1 : 0;
+        }
+    }
+    return counted(gfx, "graphics set", "graphics sets") + ", " +
+           counted(pal, "palette", "palettes") + " and " + counted(tis, "tile map", "tile maps") +
+           " out of the image; " + counted(images, "level tile image", "level tile images") + "; " +
+           counted(sheets, "sheet", "sheets") + ", " +
+           counted(tile_sheets, "tile sheet", "tile sheets") + ", " +
+           counted(tilesets, "Tiled tileset", "Tiled tilesets") + " and " +
+           counted(palette_files, "palette file", "palette files") + "; this page" +
+           (with_record ? " and the manifest" : "");
+}
+
 // How the run went as a whole, from the manifest's summary. Without the
 // manifest on the disk the run is not whole, and nothing links to it.
 void add_verdict(std::string& page, const Manifest& manifest, const std::string& no_record) {
@@ -122,60 +176,135 @@ void add_verdict(std::string& page, const Manifest& manifest, const std::string&
         with_thousands(summary.value("jobs_skipped", 0L)) +
         " skipped. Files written: " + with_thousands(summary.value("files_written", 0L)) +
         (no_record.empty() ? ", each listed in <a href=\"manifest.json\">manifest.json</a>" : "") +
-        ".</p>\n";
+        ": " + html_text(files_named(manifest, no_record.empty())) + ".</p>\n";
 }
 
-void add_problem(std::string& page, const std::string& what, const std::string& message) {
-    page += "<li><b>" + html_text(what) + "</b>: <span class=\"message\">" + html_text(message) +
-            "</span></li>\n";
+// Every failure and skip has one form: what it is and its name in bold, the
+// file it is about, then its line as the console printed it.
+void add_problem(std::string& page, const std::string& what, const std::string& file,
+                 const std::string& message) {
+    page += "<li><b>" + html_text(what) + "</b> (" + html_text(file) +
+            "): <span class=\"message\">" + html_text(message) + "</span></li>\n";
 }
+
+// The inputs of a tile set that no extraction job writes: such a set is
+// skipped in every run unless the user puts those files there.
+std::vector<std::string> inputs_never_extracted(const std::string& folder) {
+    std::vector<std::string> missing;
+    for (const RenderJob& job : TILESET_CATALOGUE) {
+        if (without_trailing_slashes(job.sz_imagefolder) != folder) continue;
+        for (const char* input :
+             {job.sz_tileset_filename, job.sz_graphics_filename, job.sz_pallete_filename}) {
+            const CatalogueItem* end = kExtractionCatalogue + kExtractionCatalogueSize;
+            const bool extracted =
+                std::any_of(kExtractionCatalogue, end, [input](const auto& item) {
+                    return item.kind != JobKind::Heading && std::string(item.path) == input;
+                });
+            if (!extracted) missing.push_back(input);
+        }
+    }
+    return missing;
+}
+
+// "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string>& items) {
+    std::string text;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
+        text += items[i];
+    }
+    return text;
+}
+
+// The sets skipped in every run, said once as expected rather than listed
+// among the skips of this run. Returns their folders.
+std::vector<std::string> add_expected_skips(std::string& page, const Manifest& manifest) {
+    std::vector<std::string> folders, names, inputs;
+    for (const Manifest& set : manifest["tile_sets"]) {
+        if (text_of(set["status"]) != "skipped") continue;
+        const std::vector<std::string> missing = inputs_never_extracted(text_of(set["folder"]));
+        if (missing.empty()) continue;
+        folders.push_back(text_of(set["folder"]));
+        names.push_back(tile_set_name(set));
+        for (const std::string& input : missing) {
+            if (std::find(inputs.begin(), inputs.end(), input) == inputs.end()) {
+                inputs.push_back(input);
+            }
+        }
+    }
+    if (folders.empty()) return folders;
+    page += "<p class=\"expected\">" +
+            html_text("As in every run, " +
+                      counted(static_cast<long>(names.size()), "tile set was", "tile sets were") +
+                      " skipped: " + listed(names) + ". They draw from " + listed(inputs) +
+                      ", which no extraction job writes; put such a file there and the next run "
+                      "draws them.") +
+            "</p>\n";
+    return folders;
+}
+
+struct ProblemSections {
+    bool failed = false;
+    bool skipped = false;
+};
 
 // Failures first, in the error colour under a heading of their own, then
-// the skips. An extraction job's line says what went wrong; a tile set's
-// starts with "Skipped" or "Failed" itself.
-void add_problems(std::string& page, const Manifest& manifest) {
+// the skips that are not expected in every run.
+ProblemSections add_problems(std::string& page, const Manifest& manifest,
+                             const std::vector<std::string>& expected) {
     std::string failed, skipped;
     for (const Manifest& job : manifest["jobs"]) {
         if (text_of(job["status"]) == "ok") continue;
-        add_problem(failed, text_of(job["label"]) + " (" + text_of(job["file"]) + ") failed",
-                    text_of(job["message"]));
+        const std::string file = text_of(job["file"]);
+        const char* what = ends_with(file, ".GFX")   ? "Graphics set "
+                           : ends_with(file, ".PAL") ? "Palette "
+                                                     : "Tile map ";
+        add_problem(failed, what + text_of(job["label"]), file, text_of(job["message"]));
     }
     for (const Manifest& set : manifest["tile_sets"]) {
         const std::string status = text_of(set["status"]);
-        if (status == "ok") continue;
+        const std::string folder = text_of(set["folder"]);
+        if (status == "ok" ||
+            std::find(expected.begin(), expected.end(), folder) != expected.end()) {
+            continue;
+        }
         add_problem(status == "skipped" ? skipped : failed, "Tile set " + tile_set_name(set),
-                    text_of(set["message"]));
+                    folder, text_of(set["message"]));
     }
     for (const Manifest& sheet : manifest.value("tile_sheets", Manifest::array())) {
         const std::string status = text_of(sheet["status"]);
         if (status == "ok") continue;
         add_problem(status == "skipped" ? skipped : failed, "Tile sheet " + text_of(sheet["set"]),
-                    text_of(sheet["message"]));
+                    text_of(sheet["gfx"]), text_of(sheet["message"]));
     }
     // The palettes an ended export did not reach share one item.
     long not_reached = 0;
-    std::string why_not;
+    std::string first_not_reached, why_not;
     for (const Manifest& palette : manifest["palettes"]) {
         if (exported(palette)) continue;
+        const std::string pal = text_of(palette["pal"]);
         if (text_of(palette["status"]) == "skipped") {
-            if (not_reached++ == 0) why_not = text_of(palette["message"]);
+            if (not_reached++ == 0) {
+                first_not_reached = pal;
+                why_not = text_of(palette["message"]);
+            }
             continue;
         }
-        add_problem(failed, "Palette " + text_of(palette["pal"]), text_of(palette["message"]));
+        add_problem(failed, "Palette export " + last_name(pal), pal, text_of(palette["message"]));
     }
     if (not_reached > 0) {
-        add_problem(
-            skipped,
-            with_thousands(not_reached) + (not_reached == 1 ? " more palette" : " more palettes"),
-            why_not);
+        add_problem(skipped,
+                    "Palette export of " + counted(not_reached, "more palette", "more palettes"),
+                    first_not_reached + (not_reached == 1 ? "" : " on"), why_not);
     }
     if (!failed.empty()) {
-        page += "<h2 class=\"failed\">Failed</h2>\n<ul class=\"problems failed\">\n" + failed +
-                "</ul>\n";
+        page += "<h2 id=\"failed\" class=\"failed\">Failed</h2>\n<ul class=\"problems failed\">\n" +
+                failed + "</ul>\n";
     }
     if (!skipped.empty()) {
-        page += "<h2>Skipped</h2>\n<ul class=\"problems\">\n" + skipped + "</ul>\n";
+        page += "<h2 id=\"skipped\">Skipped</h2>\n<ul class=\"problems\">\n" + skipped + "</ul>\n";
     }
+    return {!failed.empty(), !skipped.empty()};
 }
 
 void add_sheets(std::string& page, const Manifest& manifest) {
@@ -256,13 +385,23 @@ void add_palettes(std::string& page, const Manifest& manifest) {
         page += "<p>No palette was exported.</p>\n";
         return;
     }
+    page +=
+        "<p>Each swatch shows a palette's 128 colours, one row of 16 per sub-palette. Colour 0 "
+        "of each row, crossed out, is transparent in the game; the swatch shows the colour "
+        "stored there. Each palette comes as a GIMP palette (.gpl: GIMP, Krita, Inkscape, "
+        "Aseprite), a JASC palette (.pal: Paint Shop Pro, GraphicsGale, Aseprite) and an Adobe "
+        "Color Table (.act) for Photoshop. GIMP refuses these 772-byte .act files, which "
+        "Photoshop reads: in GIMP, use the .gpl or the .pal.</p>\n";
     add_galleries(page, palettes, [](const Manifest& palette) {
         const std::string swatch = text_of(palette["png"]);
         const std::string name = last_name(swatch);
-        std::string figure = "<figure><img src=\"" + html_text(url_path(swatch)) + "\" width=\"" +
+        std::string figure = "<figure><div class=\"swatch\"><img src=\"" +
+                             html_text(url_path(swatch)) + "\" width=\"" +
                              std::to_string(kSwatchWidth) + "\" height=\"" +
                              std::to_string(kSwatchHeight) + "\" alt=\"" + html_text(name) +
-                             "\"><figcaption>" + html_text(name) + " (";
+                             "\"><span class=\"clear\" title=\"transparent\"></span></div>"
+                             "<figcaption>" +
+                             html_text(name) + " (";
         const char* separator = "";
         for (const char* key : {"gpl", "jasc", "act"}) {
             if (!palette.contains(key)) continue;
@@ -301,12 +440,27 @@ std::string overview_page(const Manifest& manifest, const std::string& no_record
     page += "<title>" + html_text(program + ": " + text_of(image.value("title", Manifest()))) +
             "</title>\n</head>\n<body>\n";
     page += "<h1>What " + html_text(program) + " wrote</h1>\n";
-    add_verdict(page, manifest, no_record);
-    add_image(page, image);
-    add_problems(page, manifest);
-    add_sheets(page, manifest);
-    add_tile_sheets(page, manifest);
-    add_palettes(page, manifest);
-    page += "</body>\n</html>\n";
+    std::string summary, problems, results;
+    add_verdict(summary, manifest, no_record);
+    const std::vector<std::string> expected = add_expected_skips(summary, manifest);
+    add_image(summary, image);
+    const ProblemSections sections = add_problems(problems, manifest, expected);
+    add_sheets(results, manifest);
+    add_tile_sheets(results, manifest);
+    add_palettes(results, manifest);
+
+    // A bar of links to the sections, staying at the top of the window: the
+    // page is tens of thousands of pixels tall.
+    page += "<nav class=\"sections\">\n<a href=\"#image\">Image</a>\n";
+    if (sections.failed) {
+        page += "<a class=\"failed\" href=\"#failed\">Failed</a>\n";
+    }
+    if (sections.skipped) {
+        page += "<a href=\"#skipped\">Skipped</a>\n";
+    }
+    page +=
+        "<a href=\"#tile-sets\">Tile sets</a>\n<a href=\"#graphics-sets\">Graphics sets</a>\n"
+        "<a href=\"#palettes\">Palettes</a>\n</nav>\n";
+    page += summary + problems + results + "</body>\n</html>\n";
     return page;
 }

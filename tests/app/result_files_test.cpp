@@ -57,6 +57,7 @@ TEST(OverviewPage, TextIsEscapedAndLinksArePercentEncoded) {
 TEST(OverviewPage, ShowsTheRunsTextsOnlyEscaped) {
     ImageIdentity image;
     image.path = "/nowhere/<img src=x>.smc";
+    image.given = "../<img src=x>.smc";
     image.title = "<b>TITLE</b>";
     const CatalogueItem job{JobKind::Copy, "Evil<i>:      ", "GFX Files/<i>.GFX", 1, 2};
     ExtractionReport extracted;
@@ -85,15 +86,18 @@ TEST(OverviewPage, ShowsTheRunsTextsOnlyEscaped) {
     EXPECT_EQ(page.find("<i>"), std::string::npos);
     EXPECT_EQ(page.find("<img src=x>"), std::string::npos);
     for (const char* shown :
-         {"&lt;b&gt;TITLE&lt;/b&gt;", "Evil&lt;i&gt; (GFX Files/&lt;i&gt;.GFX) failed",
+         {"&lt;b&gt;TITLE&lt;/b&gt;",
+          "<b>Graphics set Evil&lt;i&gt;</b> (GFX Files/&lt;i&gt;.GFX): ",
           "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;", "Failed: &quot;&lt;&amp;&gt;&quot;",
           "<img src=\"Resources/Sheets/a%22%3E%3Cscript%3E.png\" width=\"1024\" height=\"128\"",
           "<a href=\"Resources/Sheets/a%22%3E%3Cscript%3E.tsx\">", "Caves - Brown, 17 images",
           "<h3>&lt;u&gt;</h3>",
           "<img src=\"Resources/Tiles/%3Cu%3E/%3Ci%3E.png\" width=\"256\" "
           "height=\"16\" alt=\"&lt;i&gt;\"><figcaption>&lt;i&gt;, 3 tiles",
-          "<b>Tile sheet &lt;s&gt;</b>: <span class=\"message\">Failed: "
-          "&quot;&lt;s&gt;.png&quot;"}) {
+          "<b>Tile sheet &lt;s&gt;</b> (GFX Files/&lt;u&gt;/&lt;s&gt;.GFX): <span "
+          "class=\"message\">Failed: &quot;&lt;s&gt;.png&quot;",
+          // The image as the command line named it.
+          "<td>../&lt;img src=x&gt;.smc</td>"}) {
         EXPECT_NE(page.find(shown), std::string::npos) << shown;
     }
 }
@@ -146,13 +150,14 @@ TEST(Manifest, RecordsEveryPaletteExportAndEveryFileItWrote) {
                   "jobs_skipped": 1, "files_written": 7, "everything_extracted": false})"));
 
     const std::string page = overview_page(m);
-    EXPECT_NE(
-        page.find("<li><b>Palette PAL Files/Levels/B.PAL</b>: <span class=\"message\">Failed: "
-                  "&quot;Resources/Palettes/Levels/B.png&quot; could not be written (Is a "
-                  "directory).</span></li>"),
-        std::string::npos);
-    EXPECT_NE(page.find("<li><b>1 more palette</b>: <span class=\"message\">Skipped: the "
-                        "export ended at an earlier file.</span>"),
+    EXPECT_NE(page.find("<li><b>Palette export B</b> (PAL Files/Levels/B.PAL): <span "
+                        "class=\"message\">Failed: "
+                        "&quot;Resources/Palettes/Levels/B.png&quot; could not be written (Is a "
+                        "directory).</span></li>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<li><b>Palette export of 1 more palette</b> (PAL Files/Map "
+                        "Screen/C.PAL): <span class=\"message\">Skipped: the export ended at "
+                        "an earlier file.</span>"),
               std::string::npos);
     EXPECT_NE(page.find("src=\"Resources/Palettes/Levels/A.png\""), std::string::npos);
     EXPECT_EQ(page.find("B.png\""), std::string::npos);
@@ -205,12 +210,14 @@ TEST(Manifest, RecordsEveryTileSheetAndTheFileOfAFailedOne) {
                   "jobs_skipped": 1, "files_written": 5, "everything_extracted": false})"));
 
     const std::string page = overview_page(m);
-    EXPECT_NE(page.find("<li><b>Tile sheet Third</b>: <span class=\"message\">Failed: "),
+    EXPECT_NE(page.find("<li><b>Tile sheet Third</b> (GFX Files/Enemies/Third.GFX): <span "
+                        "class=\"message\">Failed: "),
               std::string::npos);
-    EXPECT_NE(page.find("<li><b>Tile sheet Last</b>: <span class=\"message\">Skipped: "),
+    EXPECT_NE(page.find("<li><b>Tile sheet Last</b> (GFX Files/Enemies/Last.GFX): <span "
+                        "class=\"message\">Skipped: "),
               std::string::npos);
-    EXPECT_LT(page.find("Tile sheet Third"), page.find("<h2>Skipped</h2>"));
-    EXPECT_GT(page.find("Tile sheet Last"), page.find("<h2>Skipped</h2>"));
+    EXPECT_LT(page.find("Tile sheet Third"), page.find("<h2 id=\"skipped\">Skipped</h2>"));
+    EXPECT_GT(page.find("Tile sheet Last"), page.find("<h2 id=\"skipped\">Skipped</h2>"));
     EXPECT_NE(page.find("src=\"Resources/Tiles/Map/Map%20Icons.png\""), std::string::npos);
     EXPECT_EQ(page.find("Third.png\""), std::string::npos);
     EXPECT_EQ(page.find("<h3>Enemies</h3>"), std::string::npos);

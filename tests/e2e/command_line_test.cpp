@@ -10,6 +10,7 @@
 #include "e2e/golden.h"
 #include "e2e/scenarios.h"
 #include "e2e/transcript_lines.h"
+#include "support/file_bytes.h"
 #include "support/run_program.h"
 
 namespace fs = std::filesystem;
@@ -177,6 +178,21 @@ TEST(CommandLine, AnOutputFolderThatCannotBeMadeLeavesNothing) {
             << run.output;
         EXPECT_EQ(entries_below(dir.path), before) << c.folder;
     }
+}
+
+// The README's usage block is the whole --help text, as the program prints
+// it: an option added to one shows in the other.
+TEST(CommandLine, TheReadmeShowsTheWholeHelp) {
+    const std::string readme = read_file(GFXRIP_README);
+    const std::string fence = "```\n";
+    const size_t start = readme.find(fence + "Usage: gfxrip ");
+    ASSERT_NE(start, std::string::npos) << "no usage block in " << GFXRIP_README;
+    const size_t end = readme.find("\n" + fence, start);
+    ASSERT_NE(end, std::string::npos);
+    TempFolder dir;
+    const ProgramRun help = run_gfxrip(dir.path, {"--help"});
+    ASSERT_EQ(help.exit_status, 0);
+    EXPECT_EQ(readme.substr(start + fence.size(), end + 1 - start - fence.size()), help.output);
 }
 
 // The help text keeps to 80 columns like everything else the program prints.

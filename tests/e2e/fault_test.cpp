@@ -212,7 +212,8 @@ const std::vector<FaultCase>& fault_cases() {
                        "(a symbolic link by that name is in the way).");
              EXPECT_EQ(m["summary"]["files_written"], regular_files(dir));
              const std::string page = read_file(dir + "/index.html");
-             EXPECT_NE(page.find("<b>Palette PAL Files/Levels/Caves - Brown.PAL</b>: <span "
+             EXPECT_NE(page.find("<b>Palette export Caves - Brown</b> (PAL Files/Levels/Caves - "
+                                 "Brown.PAL): <span "
                                  "class=\"message\">Failed: &quot;Resources/Palettes/Levels/"
                                  "Caves - Brown.png&quot; could not be written (Is a "
                                  "directory).</span>"),

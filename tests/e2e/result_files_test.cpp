@@ -107,6 +107,7 @@ TEST(Manifest, AgreesWithTheImageAndTheFilesOnDisk) {
     EXPECT_TRUE(
         fs::equivalent(clean_run_root() + "/" + image["path"].get<std::string>(), image_path))
         << image["path"];
+    EXPECT_EQ(image["given"], "../" + std::string(kImageName)) << "as on the command line";
     EXPECT_EQ(image["bytes"], 4194304);
     EXPECT_EQ(image["copier_header"], false);
     EXPECT_EQ(image["title"], kStandinTitle);
@@ -313,15 +314,35 @@ TEST(OverviewPage, LinksEveryFileAnEditorOpensAndTheManifestAndNothingElse) {
           "Jobs: 147 done, 0 failed, 5 skipped. Files written: " +
               with_commas(file_names_below(clean_run_root()).size()) + ",",
           std::string(kStandinTitle), m["image"]["crc32"].get<std::string>(),
-          std::string("<h2>Skipped</h2>"),
-          std::string("Skipped: &quot;TIS Files/Water Corals.TIS&quot; is missing, no images "
-                      "written."),
-          std::string("Kong&#39;s Cabin"), std::string("<h2 id=\"graphics-sets\">"),
-          std::string("<figcaption>Map Icons, 224 tiles"),
+          // What the files are, adding up to the count.
+          std::string(": 18 graphics sets, 41 palettes and 13 tile maps out of the image; 5,026 "
+                      "level tile images; 16 sheets, 18 tile sheets, 34 Tiled tilesets and 164 "
+                      "palette files; this page and the manifest.</p>"),
+          // The skips every run has, said once as expected.
+          std::string("<p class=\"expected\">As in every run, 5 tile sets were skipped: Mine "
+                      "Carts, Water Corals - Normal, Water Corals - Blue, Water Corals - Red and "
+                      "Water Corals - Foggy. They draw from PAL Files/Levels/Mine Carts.PAL and "
+                      "TIS Files/Water Corals.TIS, which no extraction job writes;"),
+          std::string("<tr><th>File</th><td>../") + kImageName + "</td></tr>",
+          std::string("<nav class=\"sections\">\n<a href=\"#image\">Image</a>\n<a "
+                      "href=\"#tile-sets\">Tile sets</a>\n<a href=\"#graphics-sets\">Graphics "
+                      "sets</a>\n<a href=\"#palettes\">Palettes</a>\n</nav>"),
+          std::string("GIMP refuses these 772-byte .act files"), std::string("Kong&#39;s Cabin"),
+          std::string("<h2 id=\"graphics-sets\">"), std::string("<figcaption>Map Icons, 224 tiles"),
           std::string("<figcaption>Temple BG, 165 tiles")}) {
         EXPECT_NE(page.find(text), std::string::npos) << text;
     }
     EXPECT_EQ(page.find("class=\"failed\""), std::string::npos) << "nothing failed";
+    EXPECT_EQ(page.find("id=\"skipped\""), std::string::npos) << "no skip but the expected";
+    EXPECT_EQ(page.find("is missing, no images written"), std::string::npos);
+    EXPECT_EQ(file_names_below(clean_run_root()).size(), 5332u);
+    // Every swatch has its transparent colours marked.
+    size_t marked = 0;
+    for (size_t at = page.find("<span class=\"clear\""); at != std::string::npos;
+         at = page.find("<span class=\"clear\"", at + 1)) {
+        marked++;
+    }
+    EXPECT_EQ(marked, 41u);
     EXPECT_NE(page.find("image-rendering: pixelated"), std::string::npos);
     EXPECT_EQ(page.find("<script"), std::string::npos);
 }
@@ -333,11 +354,13 @@ TEST(OverviewPage, NamesEachTileSetAsItsFolderIsNamed) {
     for (const standin::RenderJob& job : standin::kRenderJobs) {
         const std::string folder = job.folder;
         const bool shown = page.find(">" + folder + "<") != std::string::npos ||
-                           page.find("<b>Tile set " + folder + "</b>") != std::string::npos;
+                           page.find(" " + folder + ",") != std::string::npos ||
+                           page.find(" " + folder + ".") != std::string::npos ||
+                           page.find(" " + folder + " and") != std::string::npos;
         EXPECT_TRUE(shown) << folder;
     }
     for (const char* text : {"<h3>Caves - Brown, 436 images</h3>", "alt=\"Caves - Brown\"",
-                             "<b>Tile set Water Corals - Red</b>"}) {
+                             " Water Corals - Red and"}) {
         EXPECT_NE(page.find(text), std::string::npos) << text;
     }
     EXPECT_EQ(page.find("Caves, Brown"), std::string::npos);
@@ -353,11 +376,12 @@ TEST(OverviewPage, SetsTheFailuresApartBeforeTheSkips) {
         "<p class=\"verdict failed\">Not everything could be extracted.</p>\n<p>Jobs: 106 done, "
         "13 failed, 20 skipped.");
     const size_t failed = page.find(
-        "<h2 class=\"failed\">Failed</h2>\n<ul class=\"problems failed\">\n<li><b>Jungles "
-        "(GFX Files/Levels/Jungles.GFX) failed</b>: <span class=\"message\">Opcode 0x18");
+        "<h2 id=\"failed\" class=\"failed\">Failed</h2>\n<ul class=\"problems failed\">\n"
+        "<li><b>Graphics set Jungles</b> (GFX Files/Levels/Jungles.GFX): <span "
+        "class=\"message\">Opcode 0x18");
     const size_t skipped = page.find(
-        "<h2>Skipped</h2>\n<ul class=\"problems\">\n<li><b>Tile set "
-        "Jungles</b>: <span class=\"message\">Skipped: ");
+        "<h2 id=\"skipped\">Skipped</h2>\n<ul class=\"problems\">\n<li><b>Tile set "
+        "Jungles</b> (Resources/Tilesets/Jungles): <span class=\"message\">Skipped: ");
     EXPECT_NE(verdict, std::string::npos);
     EXPECT_NE(failed, std::string::npos);
     EXPECT_NE(skipped, std::string::npos);
@@ -371,6 +395,18 @@ TEST(OverviewPage, SetsTheFailuresApartBeforeTheSkips) {
     }
     EXPECT_EQ(items, 13u);
     EXPECT_EQ(failures.find("Skipped"), std::string::npos);
+    // The skips every run has are said once, apart from the 15 of this run.
+    const size_t end = page.find("</ul>", skipped);
+    size_t skips = 0;
+    for (size_t at = page.find("<li>", skipped); at < end; at = page.find("<li>", at + 1)) {
+        skips++;
+    }
+    EXPECT_EQ(skips, 15u);
+    EXPECT_NE(page.find("<p class=\"expected\">As in every run, 5 tile sets were skipped: "),
+              std::string::npos);
+    EXPECT_NE(page.find("<a class=\"failed\" href=\"#failed\">Failed</a>\n<a "
+                        "href=\"#skipped\">Skipped</a>"),
+              std::string::npos);
 }
 
 std::string chromium() {
