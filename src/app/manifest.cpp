@@ -205,6 +205,7 @@ void record_tile_maps(Manifest& manifest, const TileMaps& maps) {
                            {"tmx", map.tmx},
                            {"tsx", map.tsx},
                            {"png", map.png},
+                           {"band_tiles", map.band_tiles},
                            {"status", "ok"},
                            {"message", ""}});
         ++ok;
@@ -230,7 +231,10 @@ void record_tile_maps(Manifest& manifest, const TileMaps& maps) {
     for (Manifest& sheet : manifest["tile_sheets"]) {
         Manifest palettes = Manifest::array();
         for (const TileMapExport& map : maps.written) {
-            if (map.gfx == sheet["gfx"]) palettes.push_back({{"pal", map.pal}, {"png", map.png}});
+            if (map.gfx == sheet["gfx"]) {
+                palettes.push_back(
+                    {{"pal", map.pal}, {"png", map.png}, {"band_tiles", map.band_tiles}});
+            }
         }
         sheet["palettes"] = palettes;
     }

@@ -128,7 +128,7 @@ std::string counted(long number, const char* one, const char* many) {
 // files_written.
 std::string files_named(const Manifest& manifest, bool with_record) {
     long gfx = 0, pal = 0, tis = 0, images = 0, sheets = 0, tilesets = 0, tile_sheets = 0,
-         palette_files = 0;
+         palette_files = 0, maps = 0, coloured = 0;
     for (const Manifest& job : manifest["jobs"]) {
         if (text_of(job["status"]) != "ok") continue;
         const std::string file = text_of(job["file"]);
@@ -148,11 +148,18 @@ std::string files_named(const Manifest& manifest, bool with_record) {
             palette_files += palette.contains(key) ? 1 : 0;
         }
     }
+    for (const Manifest& map : manifest.value("tile_maps", Manifest::array())) {
+        maps += map.contains("tmx") ? 1 : 0;
+        tilesets += map.contains("tsx") ? 1 : 0;
+        coloured += map.contains("png") ? 1 : 0;
+    }
     return counted(gfx, "graphics set", "graphics sets") + ", " +
            counted(pal, "palette", "palettes") + " and " + counted(tis, "tile map", "tile maps") +
            " out of the image; " + counted(images, "level tile image", "level tile images") + "; " +
            counted(sheets, "sheet", "sheets") + ", " +
            counted(tile_sheets, "tile sheet", "tile sheets") + ", " +
+           counted(coloured, "tile sheet in colour", "tile sheets in colour") + ", " +
+           counted(maps, "Tiled map", "Tiled maps") + ", " +
            counted(tilesets, "Tiled tileset", "Tiled tilesets") + " and " +
            counted(palette_files, "palette file", "palette files") + "; this page" +
            (with_record ? " and the manifest" : "");
@@ -277,6 +284,12 @@ ProblemSections add_problems(std::string& page, const Manifest& manifest,
         add_problem(status == "skipped" ? skipped : failed, "Tile sheet " + text_of(sheet["set"]),
                     text_of(sheet["gfx"]), text_of(sheet["message"]));
     }
+    for (const Manifest& map : manifest.value("tile_maps", Manifest::array())) {
+        const std::string status = text_of(map["status"]);
+        if (status == "ok") continue;
+        add_problem(status == "skipped" ? skipped : failed, "Map " + text_of(map["name"]),
+                    text_of(map["tis"]), text_of(map["message"]));
+    }
     // The palettes an ended export did not reach share one item.
     long not_reached = 0;
     std::string first_not_reached, why_not;
@@ -322,9 +335,15 @@ void add_sheets(std::string& page, const Manifest& manifest) {
         sheets += "<img src=\"" + html_text(url_path(text_of(set["sheet"]))) + "\" " +
                   shown_size(images, kLevelTileSide, kSheetColumns) + " alt=\"" + html_text(name) +
                   "\">\n";
-        if (set.contains("tsx")) {
-            sheets += "<p>" + link(text_of(set["tsx"]), "Tiled tileset (.tsx)") + "</p>\n";
+        std::string files;
+        if (set.contains("tsx")) files += link(text_of(set["tsx"]), "Tiled tileset (.tsx)");
+        for (const Manifest& map : manifest.value("tile_maps", Manifest::array())) {
+            if (text_of(map["name"]) != last_name(text_of(set["folder"])) || !map.contains("tmx")) {
+                continue;
+            }
+            files += (files.empty() ? "" : ", ") + link(text_of(map["tmx"]), "Tiled map (.tmx)");
         }
+        if (!files.empty()) sheets += "<p>" + files + "</p>\n";
         sheets += "</section>\n";
     }
     if (n == 0) {
@@ -365,7 +384,8 @@ void add_tile_sheets(std::string& page, const Manifest& manifest) {
     }
     page +=
         "<p>Every 8x8 tile of each set, in greys by colour index (index 0 "
-        "transparent).</p>\n";
+        "transparent), then, for each palette a tile set draws it in, in that palette's eight "
+        "sub-palettes: the tileset of the tile set's Tiled map.</p>\n";
     add_galleries(page, sheets, [](const Manifest& sheet) {
         const std::string name = text_of(sheet["set"]);
         const long tiles = sheet.value("tiles", 0L);
@@ -374,7 +394,20 @@ void add_tile_sheets(std::string& page, const Manifest& manifest) {
                              html_text(name) + "\"><figcaption>" + html_text(name) + ", " +
                              with_thousands(tiles) + (tiles == 1 ? " tile" : " tiles");
         if (sheet.contains("tsx")) figure += " (" + link(text_of(sheet["tsx"]), ".tsx") + ")";
-        return figure + "</figcaption></figure>\n";
+        figure += "</figcaption></figure>\n";
+        // The same tiles in the game's colours, once per palette the set is
+        // drawn in: its eight sub-palettes one band under the other.
+        for (const Manifest& in : sheet.value("palettes", Manifest::array())) {
+            const std::string palette = last_name(text_of(in["pal"]));
+            const long band = in.value("band_tiles", 0L);
+            // At their own size: eight bands are tall enough.
+            figure += "<figure><img src=\"" + html_text(url_path(text_of(in["png"]))) +
+                      "\" width=\"" + std::to_string(kTileSide * kSheetColumns) + "\" height=\"" +
+                      std::to_string(kTileSide * band / kSheetColumns * kSubPalettes) +
+                      "\" alt=\"" + html_text(name + " in " + palette) + "\"><figcaption>" +
+                      html_text(name) + " in " + html_text(palette) + "</figcaption></figure>\n";
+        }
+        return figure;
     });
 }
 

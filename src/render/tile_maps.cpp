@@ -42,6 +42,7 @@ ExportEnd export_map(TileMapExport& paths) {
     tis.resize(tis_bytes, 0);
     pal.resize(kPalBytes, 0);
     const MapLayout layout = map_layout(gfx.size(), tis, paths.level_tiles);
+    paths.band_tiles = layout.band_tiles;
     IndexedImage sheet;
     if (!make_coloured_tile_sheet(gfx, pal, layout, sheet)) {
         return {ExportOutcome::NotWritten,

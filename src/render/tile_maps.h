@@ -25,6 +25,7 @@ struct TileMapExport {
     std::string tsx;
     std::string png;  // the tile sheet in colour
     int level_tiles = 0;
+    int band_tiles = 0;  // tiles of each sub-palette's band, once the map is made
 };
 
 // "Resources/Tilesets/Caves - Brown/" -> the files of the Caves - Brown
