@@ -20,19 +20,6 @@
 
 #include "support/process_group.h"
 
-TempFolder::TempFolder() : TempFolder(std::filesystem::temp_directory_path().string()) {}
-
-TempFolder::TempFolder(const std::string& base) {
-    std::string tmpl = base + "/gfxrip-test-XXXXXX";
-    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = tmpl;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-}
-
 namespace {
 
 // Every folder from path up to the root may be entered by any user.

@@ -12,17 +12,7 @@
 
 #include "standin/catalogue.h"
 #include "support/file_bytes.h"
-
-// A fresh folder under the system's temporary folder (or under base),
-// removed with the object.
-struct TempFolder {
-    TempFolder();
-    explicit TempFolder(const std::string& base);
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string path;
-};
+#include "support/temp_folder.h"
 
 // The stand-in image's file name, which the program looks up by default.
 using standin::kImageName;
