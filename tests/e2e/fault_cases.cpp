@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -76,6 +77,21 @@ std::string under_strace(const std::string& folder, RunRequest& r,
     chmod(script.c_str(), 0755);
     r.program = script;
     return link_image(folder);
+}
+
+// Two workers, and the signal to one of them while it draws.
+std::function<std::string(const std::string&, RunRequest&)> signal_to_a_worker(int signo) {
+    return [signo](const std::string& folder, RunRequest& r) {
+        r.args = {"-j", "2"};
+        r.trigger.after = "Jungles . . .";
+        r.trigger.act = [signo](const std::string&, pid_t group) {
+            usleep(100'000);  // well into the first sets
+            std::vector<pid_t> workers = processes_in_group(group);
+            workers.erase(std::remove(workers.begin(), workers.end(), group), workers.end());
+            if (!workers.empty()) kill(workers.front(), signo);
+        };
+        return link_image(folder);
+    };
 }
 
 // On a terminal that takes colours, ENTER typed at the banner.
@@ -345,17 +361,7 @@ const std::vector<FaultCase>& fault_cases() {
         // The killed worker's set is recorded as the disk holds it, failed with
         // the way the worker ended and the images it wrote, and every count
         // takes them in.
-        {{"worker_killed_while_drawing", [](const std::string& folder, RunRequest& r) {
-             r.args = {"-j", "2"};
-             r.trigger.after = "Jungles . . .";
-             r.trigger.act = [](const std::string&, pid_t group) {
-                 usleep(100'000);  // well into the first sets
-                 std::vector<pid_t> workers = processes_in_group(group);
-                 workers.erase(std::remove(workers.begin(), workers.end(), group), workers.end());
-                 if (!workers.empty()) kill(workers.front(), SIGKILL);
-             };
-             return link_image(folder);
-         }},
+        {{"worker_killed_while_drawing", signal_to_a_worker(SIGKILL)},
          1,
          [](const std::string& dir, const ProgramRun& run) {
              const json m = manifest_of(dir);
@@ -610,17 +616,7 @@ const std::vector<FaultCase>& fault_cases() {
                        std::string::npos);
          }},
         // kill of a worker while it draws, as a user or a system would.
-        {{"worker_terminated_while_drawing", [](const std::string& folder, RunRequest& r) {
-             r.args = {"-j", "2"};
-             r.trigger.after = "Jungles . . .";
-             r.trigger.act = [](const std::string&, pid_t group) {
-                 usleep(100'000);
-                 std::vector<pid_t> workers = processes_in_group(group);
-                 workers.erase(std::remove(workers.begin(), workers.end(), group), workers.end());
-                 if (!workers.empty()) kill(workers.front(), SIGTERM);
-             };
-             return link_image(folder);
-         }},
+        {{"worker_terminated_while_drawing", signal_to_a_worker(SIGTERM)},
          1,
          [](const std::string& dir, const ProgramRun&) {
              const json m = manifest_of(dir);

@@ -20,21 +20,27 @@ std::string stat_fields(const std::string& proc) {
     return comm_end == std::string::npos ? "" : stat.substr(comm_end + 1);
 }
 
-}  // namespace
-
-std::map<pid_t, char> group_states(pid_t group) {
-    std::map<pid_t, char> found;
+// Calls found with each process's id, state, parent and process group.
+template <typename Found>
+void each_process(Found found) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         std::istringstream fields(stat_fields(entry.path().string()));
         char state = 0;
-        long parent = 0, process_group = 0;
-        if (fields >> state >> parent >> process_group && process_group == group) {
-            found[std::stoi(name)] = state;
-        }
+        long parent = 0, group = 0;
+        if (fields >> state >> parent >> group) found(std::stoi(name), state, parent, group);
     }
+}
+
+}  // namespace
+
+std::map<pid_t, char> group_states(pid_t group) {
+    std::map<pid_t, char> found;
+    each_process([&](pid_t pid, char state, long, long in_group) {
+        if (in_group == group) found[pid] = state;
+    });
     return found;
 }
 
@@ -70,14 +76,9 @@ bool waiting_for_input(pid_t pid) {
 }
 
 pid_t child_of(pid_t parent) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::istringstream fields(stat_fields(entry.path().string()));
-        char state = 0;
-        long ppid = 0;
-        if (fields >> state >> ppid && ppid == parent) return std::stoi(name);
-    }
-    return 0;
+    pid_t child = 0;
+    each_process([&](pid_t pid, char, long of, long) {
+        if (of == parent) child = pid;
+    });
+    return child;
 }
