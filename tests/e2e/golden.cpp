@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "e2e/transcript_lines.h"
@@ -23,6 +25,19 @@ bool updating() {
 
 std::string golden_text(const std::string& file) {
     return read_file(golden_path(file));
+}
+
+bool golden_exists(const std::string& file) {
+    return std::filesystem::is_regular_file(golden_path(file));
+}
+
+std::vector<std::string> golden_files(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(golden_path(folder), error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void expect_golden(const std::string& file, const std::string& actual) {

@@ -5,9 +5,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-// A gtest assertion result naming the first line that differs.
+// Compares actual with the golden file whole; a failure names the first line
+// that differs.
 void expect_golden(const std::string& file, const std::string& actual);
 
 // The golden file's text ("" when missing).
 std::string golden_text(const std::string& file);
+
+// Whether the golden file is there; a case can have one by name alone.
+bool golden_exists(const std::string& file);
+
+// The names of the files in a folder under golden/, sorted.
+std::vector<std::string> golden_files(const std::string& folder);

@@ -10,7 +10,7 @@
 #include "support/scenario.h"
 
 // The clean runs and the images of every kind (scenario_table.cpp), and the
-// runs where something goes wrong (fault_scenarios.cpp).
+// runs where something goes wrong (fault_cases.cpp).
 const std::vector<Scenario>& clean_and_image_scenarios();
 const std::vector<Scenario>& fault_scenarios();
 

@@ -21,6 +21,7 @@
 #include "e2e/golden.h"
 #include "e2e/scenarios.h"
 #include "e2e/transcript_lines.h"
+#include "support/process_group.h"
 #include "support/shell_text.h"
 
 namespace fs = std::filesystem;
@@ -72,24 +73,48 @@ class Tmux {
         return rows;
     }
 
-    // Waits until some row of the pane is exactly row; false after timeout,
+    // Waits until some row of the pane is exactly row. Fails after timeout,
     // or at once when the program has ended without showing it (the shell
-    // then prints "[exit N]").
-    bool wait_for_row(const std::string& row, int seconds) const {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            bool ended = false;
-            for (const std::string& r : screen()) {
-                if (r == row) return true;
-                ended |= r.rfind("[exit ", 0) == 0;
+    // then prints "[exit N]"), or when it has sat two seconds waiting for
+    // input on a screen that does not show it: a changed text is not waited
+    // for until the timeout.
+    ::testing::AssertionResult wait_for_row(const std::string& row, int seconds) const {
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t shell =
+            std::atoi(run({"display-message", "-p", "-t", "t", "#{pane_pid}"}).c_str());
+        auto idle_since = start;
+        std::vector<std::string> before;
+        while (std::chrono::steady_clock::now() < start + std::chrono::seconds(seconds)) {
+            // Looked at before the screen, so that all it showed before it
+            // went to sleep is on the screen read.
+            const pid_t program = shell > 0 ? child_of(shell) : 0;
+            const bool reading = program > 0 && waiting_for_input(program);
+            const std::vector<std::string> rows = screen();
+            if (std::find(rows.begin(), rows.end(), row) != rows.end())
+                return ::testing::AssertionSuccess();
+            const auto now = std::chrono::steady_clock::now();
+            for (const std::string& r : rows) {
+                if (r.rfind("[exit ", 0) == 0) return missing(row, "ended", rows);
             }
-            if (ended) return false;
+            if (!reading || rows != before) idle_since = now;
+            if (now - idle_since > std::chrono::seconds(2))
+                return missing(row, "waits for input", rows);
+            before = rows;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        return false;
+        return missing(row, "is still running after " + std::to_string(seconds) + " s", screen());
     }
 
    private:
+    static ::testing::AssertionResult missing(const std::string& row, const std::string& state,
+                                              const std::vector<std::string>& rows) {
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        failure << "no row \"" << row << "\"; the program " << state << ", the screen ends:";
+        for (size_t i = rows.size() > 12 ? rows.size() - 12 : 0; i < rows.size(); ++i)
+            failure << "\n  " << rows[i];
+        return failure;
+    }
+
     std::string socket_;
 };
 

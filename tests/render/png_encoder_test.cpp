@@ -23,9 +23,8 @@ class InMemory : public testing::Test {
    protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(start_allegro());
-        folder = make_temp_folder();
+        folder = temp.path + "/";
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
 
     // What save_png writes for the bitmap, at the level the renderer uses.
     std::vector<uint8_t> saved_by_loadpng(BITMAP* bitmap) {
@@ -35,6 +34,7 @@ class InMemory : public testing::Test {
         return read_bytes(path);
     }
 
+    TempFolder temp;
     std::string folder;
 };
 

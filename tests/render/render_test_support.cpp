@@ -1,7 +1,6 @@
 #include "render/render_test_support.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,25 +16,24 @@ void start_allegro() {
     ASSERT_TRUE(start_graphics_library()) << "Allegro did not start";
 }
 
-std::string make_temp_folder() {
-    // Short, so that the paths in a job's lines wrap only between words.
-    std::string pattern = (fs::temp_directory_path() / "gfxrip-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return {};
-    return pattern + "/";
-}
-
 void InScratchFolder::SetUp() {
     ASSERT_NO_FATAL_FAILURE(start_allegro());
     home = fs::current_path();
-    scratch = make_temp_folder();
-    ASSERT_FALSE(scratch.empty()) << "no temporary folder";
-    fs::current_path(scratch);
+    fs::current_path(scratch.path);
 }
 
+// The folder goes with the fixture, once the test has left it.
 void InScratchFolder::TearDown() {
-    if (home.empty()) return;
-    fs::current_path(home);
-    fs::remove_all(scratch);
+    if (!home.empty()) fs::current_path(home);
+}
+
+void OnTileSet::SetUp() {
+    ASSERT_NO_FATAL_FAILURE(start_allegro());
+    folder = temp.path + "/";
+    set = make_tile_set();
+    files = write_tile_set(set, folder);
+    out = folder + "out/";
+    fs::create_directories(out);
 }
 
 std::string checked_rows(const std::string& printed) {

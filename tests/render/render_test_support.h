@@ -1,4 +1,4 @@
-// Helpers shared by the render tests: Allegro start-up, temporary folders,
+// Helpers shared by the render tests: Allegro start-up, the fixtures,
 // captured output.
 #pragma once
 
@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "render/tile_fixture.h"
 #include "support/file_bytes.h"
 #include "support/png_file.h"
+#include "support/temp_folder.h"
 
 // Starts Allegro as the program does; fails the test when it cannot.
 void start_allegro();
-
-// A fresh empty folder under the system's temporary folder; ends in "/".
-std::string make_temp_folder();
 
 // Tests that run with Allegro up and a fresh temporary folder as the current
 // folder, as the program runs in its output root; the folder goes afterwards.
@@ -26,8 +25,21 @@ class InScratchFolder : public testing::Test {
     void SetUp() override;
     void TearDown() override;
 
+    TempFolder scratch;
     std::filesystem::path home;
-    std::filesystem::path scratch;
+};
+
+// Tests on the hand-made tile set (tile_fixture.h): Allegro up, the set's
+// files written into a fresh temporary folder, and out/ in it, empty, for
+// the images. Both paths end in "/".
+class OnTileSet : public testing::Test {
+   protected:
+    void SetUp() override;
+
+    TempFolder temp;
+    std::string folder, out;
+    TileSet set;
+    TileSetFiles files;
 };
 
 // File names (not paths) in folder, sorted.

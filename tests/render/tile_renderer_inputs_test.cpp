@@ -33,18 +33,8 @@ struct Job {
     TileSetResult result;
 };
 
-class InputsTest : public testing::Test {
+class InputsTest : public OnTileSet {
    protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(start_allegro());
-        folder = make_temp_folder();
-        set = make_tile_set();
-        files = write_tile_set(set, folder);
-        out = folder + "out/";
-        fs::create_directories(out);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     Job render(int last, const std::string& image_folder,
                const std::vector<std::string>* not_extracted = nullptr) {
         Job job;
@@ -68,11 +58,6 @@ class InputsTest : public testing::Test {
                       "");
         }
     }
-
-    std::string folder;
-    std::string out;
-    TileSet set;
-    TileSetFiles files;
 };
 
 // An input that cannot be drawn from: the label line, one line saying why,

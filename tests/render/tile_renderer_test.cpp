@@ -15,18 +15,8 @@
 
 namespace {
 
-class TileRendererTest : public testing::Test {
+class TileRendererTest : public OnTileSet {
    protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(start_allegro());
-        folder = make_temp_folder();
-        set = make_tile_set();
-        files = write_tile_set(set, folder);
-        out = folder + "out/";
-        std::filesystem::create_directories(out);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     // Renders level tiles 0 to last; returns what was printed.
     std::string render(int last, TileSetResult* result = nullptr) {
         // The label, then what the catalogue prints from the result.
@@ -40,11 +30,6 @@ class TileRendererTest : public testing::Test {
     }
 
     std::vector<uint8_t> image(int t) { return read_png_rgba(form_png_name(out.c_str(), t)); }
-
-    std::string folder;
-    std::string out;
-    TileSet set;
-    TileSetFiles files;
 };
 
 TEST_F(TileRendererTest, EveryPixelComesFromTheIndexedPictures) {

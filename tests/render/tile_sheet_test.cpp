@@ -15,12 +15,10 @@
 
 namespace {
 
-class TileSheetTest : public testing::Test {
+class TileSheetTest : public OnTileSet {
    protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(start_allegro());
-        folder = make_temp_folder();
-        set = make_tile_set();
+        ASSERT_NO_FATAL_FAILURE(OnTileSet::SetUp());
         // 18 level tiles, each other than the rest, so that a tile in the
         // wrong cell shows; the second row of the sheet is mostly empty.
         for (int t = static_cast<int>(set.level_tiles.size()); t < 18; ++t) {
@@ -37,7 +35,6 @@ class TileSheetTest : public testing::Test {
         std::filesystem::create_directories(sheets);
         sheet = sheets + "Fixture.png";
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
 
     TileSetResult render(int last, TileSetProgress* progress = nullptr) {
         TileSetResult result;
@@ -49,9 +46,7 @@ class TileSheetTest : public testing::Test {
         return result;
     }
 
-    std::string folder, images, sheets, sheet;
-    TileSet set;
-    TileSetFiles files;
+    std::string images, sheets, sheet;
 };
 
 // An indexed sheet: the set's 128 colours, the first of each sub-palette

@@ -75,7 +75,8 @@ TEST(RenderWorkers, LaterJobsFinishedFirstStillPrintInJobOrder) {
 // worker, reads the parent's standard output and lets job 0 finish only
 // once the label is there.
 TEST(RenderWorkers, TheFirstUnfinishedJobsLabelShowsWhileItWorks) {
-    const std::string flag = make_temp_folder() + "seen";
+    const TempFolder temp;
+    const std::string flag = temp.path + "/seen";
     const pid_t parent = getpid();
     const std::string console = "/proc/" + std::to_string(parent) + "/fd/1";
     const auto waited_for = [](const std::function<bool()>& ready) {
@@ -210,8 +211,8 @@ TEST(RenderWorkers, AResultThatArrivesInSeveralReadsIsWhole) {
 // once every worker is gone, each having removed its temporary file. An
 // alarm ends the test, rather than a wait for ever, if it does not.
 TEST(RenderWorkers, StoppingTheWorkersEndsAStoppedOneToo) {
-    const std::string folder = make_temp_folder();
-    const std::string pid_file = folder + "stopped";
+    const TempFolder folder;
+    const std::string pid_file = folder.path + "/stopped";
     std::vector<TileSetResult> results;
     std::thread stopper([&] {
         pid_t pid = 0;
@@ -243,7 +244,6 @@ TEST(RenderWorkers, StoppingTheWorkersEndsAStoppedOneToo) {
         });
     });
     stopper.join();
-    fs::remove_all(folder);
     ASSERT_EQ(results.size(), 2u);
     for (const TileSetResult& result : results) {
         EXPECT_EQ(result.outcome, TileSetOutcome::Failed);

@@ -20,19 +20,6 @@
 
 #include "support/process_group.h"
 
-TempFolder::TempFolder() : TempFolder(std::filesystem::temp_directory_path().string()) {}
-
-TempFolder::TempFolder(const std::string& base) {
-    std::string tmpl = base + "/gfxrip-test-XXXXXX";
-    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = tmpl;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-}
-
 namespace {
 
 // Every folder from path up to the root may be entered by any user.
@@ -212,9 +199,18 @@ ProgramRun run_gfxrip(const RunRequest& request) {
     std::string logged;  // standard output in its file, as far as read
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(request.seconds);
     bool answered = !request.answer_banner, pulled = request.trigger.after.empty();
+    // Since when the program has been asleep in a read of the terminal with
+    // nothing new shown and nothing typed; a text that never comes then
+    // fails the run in a second, not at the deadline.
+    auto idle_since = std::chrono::steady_clock::now();
     int status = 0;
     rusage usage{};
     for (;;) {
+        // Looked at before its output is read, so that all it printed before
+        // it went to sleep is seen in this round.
+        const bool reading = terminal >= 0 && waiting_for_input(pid);
+        const size_t shown = run.output.size() + logged.size();
+        const bool answered_before = answered, pulled_before = pulled;
         if (terminal >= 0) {
             pollfd p{terminal, POLLIN, 0};
             if (poll(&p, 1, 10) > 0) read_more(terminal, run.output);
@@ -232,7 +228,13 @@ ProgramRun run_gfxrip(const RunRequest& request) {
             pulled = true;
         }
         if (wait4(pid, &status, WNOHANG, &usage) == pid) break;
-        if (std::chrono::steady_clock::now() > deadline) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!reading || run.output.size() + logged.size() != shown || answered != answered_before ||
+            pulled != pulled_before) {
+            idle_since = now;
+        }
+        run.waited_for_input = now - idle_since > std::chrono::seconds(1);
+        if (run.waited_for_input || now > deadline) {
             run.timed_out = true;
             kill(-pid, SIGKILL);
             wait4(pid, &status, 0, &usage);

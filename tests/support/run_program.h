@@ -12,17 +12,7 @@
 
 #include "standin/catalogue.h"
 #include "support/file_bytes.h"
-
-// A fresh folder under the system's temporary folder (or under base),
-// removed with the object.
-struct TempFolder {
-    TempFolder();
-    explicit TempFolder(const std::string& base);
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string path;
-};
+#include "support/temp_folder.h"
 
 // The stand-in image's file name, which the program looks up by default.
 using standin::kImageName;
@@ -63,7 +53,9 @@ struct RunRequest {
     bool answer_banner = false;     // on a terminal, ENTER once the banner asks for it
     std::vector<int> ignored = {};  // signals ignored from the start, as nohup does
     Trigger trigger = {};
-    int seconds = 300;         // killed, and the run failed, after this long
+    // Killed, and the run failed, after this long; on a terminal, as soon as
+    // it has sat a second waiting for input that nothing will type.
+    int seconds = 300;
     std::string program = {};  // another gfxrip binary than the build's own
 };
 
@@ -73,7 +65,10 @@ struct ProgramRun {
     std::string output;    // standard output; on a terminal, what the terminal showed
     std::string errors;    // standard error; with TerminalWithLog, what the terminal showed
     long max_rss_kib = 0;  // peak memory of the program itself
+    // It did not end by itself: killed at the deadline, or while it waited
+    // for input (waited_for_input), as a text the test waits for never came.
     bool timed_out = false;
+    bool waited_for_input = false;
     // Processes of its process group still there once it had ended (then
     // killed): render workers that outlived it.
     std::vector<pid_t> left_running;

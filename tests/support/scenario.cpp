@@ -41,8 +41,8 @@ void run_one(const std::string& runs, const Scenario& s) {
     write_file(record_path(runs, s.name, "stderr"), run.errors);
     std::ostringstream result;
     result << "exit_status " << run.exit_status << "\nsignal " << run.signal << "\nmax_rss_kib "
-           << run.max_rss_kib << "\ntimed_out " << run.timed_out << "\nleft_running "
-           << run.left_running.size() << "\n";
+           << run.max_rss_kib << "\ntimed_out " << run.timed_out << "\nwaited_for_input "
+           << run.waited_for_input << "\nleft_running " << run.left_running.size() << "\n";
     write_file(record_path(runs, s.name, "result"), result.str());
     std::printf("%-38s exit status %3d  %5.1f s\n", s.name.c_str(), run.exit_status, took.count());
 }
@@ -133,6 +133,7 @@ RecordedRun load_recorded_run(const std::string& runs, const std::string& name) 
         if (key == "signal") loaded.run.signal = static_cast<int>(value);
         if (key == "max_rss_kib") loaded.run.max_rss_kib = value;
         if (key == "timed_out") loaded.run.timed_out = value != 0;
+        if (key == "waited_for_input") loaded.run.waited_for_input = value != 0;
         if (key == "left_running") loaded.run.left_running.assign(static_cast<size_t>(value), 0);
     }
     return loaded;

@@ -1,7 +1,5 @@
 // Scenarios: whole runs of the program, each set up in a folder of its own,
-// run once and recorded, so that any number of tests can read one run. Like
-// rgbds's test cases, a scenario's expected console text can be a golden file
-// beside the tests.
+// run once and recorded, so that any number of tests can read one run.
 #pragma once
 
 #include <functional>
