@@ -66,7 +66,7 @@ void BM_ExtractionPhase(benchmark::State& state) {
     prepare();
     int failed = 0;
     const int saved = silence_stdout();
-    for (auto _ : state) failed += run_extraction_catalogue().failed_jobs;
+    for (auto _ : state) failed += static_cast<int>(run_extraction_catalogue().not_written.size());
     restore_stdout(saved);
     if (failed != 0) state.SkipWithError("a job failed");
     static const long long instructions = count_instructions();
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--once") == 0) {
         prepare();
         const int saved = silence_stdout();
-        const int failed = run_extraction_catalogue().failed_jobs;
+        const int failed = static_cast<int>(run_extraction_catalogue().not_written.size());
         restore_stdout(saved);
         std::fprintf(stderr, "failed jobs: %d, emulated instructions: %lld\n", failed,
                      count_instructions());

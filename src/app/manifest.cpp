@@ -16,13 +16,13 @@ const char* kind_name(JobKind kind) {
 const char* status_name(TileSetOutcome outcome) {
     switch (outcome) {
         case TileSetOutcome::Rendered:
-            return "ok";
+            return kStatusOk;
         case TileSetOutcome::Skipped:
-            return "skipped";
+            return kStatusSkipped;
         case TileSetOutcome::Failed:
             break;
     }
-    return "failed";
+    return kStatusFailed;
 }
 
 // The image as the output root sees it; the run has entered that folder.
@@ -37,12 +37,12 @@ Manifest image_record(const ImageIdentity& image) {
     Manifest record;
     record["path"] = path_from_output_root(image.path);
     record["bytes"] = image.bytes;
-    record["copier_header"] = image.copier_header;
+    record[kCopierHeaderKey] = image.copier_header;
     record["title"] = image.title;
     record["version"] = "1." + std::to_string(image.version);
     record["checksum_ok"] = image.checksum_ok;
-    record["crc32"] = crc32_text(image.crc32);
-    record["crc32_without_copier_header"] = crc32_text(image.rom_crc32);
+    record[kCrc32Key] = crc32_text(image.crc32);
+    record[kRomCrc32Key] = crc32_text(image.rom_crc32);
     return record;
 }
 
@@ -53,8 +53,8 @@ Manifest job_record(const JobRecord& job) {
     record["offset"] = job.job->offset;
     record["file"] = job.job->path;
     const JobResult& result = job.result;
-    record["status"] = result.written() ? "ok" : "failed";
-    record["message"] = result.message;
+    record[kStatusKey] = result.written() ? kStatusOk : kStatusFailed;
+    record[kMessageKey] = result.message;
     if (result.written()) {
         record["bytes"] = result.bytes;
         record["crc32"] = crc32_text(result.crc32);
@@ -67,11 +67,11 @@ Manifest tile_set_record(const RenderJob& job, const TileSetResult& result) {
     Manifest record;
     record["label"] = plain_label(job.sz_coutstr);
     record["folder"] = without_trailing_slashes(job.sz_imagefolder);
-    record["status"] = status_name(result.outcome);
-    record["message"] = result.message;
+    record[kStatusKey] = status_name(result.outcome);
+    record[kMessageKey] = result.message;
     record["images"] = result.images_written;
     if (!result.sheet.empty()) record["sheet"] = result.sheet;
-    if (!result.tileset.empty()) record["tsx"] = result.tileset;
+    if (!result.tsx.empty()) record["tsx"] = result.tsx;
     return record;
 }
 
@@ -82,8 +82,8 @@ Manifest tile_sheet_record(const GraphicsSheet& sheet) {
     record["tiles"] = sheet.tiles;
     record["png"] = sheet.png;
     record["tsx"] = sheet.tsx;
-    record["status"] = "ok";
-    record["message"] = "";
+    record[kStatusKey] = kStatusOk;
+    record[kMessageKey] = "";
     return record;
 }
 
@@ -106,35 +106,21 @@ std::string crc32_text(uint32_t crc) {
 
 Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extracted,
                        const RenderReport& rendered, const PaletteExports& palettes,
-                       const GraphicsSheets& tile_sheets, int extra_files) {
+                       const GraphicsSheets& tile_sheets, const RunTally& tally, int extra_files) {
     Manifest manifest;
     manifest["program"] = "gfxrip";
     manifest["version"] = GFXRIP_VERSION;
-    manifest["image"] = image_record(image);
+    manifest[kImageKey] = image_record(image);
 
-    int ok = 0, failed = 0, skipped = 0;
-    long files = extra_files;
-    manifest["jobs"] = Manifest::array();
-    for (const JobRecord& job : extracted.jobs) {
-        manifest["jobs"].push_back(job_record(job));
-        ++(job.result.written() ? ok : failed);
-        if (job.result.written()) ++files;
-    }
-    manifest["tile_sets"] = Manifest::array();
+    manifest[kJobsKey] = Manifest::array();
+    for (const JobRecord& job : extracted.jobs) manifest[kJobsKey].push_back(job_record(job));
+    manifest[kTileSetsKey] = Manifest::array();
     for (size_t i = 0; i < rendered.jobs.size() && i < TILESET_JOB_COUNT; ++i) {
-        const TileSetResult& result = rendered.jobs[i];
-        manifest["tile_sets"].push_back(tile_set_record(TILESET_CATALOGUE[i], result));
-        ++(result.outcome == TileSetOutcome::Rendered  ? ok
-           : result.outcome == TileSetOutcome::Skipped ? skipped
-                                                       : failed);
-        files += result.images_written + (result.sheet.empty() ? 0 : 1) +
-                 (result.tileset.empty() ? 0 : 1);
+        manifest[kTileSetsKey].push_back(tile_set_record(TILESET_CATALOGUE[i], rendered.jobs[i]));
     }
-    manifest["tile_sheets"] = Manifest::array();
+    manifest[kTileSheetsKey] = Manifest::array();
     for (const GraphicsSheet& sheet : tile_sheets.written) {
-        manifest["tile_sheets"].push_back(tile_sheet_record(sheet));
-        ++ok;
-        files += 2;
+        manifest[kTileSheetsKey].push_back(tile_sheet_record(sheet));
     }
     // A set without its tile sheet names the file of it that was written.
     for (const GraphicsSheetFailure& failure : tile_sheets.failed) {
@@ -144,23 +130,19 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
         for (const std::string& file : failure.files_written) {
             record[file == failure.paths.png ? "png" : "tsx"] = file;
         }
-        record["status"] = failure.tried ? "failed" : "skipped";
-        record["message"] = failure.message;
-        manifest["tile_sheets"].push_back(record);
-        ++(failure.tried ? failed : skipped);
-        files += static_cast<long>(failure.files_written.size());
+        record[kStatusKey] = failure.skipped ? kStatusSkipped : kStatusFailed;
+        record[kMessageKey] = failure.message;
+        manifest[kTileSheetsKey].push_back(record);
     }
-    manifest["palettes"] = Manifest::array();
+    manifest[kPalettesKey] = Manifest::array();
     for (const PaletteExport& exported : palettes.written) {
-        manifest["palettes"].push_back({{"pal", exported.pal},
-                                        {"gpl", exported.gpl},
-                                        {"png", exported.swatch},
-                                        {"jasc", exported.jasc},
-                                        {"act", exported.act},
-                                        {"status", "ok"},
-                                        {"message", ""}});
-        ++ok;
-        files += 4;
+        manifest[kPalettesKey].push_back({{"pal", exported.pal},
+                                          {"gpl", exported.gpl},
+                                          {"png", exported.swatch},
+                                          {"jasc", exported.jasc},
+                                          {"act", exported.act},
+                                          {kStatusKey, kStatusOk},
+                                          {kMessageKey, ""}});
     }
     // A palette not exported whole names the files of it that were written.
     for (const PaletteExportFailure& failure : palettes.failed) {
@@ -174,17 +156,15 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
         if (written(failure.paths.swatch)) record["png"] = failure.paths.swatch;
         if (written(failure.paths.jasc)) record["jasc"] = failure.paths.jasc;
         if (written(failure.paths.act)) record["act"] = failure.paths.act;
-        record["status"] = failure.tried ? "failed" : "skipped";
-        record["message"] = failure.message;
-        manifest["palettes"].push_back(record);
-        ++(failure.tried ? failed : skipped);
-        files += static_cast<long>(failure.files_written.size());
+        record[kStatusKey] = failure.skipped ? kStatusSkipped : kStatusFailed;
+        record[kMessageKey] = failure.message;
+        manifest[kPalettesKey].push_back(record);
     }
-    manifest["summary"] = {{"jobs_ok", ok},
-                           {"jobs_failed", failed},
-                           {"jobs_skipped", skipped},
-                           {"files_written", files},
-                           {"everything_extracted", failed == 0}};
+    manifest[kSummaryKey] = {{kJobsOkKey, tally.jobs_ok},
+                             {kJobsFailedKey, tally.jobs_failed},
+                             {kJobsSkippedKey, tally.jobs_skipped},
+                             {kFilesWrittenKey, tally.files_written + extra_files},
+                             {kEverythingExtractedKey, tally.everything_extracted()}};
     return manifest;
 }
 

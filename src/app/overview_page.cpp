@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/manifest_keys.h"
 #include "base/markup_text.h"
 #include "base/number_text.h"
 #include "base/path_text.h"
@@ -62,7 +63,7 @@ std::string text_of(const Manifest& value) {
 
 // A palette or tile sheet entry whose every file was written.
 bool exported(const Manifest& palette) {
-    return text_of(palette.value("status", Manifest("ok"))) == "ok";
+    return text_of(palette.value(kStatusKey, Manifest(kStatusOk))) == kStatusOk;
 }
 
 void add_image(std::string& page, const Manifest& image) {
@@ -72,11 +73,11 @@ void add_image(std::string& page, const Manifest& image) {
     page += "<h2>Image</h2>\n<table class=\"image\">\n";
     row("File", text_of(image.value("path", Manifest())));
     row("Bytes", with_thousands(image.value("bytes", 0L)));
-    row("Copier header", image.value("copier_header", false) ? "yes (skipped)" : "no");
+    row("Copier header", image.value(kCopierHeaderKey, false) ? "yes (skipped)" : "no");
     row("Title", text_of(image.value("title", Manifest())));
     row("Version", text_of(image.value("version", Manifest())));
     row("Checksum", image.value("checksum_ok", false) ? "ok" : "does not hold");
-    row("CRC-32", text_of(image.value("crc32", Manifest())));
+    row("CRC-32", text_of(image.value(kCrc32Key, Manifest())));
     page += "</table>\n";
 }
 
@@ -107,8 +108,8 @@ std::string link(const std::string& path, const std::string& text) {
 // How the run went as a whole, from the manifest's summary. Without the
 // manifest on the disk the run is not whole, and nothing links to it.
 void add_verdict(std::string& page, const Manifest& manifest, const std::string& no_record) {
-    const Manifest summary = manifest.value("summary", Manifest::object());
-    const bool everything = summary.value("everything_extracted", false);
+    const Manifest summary = manifest.value(kSummaryKey, Manifest::object());
+    const bool everything = summary.value(kEverythingExtractedKey, false);
     if (!no_record.empty()) {
         page += "<p class=\"verdict failed\">" + html_text(no_record) +
                 " Without it this page is the only record of the run.</p>\n";
@@ -117,10 +118,10 @@ void add_verdict(std::string& page, const Manifest& manifest, const std::string&
                            : "<p class=\"verdict failed\">Not everything could be extracted.</p>\n";
     }
     page +=
-        "<p>Jobs: " + with_thousands(summary.value("jobs_ok", 0L)) + " done, " +
-        with_thousands(summary.value("jobs_failed", 0L)) + " failed, " +
-        with_thousands(summary.value("jobs_skipped", 0L)) +
-        " skipped. Files written: " + with_thousands(summary.value("files_written", 0L)) +
+        "<p>Jobs: " + with_thousands(summary.value(kJobsOkKey, 0L)) + " done, " +
+        with_thousands(summary.value(kJobsFailedKey, 0L)) + " failed, " +
+        with_thousands(summary.value(kJobsSkippedKey, 0L)) +
+        " skipped. Files written: " + with_thousands(summary.value(kFilesWrittenKey, 0L)) +
         (no_record.empty() ? ", each listed in <a href=\"manifest.json\">manifest.json</a>" : "") +
         ".</p>\n";
 }
@@ -135,33 +136,33 @@ void add_problem(std::string& page, const std::string& what, const std::string& 
 // starts with "Skipped" or "Failed" itself.
 void add_problems(std::string& page, const Manifest& manifest) {
     std::string failed, skipped;
-    for (const Manifest& job : manifest["jobs"]) {
-        if (text_of(job["status"]) == "ok") continue;
+    for (const Manifest& job : manifest[kJobsKey]) {
+        if (text_of(job[kStatusKey]) == kStatusOk) continue;
         add_problem(failed, text_of(job["label"]) + " (" + text_of(job["file"]) + ") failed",
-                    text_of(job["message"]));
+                    text_of(job[kMessageKey]));
     }
-    for (const Manifest& set : manifest["tile_sets"]) {
-        const std::string status = text_of(set["status"]);
-        if (status == "ok") continue;
-        add_problem(status == "skipped" ? skipped : failed, "Tile set " + tile_set_name(set),
-                    text_of(set["message"]));
+    for (const Manifest& set : manifest[kTileSetsKey]) {
+        const std::string status = text_of(set[kStatusKey]);
+        if (status == kStatusOk) continue;
+        add_problem(status == kStatusSkipped ? skipped : failed, "Tile set " + tile_set_name(set),
+                    text_of(set[kMessageKey]));
     }
-    for (const Manifest& sheet : manifest.value("tile_sheets", Manifest::array())) {
-        const std::string status = text_of(sheet["status"]);
-        if (status == "ok") continue;
-        add_problem(status == "skipped" ? skipped : failed, "Tile sheet " + text_of(sheet["set"]),
-                    text_of(sheet["message"]));
+    for (const Manifest& sheet : manifest.value(kTileSheetsKey, Manifest::array())) {
+        const std::string status = text_of(sheet[kStatusKey]);
+        if (status == kStatusOk) continue;
+        add_problem(status == kStatusSkipped ? skipped : failed,
+                    "Tile sheet " + text_of(sheet["set"]), text_of(sheet[kMessageKey]));
     }
     // The palettes an ended export did not reach share one item.
     long not_reached = 0;
     std::string why_not;
-    for (const Manifest& palette : manifest["palettes"]) {
+    for (const Manifest& palette : manifest[kPalettesKey]) {
         if (exported(palette)) continue;
-        if (text_of(palette["status"]) == "skipped") {
-            if (not_reached++ == 0) why_not = text_of(palette["message"]);
+        if (text_of(palette[kStatusKey]) == kStatusSkipped) {
+            if (not_reached++ == 0) why_not = text_of(palette[kMessageKey]);
             continue;
         }
-        add_problem(failed, "Palette " + text_of(palette["pal"]), text_of(palette["message"]));
+        add_problem(failed, "Palette " + text_of(palette["pal"]), text_of(palette[kMessageKey]));
     }
     if (not_reached > 0) {
         add_problem(
@@ -182,7 +183,7 @@ void add_sheets(std::string& page, const Manifest& manifest) {
     page += "<h2 id=\"tile-sets\">Tile sets</h2>\n";
     std::string links, sheets;
     int n = 0;
-    for (const Manifest& set : manifest["tile_sets"]) {
+    for (const Manifest& set : manifest[kTileSetsKey]) {
         if (!set.contains("sheet")) continue;
         const std::string id = "sheet-" + std::to_string(n++);
         const std::string name = tile_set_name(set);
@@ -229,7 +230,7 @@ void add_galleries(std::string& page, const Manifest& entries, Figure figure) {
 // files are.
 void add_tile_sheets(std::string& page, const Manifest& manifest) {
     page += "<h2 id=\"graphics-sets\">Graphics sets</h2>\n";
-    const Manifest sheets = manifest.value("tile_sheets", Manifest::array());
+    const Manifest sheets = manifest.value(kTileSheetsKey, Manifest::array());
     if (std::none_of(sheets.begin(), sheets.end(), exported)) {
         page += "<p>No graphics set was extracted.</p>\n";
         return;
@@ -251,7 +252,7 @@ void add_tile_sheets(std::string& page, const Manifest& manifest) {
 
 void add_palettes(std::string& page, const Manifest& manifest) {
     page += "<h2 id=\"palettes\">Palettes</h2>\n";
-    const Manifest& palettes = manifest["palettes"];
+    const Manifest& palettes = manifest[kPalettesKey];
     if (std::none_of(palettes.begin(), palettes.end(), exported)) {
         page += "<p>No palette was exported.</p>\n";
         return;
@@ -296,7 +297,7 @@ std::string url_path(const std::string& path) {
 std::string overview_page(const Manifest& manifest, const std::string& no_record) {
     const std::string program = text_of(manifest.value("program", Manifest())) + " " +
                                 text_of(manifest.value("version", Manifest()));
-    const Manifest image = manifest.value("image", Manifest::object());
+    const Manifest image = manifest.value(kImageKey, Manifest::object());
     std::string page = kHead;
     page += "<title>" + html_text(program + ": " + text_of(image.value("title", Manifest()))) +
             "</title>\n</head>\n<body>\n";
