@@ -10,7 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/folder_tree.h"
 #include "cpu/rom_image.h"
@@ -30,7 +34,11 @@ void prepare() {
     std::atexit([] { std::filesystem::remove_all(scratch); });
     create_output_folders();
     const std::string image = std::string(GFXRIP_STANDIN_DIR) + "/" + standin::kImageName;
-    if (!rom_open(image.c_str())) std::abort();
+    std::ifstream file(image, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
+    if (bytes.empty()) std::abort();
+    rom_load(std::move(bytes));
     done = true;
 }
 

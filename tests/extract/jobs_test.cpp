@@ -12,12 +12,13 @@
 #include "extract/decompress_job.h"
 #include "extract/job_result.h"
 #include "extract/progress_bar.h"
+#include "standin/catalogue.h"
 #include "support/file_bytes.h"
 #include "support/run_program.h"
 
 namespace {
 
-constexpr uint32_t kEntry = 0x389707;
+constexpr uint32_t kEntry = standin::kRoutineOffset;
 
 std::string blocks(int n) {
     std::string text;
@@ -30,7 +31,6 @@ void load_image(size_t size, const std::vector<uint8_t>& routine = {}) {
     ROM.bytes.assign(size, 0);
     for (size_t i = 0; i < routine.size() && kEntry + i < size; i++)
         ROM.bytes[kEntry + i] = routine[i];
-    ROM.is_open = true;
 }
 
 // A job's result, and the console text of the job as the catalogue shows
