@@ -129,6 +129,7 @@ TEST(Manifest, RecordsEveryPaletteExportAndEveryFileItWrote) {
          "Failed: \"Resources/Palettes/Levels/B.png\" could not be written (Is a directory).",
          {b.gpl}});
     palettes.failed.push_back({c, true, "Skipped: the export ended at an earlier file.", {}});
+    palettes.files_written = 5;  // A's four and B's .gpl, as the export counts them
     RenderReport rendered;
     const Manifest m =
         manifest_of(ImageIdentity{}, ExtractionReport{}, rendered, palettes, GraphicsSheets{}, 2);
@@ -188,6 +189,7 @@ TEST(Manifest, RecordsEveryTileSheetAndTheFileOfAFailedOne) {
          "Failed: \"Resources/Tiles/Enemies/Third.tsx\" could not be written (Is a directory).",
          {third.png}});
     sheets.failed.push_back({last, true, "Skipped: the export ended at an earlier file.", {}});
+    sheets.files_written = 3;  // Map Icons' two and Third's .png
     const Manifest m = manifest_of(ImageIdentity{}, ExtractionReport{}, RenderReport{},
                                    PaletteExports{}, sheets, 2);
 
