@@ -24,6 +24,7 @@
 #include "extract/decompress_job.h"
 #include "extract/job_result.h"
 #include "extract/progress_bar.h"
+#include "standin/catalogue.h"
 #include "support/captured_stdout.h"
 #include "support/fuzz_check.h"
 #include "support/scratch_folder.h"
@@ -32,7 +33,7 @@
 namespace {
 
 constexpr size_t kImageSize = 4u << 20;
-constexpr size_t kRoutineEntry = 0x389707;
+constexpr size_t kRoutineEntry = standin::kRoutineOffset;
 constexpr int64_t kStepBound = 200'000;
 // A store at X = 0xFFFF of two bytes ends here; no store reaches further.
 constexpr size_t kFarthestStoreEnd = 0x10001;
@@ -186,7 +187,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     capture_stdout();
     out_path = scratch_folder() + "/out.GFX";
     ROM.bytes.assign(kImageSize, 0);
-    ROM.is_open = true;
     for (size_t i = 0; i < kExtractionCatalogueSize; i++) {
         if (kExtractionCatalogue[i].kind == JobKind::Decompress)
             decompress_jobs.push_back(&kExtractionCatalogue[i]);

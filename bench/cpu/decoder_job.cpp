@@ -24,7 +24,6 @@ bool load_decoder_job(const char* decoder_bin, const std::vector<uint8_t>& data,
     job->offset = 0x150000;  // Y starts at 0: the whole bank is room for the stream
     job->expected = data;
     ROM.bytes.assign(kCartridgeSize, 0);
-    ROM.is_open = true;
     std::copy(code.begin(), code.end(), ROM.bytes.begin() + kRoutineEntry);
     std::copy(stream.begin(), stream.end(), ROM.bytes.begin() + job->offset);
     return stream.size() <= 0x10000;

@@ -10,7 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/folder_tree.h"
 #include "cpu/rom_image.h"
@@ -30,7 +34,11 @@ void prepare() {
     std::atexit([] { std::filesystem::remove_all(scratch); });
     create_output_folders();
     const std::string image = std::string(GFXRIP_STANDIN_DIR) + "/" + standin::kImageName;
-    if (!rom_open(image.c_str())) std::abort();
+    std::ifstream file(image, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
+    if (bytes.empty()) std::abort();
+    rom_load(std::move(bytes));
     done = true;
 }
 
@@ -66,7 +74,7 @@ void BM_ExtractionPhase(benchmark::State& state) {
     prepare();
     int failed = 0;
     const int saved = silence_stdout();
-    for (auto _ : state) failed += run_extraction_catalogue().failed_jobs;
+    for (auto _ : state) failed += static_cast<int>(run_extraction_catalogue().not_written.size());
     restore_stdout(saved);
     if (failed != 0) state.SkipWithError("a job failed");
     static const long long instructions = count_instructions();
@@ -85,7 +93,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--once") == 0) {
         prepare();
         const int saved = silence_stdout();
-        const int failed = run_extraction_catalogue().failed_jobs;
+        const int failed = static_cast<int>(run_extraction_catalogue().not_written.size());
         restore_stdout(saved);
         std::fprintf(stderr, "failed jobs: %d, emulated instructions: %lld\n", failed,
                      count_instructions());

@@ -123,7 +123,7 @@ std::string prepare() {
     if (!copy_standin_inputs()) return problem = "the stand-in's expected files are missing";
 
     int failed = 0;
-    quietly([&] { failed = run_tileset_catalogue().failed; });
+    quietly([&] { failed = run_tileset_catalogue().count(TileSetOutcome::Failed); });
     if (failed != 0) return problem = "a render job failed";
 
     _png_screen_gamma = 0.0;  // load the pixels exactly as stored
@@ -171,8 +171,8 @@ void rendering_phase(benchmark::State& state, int workers) {
         const double before = cpu_ms();
         quietly([&] {
             const RenderReport report = run_tileset_catalogue({}, workers);
-            failed += report.failed;
-            images = report.images_written;
+            failed += report.count(TileSetOutcome::Failed);
+            images = report.images_written();
             const GraphicsSheets sheets = export_graphics_sheets(gfx_files);
             const PaletteExports palettes = export_palettes(pal_files);
             std::vector<std::string> drawn;

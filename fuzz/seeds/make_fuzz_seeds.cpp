@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t kRoutineEntry = 0x389707;
+constexpr uint32_t kRoutineEntry = standin::kRoutineOffset;
 
 // The sets the seeds take and how many of their tokens. Short seeds keep the
 // fuzzer fast; the one whole set (the smallest) fills its bar and returns

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/failure_lines.h"
 #include "base/folders.h"
-#include "base/printable_text.h"
 #include "extract/catalogue.h"
 #include "render/tile_sheet.h"
 #include "render/tileset_catalogue.h"
@@ -58,8 +58,7 @@ std::string create_output_folders() {
     for (const std::string& folder : output_folder_tree()) {
         std::string failed;
         if (const int error = make_folder_with_parents(folder, &failed)) {
-            return "Cannot make the folder \"" + printable(failed) +
-                   "\": " + printable(folder_failure_reason(error, failed));
+            return folder_not_made_line(failed, error) + ".";
         }
     }
     return "";

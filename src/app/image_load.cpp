@@ -6,7 +6,7 @@
 #include "app/image_check.h"
 #include "app/image_file.h"
 #include "base/crc32.h"
-#include "base/printable_text.h"
+#include "base/failure_lines.h"
 #include "base/regular_file.h"
 #include "cpu/rom_image.h"
 
@@ -14,8 +14,7 @@ ImageLoad LOAD_ROM_IMAGE(const std::string& path) {
     ImageLoad load;
     ImageFile file = read_image_file(path);
     if (file.error != 0) {
-        load.failure =
-            "Cannot open \"" + printable(path) + "\": " + open_failure_reason(file.error);
+        load.failure = cannot_line("open", path, open_failure_reason(file.error));
         return load;
     }
     if (file.bytes.size() != file.size) {

@@ -10,21 +10,18 @@
 #include "app/console.h"
 #include "app/image_load.h"
 #include "app/manifest.h"
+#include "app/manifest_keys.h"
+#include "base/failure_lines.h"
 #include "base/path_text.h"
 #include "base/printable_text.h"
+#include "base/regular_file.h"
 #include "cpu/rom_image.h"
 #include "insert/insert_run.h"
-#include "render/input_file.h"
 
 namespace {
 
-constexpr char kManifestName[] = "manifest.json";
 // A run's manifest is a few hundred KiB.
 constexpr size_t kMaxManifestBytes = size_t{16} << 20;
-
-std::string in_quotes(const std::string& text) {
-    return "\"" + printable(text) + "\"";
-}
 
 void print_failure(const std::string& line) {
     set_console_colour(ConsoleColour::LightRed);
@@ -38,33 +35,32 @@ std::string folder_problem(const std::string& folder, const std::string& image_p
                            uint32_t rom_crc32) {
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0) {
-        return "Cannot use the folder " + in_quotes(folder) + ": " + std::strerror(errno);
+        return cannot_line("use the folder", folder, errno);
     }
     if (!S_ISDIR(info.st_mode)) return "Cannot use " + in_quotes(folder) + ": it is not a folder.";
     const std::string path = folder + "/" + kManifestName;
-    std::vector<uint8_t> bytes;
-    if (const int error = read_file_prefix(path.c_str(), kMaxManifestBytes, bytes)) {
-        if (error == ENOENT) {
-            return in_quotes(folder) + " holds no " + kManifestName +
-                   ", so nothing says which image its files came from: nothing written.";
-        }
-        return "Cannot read " + in_quotes(path) + ": " + std::strerror(error);
+    const FileBytes read = read_file_prefix(path.c_str(), kMaxManifestBytes);
+    if (read.error == ENOENT) {
+        return in_quotes(folder) + " holds no " + kManifestName +
+               ", so nothing says which image its files came from: nothing written.";
     }
+    if (read.error != 0) return not_read_line(path, read.error) + ": nothing written.";
+    const std::vector<uint8_t>& bytes = read.bytes;
     const nlohmann::json manifest =
         nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
     const nlohmann::json* image = nullptr;
     if (manifest.is_object() && manifest.value("program", "") == "gfxrip" &&
-        manifest.contains("image") && manifest["image"].is_object()) {
-        image = &manifest["image"];
+        manifest.contains(kImageKey) && manifest[kImageKey].is_object()) {
+        image = &manifest[kImageKey];
     }
     // Records from before the key existed give the CRC-32 of the whole
     // file, which is the same for an image without a copier header.
     std::string recorded;
     if (image != nullptr) {
-        if (image->contains("crc32_without_copier_header")) {
-            recorded = image->value("crc32_without_copier_header", "");
-        } else if (!image->value("copier_header", true)) {
-            recorded = image->value("crc32", "");
+        if (image->contains(kRomCrc32Key)) {
+            recorded = image->value(kRomCrc32Key, "");
+        } else if (!image->value(kCopierHeaderKey, true)) {
+            recorded = image->value(kCrc32Key, "");
         }
     }
     if (recorded.empty()) {

@@ -45,8 +45,7 @@ int stop_run(const std::string& line) {
 int run(const Options& options) {
     skip_waits(options.yes);
     if (!start_graphics_library()) {
-        std::puts("gfxrip: the Allegro library could not start, so nothing was extracted.");
-        return 1;
+        return stop_run("gfxrip: the Allegro library could not start, so nothing was extracted.");
     }
     install_interrupt_handlers();
     SHOW_DISCLAIMER_TEXT(options.image_given ? options.image_path : std::string());
@@ -75,7 +74,7 @@ int run(const Options& options) {
     const RenderReport rendered =
         run_tileset_catalogue(extracted.not_written, render_workers(options.jobs));
     const ResultFiles results = write_result_files(image.identity, extracted, rendered);
-    const int failed = print_closing_lines(extracted, rendered, results);
+    const int failed = print_closing_lines(results);
     wait_for_enter();
     rom_close();
     return failed > 0 ? 1 : 0;

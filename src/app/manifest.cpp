@@ -16,13 +16,13 @@ const char* kind_name(JobKind kind) {
 const char* status_name(TileSetOutcome outcome) {
     switch (outcome) {
         case TileSetOutcome::Rendered:
-            return "ok";
+            return kStatusOk;
         case TileSetOutcome::Skipped:
-            return "skipped";
+            return kStatusSkipped;
         case TileSetOutcome::Failed:
             break;
     }
-    return "failed";
+    return kStatusFailed;
 }
 
 // The image as the output root sees it; the run has entered that folder.
@@ -39,12 +39,12 @@ Manifest image_record(const ImageIdentity& image) {
     // What a person typed reads better than a path from the output folder.
     record["given"] = image.given;
     record["bytes"] = image.bytes;
-    record["copier_header"] = image.copier_header;
+    record[kCopierHeaderKey] = image.copier_header;
     record["title"] = image.title;
     record["version"] = "1." + std::to_string(image.version);
     record["checksum_ok"] = image.checksum_ok;
-    record["crc32"] = crc32_text(image.crc32);
-    record["crc32_without_copier_header"] = crc32_text(image.rom_crc32);
+    record[kCrc32Key] = crc32_text(image.crc32);
+    record[kRomCrc32Key] = crc32_text(image.rom_crc32);
     return record;
 }
 
@@ -55,8 +55,8 @@ Manifest job_record(const JobRecord& job) {
     record["offset"] = job.job->offset;
     record["file"] = job.job->path;
     const JobResult& result = job.result;
-    record["status"] = result.written() ? "ok" : "failed";
-    record["message"] = result.message;
+    record[kStatusKey] = result.written() ? kStatusOk : kStatusFailed;
+    record[kMessageKey] = result.message;
     if (result.written()) {
         record["bytes"] = result.bytes;
         record["crc32"] = crc32_text(result.crc32);
@@ -69,11 +69,11 @@ Manifest tile_set_record(const RenderJob& job, const TileSetResult& result) {
     Manifest record;
     record["label"] = plain_label(job.sz_coutstr);
     record["folder"] = without_trailing_slashes(job.sz_imagefolder);
-    record["status"] = status_name(result.outcome);
-    record["message"] = result.message;
+    record[kStatusKey] = status_name(result.outcome);
+    record[kMessageKey] = result.message;
     record["images"] = result.images_written;
     if (!result.sheet.empty()) record["sheet"] = result.sheet;
-    if (!result.tileset.empty()) record["tsx"] = result.tileset;
+    if (!result.tsx.empty()) record["tsx"] = result.tsx;
     return record;
 }
 
@@ -84,9 +84,14 @@ Manifest tile_sheet_record(const GraphicsSheet& sheet) {
     record["tiles"] = sheet.tiles;
     record["png"] = sheet.png;
     record["tsx"] = sheet.tsx;
-    record["status"] = "ok";
-    record["message"] = "";
+    record[kStatusKey] = kStatusOk;
+    record[kMessageKey] = "";
     return record;
+}
+
+// What a map is drawn from, first in its record.
+Manifest tile_map_paths_record(const TileMapExport& map) {
+    return {{"name", map.name}, {"tis", map.tis}, {"gfx", map.gfx}, {"pal", map.pal}};
 }
 
 }  // namespace
@@ -108,35 +113,22 @@ std::string crc32_text(uint32_t crc) {
 
 Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extracted,
                        const RenderReport& rendered, const PaletteExports& palettes,
-                       const GraphicsSheets& tile_sheets, int extra_files) {
+                       const GraphicsSheets& tile_sheets, const TileMaps& maps,
+                       const RunTally& tally, int extra_files) {
     Manifest manifest;
     manifest["program"] = "gfxrip";
     manifest["version"] = GFXRIP_VERSION;
-    manifest["image"] = image_record(image);
+    manifest[kImageKey] = image_record(image);
 
-    int ok = 0, failed = 0, skipped = 0;
-    long files = extra_files;
-    manifest["jobs"] = Manifest::array();
-    for (const JobRecord& job : extracted.jobs) {
-        manifest["jobs"].push_back(job_record(job));
-        ++(job.result.written() ? ok : failed);
-        if (job.result.written()) ++files;
-    }
-    manifest["tile_sets"] = Manifest::array();
+    manifest[kJobsKey] = Manifest::array();
+    for (const JobRecord& job : extracted.jobs) manifest[kJobsKey].push_back(job_record(job));
+    manifest[kTileSetsKey] = Manifest::array();
     for (size_t i = 0; i < rendered.jobs.size() && i < TILESET_JOB_COUNT; ++i) {
-        const TileSetResult& result = rendered.jobs[i];
-        manifest["tile_sets"].push_back(tile_set_record(TILESET_CATALOGUE[i], result));
-        ++(result.outcome == TileSetOutcome::Rendered  ? ok
-           : result.outcome == TileSetOutcome::Skipped ? skipped
-                                                       : failed);
-        files += result.images_written + (result.sheet.empty() ? 0 : 1) +
-                 (result.tileset.empty() ? 0 : 1);
+        manifest[kTileSetsKey].push_back(tile_set_record(TILESET_CATALOGUE[i], rendered.jobs[i]));
     }
-    manifest["tile_sheets"] = Manifest::array();
+    manifest[kTileSheetsKey] = Manifest::array();
     for (const GraphicsSheet& sheet : tile_sheets.written) {
-        manifest["tile_sheets"].push_back(tile_sheet_record(sheet));
-        ++ok;
-        files += 2;
+        manifest[kTileSheetsKey].push_back(tile_sheet_record(sheet));
     }
     // A set without its tile sheet names the file of it that was written.
     for (const GraphicsSheetFailure& failure : tile_sheets.failed) {
@@ -146,23 +138,19 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
         for (const std::string& file : failure.files_written) {
             record[file == failure.paths.png ? "png" : "tsx"] = file;
         }
-        record["status"] = failure.tried ? "failed" : "skipped";
-        record["message"] = failure.message;
-        manifest["tile_sheets"].push_back(record);
-        ++(failure.tried ? failed : skipped);
-        files += static_cast<long>(failure.files_written.size());
+        record[kStatusKey] = failure.skipped ? kStatusSkipped : kStatusFailed;
+        record[kMessageKey] = failure.message;
+        manifest[kTileSheetsKey].push_back(record);
     }
-    manifest["palettes"] = Manifest::array();
+    manifest[kPalettesKey] = Manifest::array();
     for (const PaletteExport& exported : palettes.written) {
-        manifest["palettes"].push_back({{"pal", exported.pal},
-                                        {"gpl", exported.gpl},
-                                        {"png", exported.swatch},
-                                        {"jasc", exported.jasc},
-                                        {"act", exported.act},
-                                        {"status", "ok"},
-                                        {"message", ""}});
-        ++ok;
-        files += 4;
+        manifest[kPalettesKey].push_back({{"pal", exported.pal},
+                                          {"gpl", exported.gpl},
+                                          {"png", exported.swatch},
+                                          {"jasc", exported.jasc},
+                                          {"act", exported.act},
+                                          {kStatusKey, kStatusOk},
+                                          {kMessageKey, ""}});
     }
     // A palette not exported whole names the files of it that were written.
     for (const PaletteExportFailure& failure : palettes.failed) {
@@ -176,76 +164,52 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
         if (written(failure.paths.swatch)) record["png"] = failure.paths.swatch;
         if (written(failure.paths.jasc)) record["jasc"] = failure.paths.jasc;
         if (written(failure.paths.act)) record["act"] = failure.paths.act;
-        record["status"] = failure.tried ? "failed" : "skipped";
-        record["message"] = failure.message;
-        manifest["palettes"].push_back(record);
-        ++(failure.tried ? failed : skipped);
-        files += static_cast<long>(failure.files_written.size());
+        record[kStatusKey] = failure.skipped ? kStatusSkipped : kStatusFailed;
+        record[kMessageKey] = failure.message;
+        manifest[kPalettesKey].push_back(record);
     }
-    manifest["summary"] = {{"jobs_ok", ok},
-                           {"jobs_failed", failed},
-                           {"jobs_skipped", skipped},
-                           {"files_written", files},
-                           {"everything_extracted", failed == 0}};
-    return manifest;
-}
-
-std::string manifest_text(const Manifest& manifest) {
-    return manifest.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-}
-
-void record_tile_maps(Manifest& manifest, const TileMaps& maps) {
-    Manifest records = Manifest::array();
-    long ok = 0, failed = 0, skipped = 0, files = 0;
+    manifest[kTileMapsKey] = Manifest::array();
     for (const TileMapExport& map : maps.written) {
-        records.push_back({{"name", map.name},
-                           {"tis", map.tis},
-                           {"gfx", map.gfx},
-                           {"pal", map.pal},
-                           {"tmx", map.tmx},
-                           {"tsx", map.tsx},
-                           {"png", map.png},
-                           {"band_tiles", map.band_tiles},
-                           {"status", "ok"},
-                           {"message", ""}});
-        ++ok;
-        files += 3;
+        Manifest record = tile_map_paths_record(map);
+        record["tmx"] = map.tmx;
+        record["tsx"] = map.tsx;
+        record["png"] = map.png;
+        record["band_tiles"] = map.band_tiles;
+        record[kStatusKey] = kStatusOk;
+        record[kMessageKey] = "";
+        manifest[kTileMapsKey].push_back(record);
     }
+    // A map not written whole names the files of it that were.
     for (const TileMapFailure& failure : maps.failed) {
-        Manifest record = {{"name", failure.paths.name},
-                           {"tis", failure.paths.tis},
-                           {"gfx", failure.paths.gfx},
-                           {"pal", failure.paths.pal}};
+        Manifest record = tile_map_paths_record(failure.paths);
         for (const std::string& file : failure.files_written) {
             record[file == failure.paths.tmx   ? "tmx"
                    : file == failure.paths.tsx ? "tsx"
                                                : "png"] = file;
         }
-        record["status"] = failure.tried ? "failed" : "skipped";
-        record["message"] = failure.message;
-        records.push_back(record);
-        ++(failure.tried ? failed : skipped);
-        files += static_cast<long>(failure.files_written.size());
+        record[kStatusKey] = failure.skipped ? kStatusSkipped : kStatusFailed;
+        record[kMessageKey] = failure.message;
+        manifest[kTileMapsKey].push_back(record);
     }
     // Which palettes each graphics set is drawn in, with its sheet in them.
-    for (Manifest& sheet : manifest["tile_sheets"]) {
-        Manifest palettes = Manifest::array();
+    for (Manifest& sheet : manifest[kTileSheetsKey]) {
+        Manifest palettes_of_set = Manifest::array();
         for (const TileMapExport& map : maps.written) {
             if (map.gfx == sheet["gfx"]) {
-                palettes.push_back(
+                palettes_of_set.push_back(
                     {{"pal", map.pal}, {"png", map.png}, {"band_tiles", map.band_tiles}});
             }
         }
-        sheet["palettes"] = palettes;
+        sheet["palettes"] = palettes_of_set;
     }
-    // The summary stays last: taken out, counted, and put back after the maps.
-    Manifest summary = manifest["summary"];
-    manifest.erase("summary");
-    manifest["tile_maps"] = records;
-    summary["jobs_ok"] = summary["jobs_ok"].get<long>() + ok;
-    summary["jobs_failed"] = summary["jobs_failed"].get<long>() + failed;
-    summary["jobs_skipped"] = summary["jobs_skipped"].get<long>() + skipped;
-    summary["files_written"] = summary["files_written"].get<long>() + files;
-    summary["everything_extracted"] = summary["jobs_failed"].get<long>() == 0;
-    manifest["summary"] = summary;
+    manifest[kSummaryKey] = {{kJobsOkKey, tally.jobs_ok},
+                             {kJobsFailedKey, tally.jobs_failed},
+                             {kJobsSkippedKey, tally.jobs_skipped},
+                             {kFilesWrittenKey, tally.files_written + extra_files},
+                             {kEverythingExtractedKey, tally.everything_extracted()}};
+    return manifest;
+}
+
+std::string manifest_text(const Manifest& manifest) {
+    return manifest.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }

@@ -6,18 +6,16 @@
 #include <cstring>
 
 #include "app/output_lock.h"
+#include "base/failure_lines.h"
 #include "base/folders.h"
-#include "base/printable_text.h"
 
 std::string enter_output_folder(const std::string& dir) {
-    const std::string quoted = "\"" + printable(dir) + "\"";
     if (!dir.empty()) {
         std::string failed = dir;
         int error = make_folder_with_parents(dir, &failed);
         if (error == 0 && ::chdir(dir.c_str()) != 0) error = errno;
         if (error != 0) {
-            return "Cannot use the output folder " + quoted + ": " +
-                   printable(folder_failure_reason(error, failed));
+            return cannot_line("use the output folder", dir, folder_failure_reason(error, failed));
         }
     }
     // Before anything in the folder is made or changed: a second run would
@@ -26,12 +24,11 @@ std::string enter_output_folder(const std::string& dir) {
     if (error == EWOULDBLOCK) {
         // The holder may be writing, or done and waiting for its ENTER.
         return "Another gfxrip run is using " +
-               (dir.empty() ? std::string("this folder") : quoted) +
+               (dir.empty() ? std::string("this folder") : in_quotes(dir)) +
                "; try again when it has ended.";
     }
     if (error != 0) {
-        return "Cannot lock the output folder" + (dir.empty() ? "" : " " + quoted) + ": " +
-               std::strerror(error);
+        return cannot_line("lock the output folder", dir, error);
     }
     return "";
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/manifest_keys.h"
 #include "base/markup_text.h"
 #include "base/number_text.h"
 #include "base/path_text.h"
@@ -74,7 +75,7 @@ std::string text_of(const Manifest& value) {
 
 // A palette or tile sheet entry whose every file was written.
 bool exported(const Manifest& palette) {
-    return text_of(palette.value("status", Manifest("ok"))) == "ok";
+    return text_of(palette.value(kStatusKey, Manifest(kStatusOk))) == kStatusOk;
 }
 
 void add_image(std::string& page, const Manifest& image) {
@@ -87,11 +88,11 @@ void add_image(std::string& page, const Manifest& image) {
     const std::string given = text_of(image.value("given", Manifest()));
     row("File", given.empty() ? text_of(image.value("path", Manifest())) : given);
     row("Bytes", with_thousands(image.value("bytes", 0L)));
-    row("Copier header", image.value("copier_header", false) ? "yes (skipped)" : "no");
+    row("Copier header", image.value(kCopierHeaderKey, false) ? "yes (skipped)" : "no");
     row("Title", text_of(image.value("title", Manifest())));
     row("Version", text_of(image.value("version", Manifest())));
     row("Checksum", image.value("checksum_ok", false) ? "ok" : "does not hold");
-    row("CRC-32", text_of(image.value("crc32", Manifest())));
+    row("CRC-32", text_of(image.value(kCrc32Key, Manifest())));
     page += "</table>\n";
 }
 
@@ -129,26 +130,26 @@ std::string counted(long number, const char* one, const char* many) {
 std::string files_named(const Manifest& manifest, bool with_record) {
     long gfx = 0, pal = 0, tis = 0, images = 0, sheets = 0, tilesets = 0, tile_sheets = 0,
          palette_files = 0, maps = 0, coloured = 0;
-    for (const Manifest& job : manifest["jobs"]) {
-        if (text_of(job["status"]) != "ok") continue;
+    for (const Manifest& job : manifest[kJobsKey]) {
+        if (text_of(job[kStatusKey]) != kStatusOk) continue;
         const std::string file = text_of(job["file"]);
         ++(ends_with(file, ".GFX") ? gfx : ends_with(file, ".PAL") ? pal : tis);
     }
-    for (const Manifest& set : manifest["tile_sets"]) {
+    for (const Manifest& set : manifest[kTileSetsKey]) {
         images += set.value("images", 0L);
         sheets += set.contains("sheet") ? 1 : 0;
         tilesets += set.contains("tsx") ? 1 : 0;
     }
-    for (const Manifest& sheet : manifest.value("tile_sheets", Manifest::array())) {
+    for (const Manifest& sheet : manifest.value(kTileSheetsKey, Manifest::array())) {
         tile_sheets += sheet.contains("png") ? 1 : 0;
         tilesets += sheet.contains("tsx") ? 1 : 0;
     }
-    for (const Manifest& palette : manifest["palettes"]) {
+    for (const Manifest& palette : manifest[kPalettesKey]) {
         for (const char* key : {"gpl", "jasc", "act", "png"}) {
             palette_files += palette.contains(key) ? 1 : 0;
         }
     }
-    for (const Manifest& map : manifest.value("tile_maps", Manifest::array())) {
+    for (const Manifest& map : manifest.value(kTileMapsKey, Manifest::array())) {
         maps += map.contains("tmx") ? 1 : 0;
         tilesets += map.contains("tsx") ? 1 : 0;
         coloured += map.contains("png") ? 1 : 0;
@@ -168,8 +169,8 @@ std::string files_named(const Manifest& manifest, bool with_record) {
 // How the run went as a whole, from the manifest's summary. Without the
 // manifest on the disk the run is not whole, and nothing links to it.
 void add_verdict(std::string& page, const Manifest& manifest, const std::string& no_record) {
-    const Manifest summary = manifest.value("summary", Manifest::object());
-    const bool everything = summary.value("everything_extracted", false);
+    const Manifest summary = manifest.value(kSummaryKey, Manifest::object());
+    const bool everything = summary.value(kEverythingExtractedKey, false);
     if (!no_record.empty()) {
         page += "<p class=\"verdict failed\">" + html_text(no_record) +
                 " Without it this page is the only record of the run.</p>\n";
@@ -178,10 +179,10 @@ void add_verdict(std::string& page, const Manifest& manifest, const std::string&
                            : "<p class=\"verdict failed\">Not everything could be extracted.</p>\n";
     }
     page +=
-        "<p>Jobs: " + with_thousands(summary.value("jobs_ok", 0L)) + " done, " +
-        with_thousands(summary.value("jobs_failed", 0L)) + " failed, " +
-        with_thousands(summary.value("jobs_skipped", 0L)) +
-        " skipped. Files written: " + with_thousands(summary.value("files_written", 0L)) +
+        "<p>Jobs: " + with_thousands(summary.value(kJobsOkKey, 0L)) + " done, " +
+        with_thousands(summary.value(kJobsFailedKey, 0L)) + " failed, " +
+        with_thousands(summary.value(kJobsSkippedKey, 0L)) +
+        " skipped. Files written: " + with_thousands(summary.value(kFilesWrittenKey, 0L)) +
         (no_record.empty() ? ", each listed in <a href=\"manifest.json\">manifest.json</a>" : "") +
         ": " + html_text(files_named(manifest, no_record.empty())) + ".</p>\n";
 }
@@ -227,8 +228,8 @@ std::string listed(const std::vector<std::string>& items) {
 // among the skips of this run. Returns their folders.
 std::vector<std::string> add_expected_skips(std::string& page, const Manifest& manifest) {
     std::vector<std::string> folders, names, inputs;
-    for (const Manifest& set : manifest["tile_sets"]) {
-        if (text_of(set["status"]) != "skipped") continue;
+    for (const Manifest& set : manifest[kTileSetsKey]) {
+        if (text_of(set[kStatusKey]) != kStatusSkipped) continue;
         const std::vector<std::string> missing = inputs_never_extracted(text_of(set["folder"]));
         if (missing.empty()) continue;
         folders.push_back(text_of(set["folder"]));
@@ -260,50 +261,51 @@ struct ProblemSections {
 ProblemSections add_problems(std::string& page, const Manifest& manifest,
                              const std::vector<std::string>& expected) {
     std::string failed, skipped;
-    for (const Manifest& job : manifest["jobs"]) {
-        if (text_of(job["status"]) == "ok") continue;
+    for (const Manifest& job : manifest[kJobsKey]) {
+        if (text_of(job[kStatusKey]) == kStatusOk) continue;
         const std::string file = text_of(job["file"]);
         const char* what = ends_with(file, ".GFX")   ? "Graphics set "
                            : ends_with(file, ".PAL") ? "Palette "
                                                      : "Tile map ";
-        add_problem(failed, what + text_of(job["label"]), file, text_of(job["message"]));
+        add_problem(failed, what + text_of(job["label"]), file, text_of(job[kMessageKey]));
     }
-    for (const Manifest& set : manifest["tile_sets"]) {
-        const std::string status = text_of(set["status"]);
+    for (const Manifest& set : manifest[kTileSetsKey]) {
+        const std::string status = text_of(set[kStatusKey]);
         const std::string folder = text_of(set["folder"]);
-        if (status == "ok" ||
+        if (status == kStatusOk ||
             std::find(expected.begin(), expected.end(), folder) != expected.end()) {
             continue;
         }
-        add_problem(status == "skipped" ? skipped : failed, "Tile set " + tile_set_name(set),
-                    folder, text_of(set["message"]));
+        add_problem(status == kStatusSkipped ? skipped : failed, "Tile set " + tile_set_name(set),
+                    folder, text_of(set[kMessageKey]));
     }
-    for (const Manifest& sheet : manifest.value("tile_sheets", Manifest::array())) {
-        const std::string status = text_of(sheet["status"]);
-        if (status == "ok") continue;
-        add_problem(status == "skipped" ? skipped : failed, "Tile sheet " + text_of(sheet["set"]),
-                    text_of(sheet["gfx"]), text_of(sheet["message"]));
+    for (const Manifest& sheet : manifest.value(kTileSheetsKey, Manifest::array())) {
+        const std::string status = text_of(sheet[kStatusKey]);
+        if (status == kStatusOk) continue;
+        add_problem(status == kStatusSkipped ? skipped : failed,
+                    "Tile sheet " + text_of(sheet["set"]), text_of(sheet["gfx"]),
+                    text_of(sheet[kMessageKey]));
     }
-    for (const Manifest& map : manifest.value("tile_maps", Manifest::array())) {
-        const std::string status = text_of(map["status"]);
-        if (status == "ok") continue;
-        add_problem(status == "skipped" ? skipped : failed, "Map " + text_of(map["name"]),
-                    text_of(map["tis"]), text_of(map["message"]));
+    for (const Manifest& map : manifest.value(kTileMapsKey, Manifest::array())) {
+        const std::string status = text_of(map[kStatusKey]);
+        if (status == kStatusOk) continue;
+        add_problem(status == kStatusSkipped ? skipped : failed, "Map " + text_of(map["name"]),
+                    text_of(map["tis"]), text_of(map[kMessageKey]));
     }
     // The palettes an ended export did not reach share one item.
     long not_reached = 0;
     std::string first_not_reached, why_not;
-    for (const Manifest& palette : manifest["palettes"]) {
+    for (const Manifest& palette : manifest[kPalettesKey]) {
         if (exported(palette)) continue;
         const std::string pal = text_of(palette["pal"]);
-        if (text_of(palette["status"]) == "skipped") {
+        if (text_of(palette[kStatusKey]) == kStatusSkipped) {
             if (not_reached++ == 0) {
                 first_not_reached = pal;
-                why_not = text_of(palette["message"]);
+                why_not = text_of(palette[kMessageKey]);
             }
             continue;
         }
-        add_problem(failed, "Palette export " + last_name(pal), pal, text_of(palette["message"]));
+        add_problem(failed, "Palette export " + last_name(pal), pal, text_of(palette[kMessageKey]));
     }
     if (not_reached > 0) {
         add_problem(skipped,
@@ -324,7 +326,7 @@ void add_sheets(std::string& page, const Manifest& manifest) {
     page += "<h2 id=\"tile-sets\">Tile sets</h2>\n";
     std::string links, sheets;
     int n = 0;
-    for (const Manifest& set : manifest["tile_sets"]) {
+    for (const Manifest& set : manifest[kTileSetsKey]) {
         if (!set.contains("sheet")) continue;
         const std::string id = "sheet-" + std::to_string(n++);
         const std::string name = tile_set_name(set);
@@ -337,7 +339,7 @@ void add_sheets(std::string& page, const Manifest& manifest) {
                   "\">\n";
         std::string files;
         if (set.contains("tsx")) files += link(text_of(set["tsx"]), "Tiled tileset (.tsx)");
-        for (const Manifest& map : manifest.value("tile_maps", Manifest::array())) {
+        for (const Manifest& map : manifest.value(kTileMapsKey, Manifest::array())) {
             if (text_of(map["name"]) != last_name(text_of(set["folder"])) || !map.contains("tmx")) {
                 continue;
             }
@@ -377,7 +379,7 @@ void add_galleries(std::string& page, const Manifest& entries, Figure figure) {
 // files are.
 void add_tile_sheets(std::string& page, const Manifest& manifest) {
     page += "<h2 id=\"graphics-sets\">Graphics sets</h2>\n";
-    const Manifest sheets = manifest.value("tile_sheets", Manifest::array());
+    const Manifest sheets = manifest.value(kTileSheetsKey, Manifest::array());
     if (std::none_of(sheets.begin(), sheets.end(), exported)) {
         page += "<p>No graphics set was extracted.</p>\n";
         return;
@@ -413,7 +415,7 @@ void add_tile_sheets(std::string& page, const Manifest& manifest) {
 
 void add_palettes(std::string& page, const Manifest& manifest) {
     page += "<h2 id=\"palettes\">Palettes</h2>\n";
-    const Manifest& palettes = manifest["palettes"];
+    const Manifest& palettes = manifest[kPalettesKey];
     if (std::none_of(palettes.begin(), palettes.end(), exported)) {
         page += "<p>No palette was exported.</p>\n";
         return;
@@ -468,7 +470,7 @@ std::string url_path(const std::string& path) {
 std::string overview_page(const Manifest& manifest, const std::string& no_record) {
     const std::string program = text_of(manifest.value("program", Manifest())) + " " +
                                 text_of(manifest.value("version", Manifest()));
-    const Manifest image = manifest.value("image", Manifest::object());
+    const Manifest image = manifest.value(kImageKey, Manifest::object());
     std::string page = kHead;
     page += "<title>" + html_text(program + ": " + text_of(image.value("title", Manifest()))) +
             "</title>\n</head>\n<body>\n";

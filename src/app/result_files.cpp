@@ -9,21 +9,14 @@
 #include "app/manifest.h"
 #include "app/overview_page.h"
 #include "base/disk_flush.h"
+#include "base/failure_lines.h"
 #include "base/path_text.h"
-#include "base/printable_text.h"
 #include "base/whole_file.h"
 #include "render/graphics_sheets.h"
 #include "render/palette_exports.h"
 #include "render/tile_maps.h"
 
 namespace {
-
-// "Resources/Tiles/Levels/Jungles.png" -> "Resources/Tiles/Levels"; "." for
-// a file of the output root.
-std::string folder_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
 
 // The folder of every file the manifest names as written by this run (a
 // tile set's images lie in its folder), and the output root for the record
@@ -33,22 +26,22 @@ std::vector<std::string> folders_named(const Manifest& manifest) {
     const auto add = [&folders](const Manifest& record, const char* key) {
         if (record.contains(key)) folders.insert(folder_of(record[key].get<std::string>()));
     };
-    for (const Manifest& job : manifest["jobs"]) {
-        if (job["status"] == "ok") add(job, "file");
+    for (const Manifest& job : manifest[kJobsKey]) {
+        if (job[kStatusKey] == kStatusOk) add(job, "file");
     }
-    for (const Manifest& set : manifest["tile_sets"]) {
+    for (const Manifest& set : manifest[kTileSetsKey]) {
         if (set["images"].get<long>() > 0) folders.insert(set["folder"].get<std::string>());
         add(set, "sheet");
         add(set, "tsx");
     }
-    for (const Manifest& sheet : manifest["tile_sheets"]) {
+    for (const Manifest& sheet : manifest[kTileSheetsKey]) {
         add(sheet, "png");
         add(sheet, "tsx");
     }
-    for (const Manifest& palette : manifest["palettes"]) {
+    for (const Manifest& palette : manifest[kPalettesKey]) {
         for (const char* key : {"gpl", "png", "jasc", "act"}) add(palette, key);
     }
-    for (const Manifest& map : manifest["tile_maps"]) {
+    for (const Manifest& map : manifest[kTileMapsKey]) {
         for (const char* key : {"tmx", "tsx", "png"}) add(map, key);
     }
     return {folders.begin(), folders.end()};
@@ -62,8 +55,8 @@ bool write_flushed(const char* name, const std::string& text, std::vector<std::s
     const int error = write_whole_file_flushed(name, text.data(), text.size(), in_place);
     if (error == 0) return true;
     if (*in_place) {
-        problems.push_back(std::string("Failed: \"") + name +
-                           "\" was written, but its folder could not be put on the disk (" +
+        problems.push_back("Failed: " + in_quotes(name) +
+                           " was written, but its folder could not be put on the disk (" +
                            std::strerror(error) + ").");
     } else {
         problems.push_back(not_written_line(name, error) + ".");
@@ -79,14 +72,12 @@ std::string remove_earlier_record() {
         if (::unlink(name) == 0) {
             removed = true;
         } else if (errno != ENOENT && errno != EISDIR) {  // a folder by that name is no record
-            return std::string("Cannot remove \"") + name +
-                   "\", the record of an earlier run: " + std::strerror(errno);
+            return cannot_line("remove the earlier run's record", name, errno);
         }
     }
     // Gone for good before a file it describes is replaced.
     if (const int error = removed ? flush_folder(".") : 0) {
-        return std::string("Cannot put the removal of the earlier run's record on the disk: ") +
-               std::strerror(error);
+        return cannot_line("put the removal of the earlier run's record on the disk", "", error);
     }
     return "";
 }
@@ -101,15 +92,9 @@ ResultFiles write_result_files(const ImageIdentity& image, const ExtractionRepor
     }
     const PaletteExports palettes = export_palettes(pal_paths);
     files.problems = palettes.problems;
-    for (const PaletteExportFailure& failure : palettes.failed) {
-        if (failure.tried) ++files.exports_failed;
-    }
     const GraphicsSheets tile_sheets = export_graphics_sheets(gfx_paths);
     files.problems.insert(files.problems.end(), tile_sheets.problems.begin(),
                           tile_sheets.problems.end());
-    for (const GraphicsSheetFailure& failure : tile_sheets.failed) {
-        if (failure.tried) ++files.exports_failed;
-    }
     std::vector<std::string> rendered_folders;
     for (size_t i = 0; i < rendered.jobs.size() && i < TILESET_JOB_COUNT; ++i) {
         if (rendered.jobs[i].outcome == TileSetOutcome::Rendered) {
@@ -118,14 +103,10 @@ ResultFiles write_result_files(const ImageIdentity& image, const ExtractionRepor
     }
     const TileMaps maps = export_tile_maps(rendered_folders);
     files.problems.insert(files.problems.end(), maps.problems.begin(), maps.problems.end());
-    for (const TileMapFailure& failure : maps.failed) {
-        if (failure.tried) ++files.exports_failed;
-    }
+    files.tally = tally_run(extracted, rendered, palettes, tile_sheets, maps);
     const auto manifest_of = [&](int extra_files) {
-        Manifest made =
-            make_manifest(image, extracted, rendered, palettes, tile_sheets, extra_files);
-        record_tile_maps(made, maps);
-        return made;
+        return make_manifest(image, extracted, rendered, palettes, tile_sheets, maps, files.tally,
+                             extra_files);
     };
 
     // The manifest first, counting itself and the page; then the page, which
@@ -136,9 +117,9 @@ ResultFiles write_result_files(const ImageIdentity& image, const ExtractionRepor
     // on whichever file systems they lie (a folder may be a link to another).
     std::string failed_folder;
     if (const int error = flush_file_systems(folders_named(manifest), &failed_folder)) {
-        no_record = std::string("Failed: \"") + kManifestName +
-                    "\" was not written, as the files in \"" + printable(failed_folder) +
-                    "\" could not be put on the disk (" + std::strerror(error) + ").";
+        no_record = "Failed: " + in_quotes(kManifestName) + " was not written, as the files in " +
+                    in_quotes(failed_folder) + " could not be put on the disk (" +
+                    std::strerror(error) + ").";
         files.problems.push_back(no_record);
     } else {
         bool in_place = false;
@@ -158,7 +139,7 @@ ResultFiles write_result_files(const ImageIdentity& image, const ExtractionRepor
     // or, if even that fails, removed, so that no record contradicts the disk.
     manifest = manifest_of(1);
     manifest["overview_page"] = {
-        {"file", kOverviewName}, {"status", "failed"}, {"message", files.problems.back()}};
+        {"file", kOverviewName}, {kStatusKey, kStatusFailed}, {kMessageKey, files.problems.back()}};
     bool in_place = false;
     if (write_flushed(kManifestName, manifest_text(manifest), files.problems, &in_place) ||
         in_place) {

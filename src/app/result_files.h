@@ -6,17 +6,18 @@
 #include <vector>
 
 #include "app/image_identity.h"
+#include "app/manifest_keys.h"
+#include "app/run_tally.h"
 #include "extract/catalogue.h"
 #include "render/tileset_catalogue.h"
 
-inline constexpr char kManifestName[] = "manifest.json";
 inline constexpr char kOverviewName[] = "index.html";
 
 struct ResultFiles {
     bool page = false;                  // index.html written
     bool manifest = false;              // manifest.json written
     std::vector<std::string> problems;  // one line per file that could not be written
-    int exports_failed = 0;             // palette and tile-sheet exports that failed, as jobs
+    RunTally tally;                     // the jobs and exports, counted
 };
 
 // Removes manifest.json and index.html left by an earlier run, on the disk

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/console_colour.h"
 #include "base/console_rows.h"
 #include "base/number_text.h"
 
@@ -13,12 +14,12 @@ std::string count(long number, const char* one, const char* many) {
 
 }  // namespace
 
-std::string summary_line(const ExtractionReport& extracted, const RenderReport& rendered) {
-    return "Wrote " + count(extracted.graphics_sets, "graphics set", "graphics sets") + ", " +
-           count(extracted.palettes, "palette", "palettes") + ", " +
-           count(extracted.tile_maps, "tile map", "tile maps") + " and " +
-           count(rendered.images_written, "image", "images") + "; " +
-           count(rendered.skipped, "tile set", "tile sets") + " skipped.";
+std::string summary_line(const RunTally& tally) {
+    return "Wrote " + count(tally.graphics_sets, "graphics set", "graphics sets") + ", " +
+           count(tally.palettes, "palette", "palettes") + ", " +
+           count(tally.tile_maps, "tile map", "tile maps") + " and " +
+           count(tally.images, "image", "images") + "; " +
+           count(tally.tile_sets_skipped, "tile set", "tile sets") + " skipped.";
 }
 
 std::string result_files_line(const ResultFiles& results) {
@@ -31,11 +32,10 @@ std::string result_files_line(const ResultFiles& results) {
     return "";
 }
 
-int print_closing_lines(const ExtractionReport& extracted, const RenderReport& rendered,
-                        const ResultFiles& results) {
-    const int failed = extracted.failed_jobs + rendered.failed + results.exports_failed;
+int print_closing_lines(const ResultFiles& results) {
+    const int failed = results.tally.jobs_failed;
     std::fputs("\n", stdout);
-    const std::string summary = summary_line(extracted, rendered);
+    const std::string summary = summary_line(results.tally);
     const size_t semicolon = summary.find("; ");
     if (summary.size() <= kConsoleColumns || semicolon == std::string::npos) {
         print_wrapped(summary);
@@ -46,12 +46,14 @@ int print_closing_lines(const ExtractionReport& extracted, const RenderReport& r
     }
     const std::string where = result_files_line(results);
     if (!where.empty()) print_wrapped(where);
-    for (const std::string& problem : results.problems) print_wrapped(problem, "    ");
     const int unwritten = static_cast<int>(results.problems.size());
     if (failed == 0 && unwritten == 0) {
         std::fputs("All resources have been extracted! Press ENTER to quit . . .\n", stdout);
         return 0;
     }
+    // What failed, and the prompt that says so, in the error colour.
+    set_console_colour(ConsoleColour::LightRed);
+    for (const std::string& problem : results.problems) print_wrapped(problem, "    ");
     if (failed > 0) {
         const std::string line = std::to_string(failed) + (failed == 1 ? " job" : " jobs") +
                                  " failed: see the messages above.\n";

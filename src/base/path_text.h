@@ -23,6 +23,14 @@ inline std::string without_extension(const std::string& path) {
     return dot == std::string::npos || dot <= name ? path : path.substr(0, dot);
 }
 
+// "Resources/Tiles/Levels/Jungles.png" -> "Resources/Tiles/Levels"; "." for
+// a bare name, "/" for a name at the root.
+inline std::string folder_of(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return ".";
+    return slash == 0 ? "/" : std::string(path.substr(0, slash));
+}
+
 // "Resources/Tilesets/Jungles/" -> "Resources/Tilesets/Jungles"
 inline std::string without_trailing_slashes(std::string path) {
     while (!path.empty() && path.back() == '/') path.pop_back();

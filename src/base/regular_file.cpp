@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -45,6 +46,36 @@ OpenedFile open_regular_file(const char* path) {
     }
     ::close(fd);
     return file;
+}
+
+FileBytes read_opened_file(const OpenedFile& file, size_t limit) {
+    FileBytes read;
+    if (file.fd < 0) {
+        read.error = file.error;
+        return read;
+    }
+    // A file that grows meanwhile is read no further than limit.
+    const size_t expected = file.size > 0 ? static_cast<size_t>(file.size) : 0;
+    read.bytes.resize(std::min(limit, expected + 1));
+    size_t got = 0;
+    while (got < limit) {
+        if (got == read.bytes.size()) read.bytes.resize(std::min(limit, 2 * got + 4096));
+        const ssize_t n = ::read(file.fd, read.bytes.data() + got, read.bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            read.error = errno;
+            break;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(file.fd);
+    read.bytes.resize(read.error != 0 ? 0 : got);
+    return read;
+}
+
+FileBytes read_file_prefix(const char* path, size_t limit) {
+    return read_opened_file(open_regular_file(path), limit);
 }
 
 std::string open_failure_reason(int error) {

@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 struct OpenedFile {
     int fd = -1;     // open for reading: a regular file
@@ -19,6 +22,20 @@ struct OpenedFile {
 // Opens path (links followed) for reading, never blocking. Anything but a
 // regular file is refused with no descriptor left open.
 OpenedFile open_regular_file(const char* path);
+
+// What a read of a file gave: its first bytes, or why not.
+struct FileBytes {
+    int error = 0;               // open_regular_file's error, or the read's errno
+    std::vector<uint8_t> bytes;  // empty when error is set
+};
+
+// The first limit bytes of file (fewer when it is shorter), read straight
+// into memory in large reads; never more, so that a huge file or a device
+// cannot exhaust memory. Closes the file's descriptor.
+FileBytes read_opened_file(const OpenedFile& file, size_t limit);
+
+// open_regular_file and read_opened_file: the one way an input is read.
+FileBytes read_file_prefix(const char* path, size_t limit);
 
 // The error open_regular_file gives for an entry of that mode: negative, so
 // that it is never an errno.

@@ -12,11 +12,10 @@
 #include <string>
 
 #include "base/disk_flush.h"
+#include "base/path_text.h"
 #include "base/write_all.h"
 
 namespace {
-
-constexpr char kSuffix[] = ".part";
 
 // The temporary path as a plain buffer and a flag, so that a signal handler
 // can read it at any moment: the path is complete before the flag is raised,
@@ -42,19 +41,11 @@ int create_partial() {
     return fd;
 }
 
-// "a/b/c.png" -> "a/b"; "c.png" -> "."
-std::string folder_of(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    if (slash == nullptr) return ".";
-    if (slash == path) return "/";
-    return std::string(path, static_cast<size_t>(slash - path));
-}
-
 int write_whole(const char* path, const void* data, size_t size, bool flushed, bool* in_place) {
     const size_t length = std::strlen(path);
-    if (length + sizeof kSuffix > sizeof partial_path) return ENAMETOOLONG;
+    if (length + sizeof kPartSuffix > sizeof partial_path) return ENAMETOOLONG;
     std::memcpy(partial_path, path, length);
-    std::memcpy(partial_path + length, kSuffix, sizeof kSuffix);
+    std::memcpy(partial_path + length, kPartSuffix, sizeof kPartSuffix);
     set_pending(1);
 
     const int fd = create_partial();
@@ -87,9 +78,4 @@ int write_whole_file_flushed(const char* path, const void* data, size_t size, bo
 
 void remove_partial_file() {
     if (partial_pending) ::unlink(partial_path);
-}
-
-std::string not_written_line(const std::string& path, int error, const std::string& what) {
-    return "Failed: " + (what.empty() ? "" : what + " ") + "\"" + path +
-           "\" could not be written (" + std::strerror(error) + ")";
 }

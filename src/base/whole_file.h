@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+
+// What the temporary file's name adds to the path it will be renamed to.
+inline constexpr char kPartSuffix[] = ".part";
 
 // Writes size bytes of data as the file at path. Returns 0, or the errno of
 // the step that failed; then path is as it was before the call and no
@@ -16,12 +18,6 @@ int write_whole_file(const char* path, const void* data, size_t size);
 // and *in_place (when given) says so.
 int write_whole_file_flushed(const char* path, const void* data, size_t size,
                              bool* in_place = nullptr);
-
-// "Failed: "<path>" could not be written (<reason>)", the start of the line a
-// caller prints for a write_whole_file error; the caller ends the sentence.
-// what, when given, names the file before its path: "Failed: the sheet
-// "<path>" could not be written (<reason>)".
-std::string not_written_line(const std::string& path, int error, const std::string& what = "");
 
 // Removes the temporary file being written at this moment, if any. Safe to
 // call from a signal handler: it only reads a fixed buffer and calls unlink().

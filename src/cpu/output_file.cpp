@@ -10,7 +10,6 @@ const char* gfx_id = nullptr;
 void gfx_create(const char* path, size_t size) {
     GFX.path = path;
     GFX.bytes.assign(size, 0);
-    GFX.error = 0;
 }
 
 size_t gfx_read(uint32_t pos, uint8_t* dst, size_t count) {
@@ -26,12 +25,10 @@ void gfx_write(uint32_t pos, const uint8_t* src, size_t count) {
     std::memcpy(GFX.bytes.data() + pos, src, count);
 }
 
-bool gfx_save() {
-    GFX.error = write_whole_file(GFX.path.c_str(), GFX.bytes.data(), GFX.bytes.size());
-    return GFX.error == 0;
+int gfx_save() {
+    return write_whole_file(GFX.path.c_str(), GFX.bytes.data(), GFX.bytes.size());
 }
 
 void gfx_discard() {
     GFX.bytes.clear();
-    GFX.error = 0;
 }

@@ -11,7 +11,6 @@
 struct OutputFile {
     std::string path;
     std::vector<uint8_t> bytes;
-    int error = 0;  // errno of a save that failed; 0 when all went well
 };
 
 extern OutputFile GFX;
@@ -25,9 +24,9 @@ void gfx_create(const char* path, size_t size);
 size_t gfx_read(uint32_t pos, uint8_t* dst, size_t count);
 // Stores count bytes at pos, growing the file when pos runs past its end.
 void gfx_write(uint32_t pos, const uint8_t* src, size_t count);
-// Writes the bytes as a whole file at the path; false (GFX.error set) when
-// it could not, in which case the file on disk is as it was.
-bool gfx_save();
+// Writes the bytes as a whole file at the path. Returns 0, or the errno of
+// the step that failed, in which case the file on disk is as it was.
+int gfx_save();
 // Drops the bytes of a job that did not finish: the file on disk keeps what
 // it held before the run (or stays absent).
 void gfx_discard();

@@ -9,13 +9,11 @@
 
 struct RomImage {
     std::vector<uint8_t> bytes;
-    bool is_open = false;
 };
 
 extern RomImage ROM;
 
-// Reads the whole file; false (errno kept) when it cannot be opened or read.
-bool rom_open(const char* path);
+// Drops the image and its memory.
 void rom_close();
 // Copies up to count bytes from offset into dst and returns how many it copied.
 // Inline: every emulated instruction fetches through it.

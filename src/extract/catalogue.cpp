@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/console_colour.h"
 #include "base/console_rows.h"
 #include "base/path_text.h"
 #include "extract/copy_job.h"
@@ -136,13 +137,6 @@ constexpr bool labels_fill_their_columns() {
 }
 static_assert(labels_fill_their_columns());
 
-void count_written(const char* path, ExtractionReport& report) {
-    report.written.emplace_back(path);
-    if (ends_with(path, ".GFX")) report.graphics_sets++;
-    if (ends_with(path, ".PAL")) report.palettes++;
-    if (ends_with(path, ".TIS")) report.tile_maps++;
-}
-
 }  // namespace
 
 ExtractionReport run_extraction_catalogue() {
@@ -162,17 +156,12 @@ ExtractionReport run_extraction_catalogue() {
         record.result = item.kind == JobKind::Decompress
                             ? EXTRACT_GRAPHICS(item.text, item.path, item.size, item.offset)
                             : EXTRACTGFXDIRECT(item.text, item.path, item.size, item.offset);
-        std::fputs(job_failure_text(record.result).c_str(), stdout);
+        std::fputs(in_error_colour(job_failure_text(record.result)).c_str(), stdout);
         // A job that failed has ended its row with its line.
         row_full = record.result.written() && record.result.bars == kBarBlocks;
         // An interrupted run still shows every job that finished.
         std::fflush(stdout);
-        if (record.result.written()) {
-            count_written(item.path, report);
-        } else {
-            report.failed_jobs++;
-            report.not_written.emplace_back(item.path);
-        }
+        (record.result.written() ? report.written : report.not_written).emplace_back(item.path);
         report.jobs.push_back(std::move(record));
     }
     return report;

@@ -30,13 +30,9 @@ struct JobRecord {
     JobResult result;
 };
 
-// What the extraction phase did: the closing lines count it, and the
+// What the extraction phase did: the run's tally counts it, and the
 // renderer must not draw from a file that this run failed to write.
 struct ExtractionReport {
-    int failed_jobs = 0;
-    int graphics_sets = 0;                 // GFX files written
-    int palettes = 0;                      // PAL files written
-    int tile_maps = 0;                     // TIS files written
     std::vector<std::string> written;      // output paths, in run order
     std::vector<std::string> not_written;  // output paths of the jobs that failed
     std::vector<JobRecord> jobs;           // one per job, in run order

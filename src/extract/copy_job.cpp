@@ -27,9 +27,9 @@ JobResult EXTRACTGFXDIRECT(const char* gfx_name, const char* gfx__id, int32_t gf
         number_of_bytes_writen++;
         progress_step(bytes_writen_per_bar);
     }
-    progress_end();
+    const int32_t bars = progress_end();
 
-    const JobResult result = finish_output(copied);
+    const JobResult result = finish_output(copied, bars);
     gfx_memblock = nullptr;
     return result;
 }

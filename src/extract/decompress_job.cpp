@@ -70,8 +70,8 @@ DecompressOutcome decompress_with_bound(const char* gfx_name, const char* gfx__i
     gfx_create(gfx_id, gfx_filesize > 0 ? static_cast<size_t>(gfx_filesize) : 0);
     progress_start(gfx_name);
     DecompressOutcome outcome = run_routine(ext_offset, step_bound, &bytes_writen_per_bar);
-    progress_end();
-    outcome.result = finish_output(outcome.result);
+    const int32_t bars = progress_end();
+    outcome.result = finish_output(outcome.result, bars);
     return outcome;
 }
 

@@ -1,9 +1,8 @@
 #include "extract/job_result.h"
 
-#include <cstring>
-
 #include "base/console_rows.h"
 #include "base/crc32.h"
+#include "base/failure_lines.h"
 #include "base/number_text.h"
 #include "cpu/output_file.h"
 #include "extract/progress_bar.h"
@@ -35,17 +34,17 @@ JobResult unemulated_opcode(uint8_t opcode, uint32_t address) {
                                           " is unemulated. The operation failed!");
 }
 
-JobResult finish_output(JobResult ended) {
-    ended.bars = progress_bars;
+JobResult finish_output(JobResult ended, int32_t bars) {
+    ended.bars = bars;
     // Half-decoded or zero-filled bytes would pass for a good file and feed
     // the renderer, so a job that stopped writes nothing.
     if (!ended.written()) {
         gfx_discard();
         return ended;
     }
-    if (!gfx_save()) {
+    if (const int error = gfx_save()) {
         ended.end = JobEnd::NotWritten;
-        ended.message = "Could not write \"" + GFX.path + "\": " + std::strerror(GFX.error);
+        ended.message = not_written_line(GFX.path, error) + ".";
         return ended;
     }
     ended.bytes = GFX.bytes.size();

@@ -32,9 +32,9 @@ JobResult unemulated_opcode(uint8_t opcode, uint32_t address);
 // Ends the job's output file. A job that ran to its end (ended.written())
 // saves it whole, and the result gives its size and CRC-32, or the line
 // naming the file and the reason it could not be written; one that stopped
-// drops it, leaving the file on disk as it was. Keeps ended's instructions
-// and takes the bar's blocks: call it once the bar has ended.
-JobResult finish_output(JobResult ended);
+// drops it, leaving the file on disk as it was. Keeps ended's instructions;
+// bars is how many blocks the job's bar drew (progress_end's count).
+JobResult finish_output(JobResult ended, int32_t bars);
 
 // What follows a job's bar on the console: nothing for a job that wrote its
 // file; otherwise the end of the bar's row (a full bar leaves it open), the

@@ -40,6 +40,7 @@ void progress_print_block() {
     if (stdout_is_terminal()) std::fflush(stdout);
 }
 
-void progress_end() {
+int32_t progress_end() {
     if (progress_bars < kBarBlocks) std::fputs("\n", stdout);
+    return progress_bars;
 }

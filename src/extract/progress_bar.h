@@ -39,7 +39,8 @@ inline void progress_step(int32_t bytes_writen_per_bar) {
 
 // Ends the line unless a full bar already filled every column; such a row
 // is ended by whatever is printed next (see run_extraction_catalogue).
-void progress_end();
+// Returns the blocks the bar drew, 0 to kBarBlocks.
+int32_t progress_end();
 
 // The full-block character U+2588 in UTF-8 under a UTF-8 locale, else "#"
 // (the code page 437 block, 0xDB, shows on no Linux terminal). Either takes

@@ -3,11 +3,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/failure_lines.h"
+#include "base/regular_file.h"
 #include "insert/map_forms.h"
 #include "insert/palette_forms.h"
 #include "insert/sheet_forms.h"
 #include "render/graphics_sheets.h"
-#include "render/input_file.h"
 #include "render/palette_exports.h"
 #include "render/tile_maps.h"
 #include "render/tile_sheet.h"
@@ -44,14 +45,15 @@ class FormReader {
     FormFile load(const std::string& form, size_t limit) {
         FormFile file;
         const std::string path = folder_ + "/" + form;
-        const int error = read_file_prefix(path.c_str(), limit, file.bytes);
-        if (error == ENOENT) return file;
+        FileBytes read = read_file_prefix(path.c_str(), limit);
+        if (read.error == ENOENT) return file;
         result_.forms++;
-        if (error != 0) {
+        if (read.error != 0) {
             file.state = FileState::Unreadable;
-            file.problem = std::string("cannot be read (") + std::strerror(error) + ")";
+            file.problem = not_read_reason(read.error);
             return file;
         }
+        file.bytes = std::move(read.bytes);
         file.state = FileState::Read;
         return file;
     }

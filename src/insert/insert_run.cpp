@@ -4,9 +4,12 @@
 
 #include <cstring>
 
+#include "base/failure_lines.h"
 #include "base/folders.h"
 #include "base/number_text.h"
+#include "base/path_text.h"
 #include "base/printable_text.h"
+#include "base/regular_file.h"
 #include "base/whole_file.h"
 #include "cpu/rom_image.h"
 #include "insert/bps_patch.h"
@@ -14,13 +17,8 @@
 #include "insert/edit_plan.h"
 #include "insert/new_image.h"
 #include "insert/resources.h"
-#include "render/input_file.h"
 
 namespace {
-
-std::string in_quotes(const std::string& text) {
-    return "\"" + printable(text) + "\"";
-}
 
 std::string count_text(int count, const std::string& unit) {
     return with_thousands(count) + " " + unit + (count == 1 ? "" : "s");
@@ -40,13 +38,6 @@ std::string edit_line(const Resource& resource, const ResourceEdit& edit, bool d
         line += " (" + with_thousands(edit.rounded) + " rounded to 15 bits)";
     }
     return line + ".";
-}
-
-// The folder the new image goes in; "." for a bare name.
-std::string folder_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::vector<uint8_t> with_header(const std::vector<uint8_t>& header,
@@ -108,8 +99,7 @@ InsertReport run_insert(const InsertRequest& request) {
     std::string failed_folder;
     if (const int error = make_folder_with_parents(parent, &failed_folder)) {
         report.failed = true;
-        report.lines.push_back("Failed: the folder " + in_quotes(failed_folder) +
-                               " could not be made (" + std::strerror(error) + ").");
+        report.lines.push_back(folder_not_made_line(failed_folder, error) + ".");
         return report;
     }
     const std::vector<uint8_t> whole = with_header(request.copier_header, made.bytes);
@@ -117,8 +107,7 @@ InsertReport run_insert(const InsertRequest& request) {
     if (const int error =
             write_whole_file_flushed(request.new_image.c_str(), whole.data(), whole.size())) {
         report.failed = true;
-        report.lines.push_back(
-            not_written_line(printable(request.new_image), error, "the new image") + ".");
+        report.lines.push_back(not_written_line(request.new_image, error, "the new image") + ".");
         return report;
     }
     if (const int error =
@@ -126,13 +115,12 @@ InsertReport run_insert(const InsertRequest& request) {
         // The image without its patch would be half the result.
         ::unlink(request.new_image.c_str());
         report.failed = true;
-        report.lines.push_back(not_written_line(printable(request.patch), error, "the patch") +
+        report.lines.push_back(not_written_line(request.patch, error, "the patch") +
                                "; the new image was removed.");
         return report;
     }
-    std::vector<uint8_t> on_disk;
-    const int error = read_file_prefix(request.new_image.c_str(), whole.size() + 1, on_disk);
-    if (error != 0 || on_disk != whole) {
+    const FileBytes on_disk = read_file_prefix(request.new_image.c_str(), whole.size() + 1);
+    if (on_disk.error != 0 || on_disk.bytes != whole) {
         report.failed = true;
         report.lines.push_back("Failed: the new image " + in_quotes(request.new_image) +
                                " does not read back as written.");

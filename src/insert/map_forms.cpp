@@ -12,7 +12,7 @@
 
 namespace {
 
-FormRead refused(std::string problem) {
+FormRead map_refused(std::string problem) {
     FormRead read;
     read.problem = std::move(problem);
     return read;
@@ -149,23 +149,24 @@ FormRead tiled_map_form(const RenderJob& job, const Resource& tis, const Resourc
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(tmx.data(), tmx.size());
     if (!parsed)
-        return refused(std::string("is not a readable map (") + parsed.description() + ")");
+        return map_refused(std::string("is not a readable map (") + parsed.description() + ")");
     const pugi::xml_node map = document.child("map");
-    if (!map) return refused("is not a Tiled map");
+    if (!map) return map_refused("is not a Tiled map");
     if (std::strcmp(map.attribute("orientation").value(), "orthogonal") != 0 ||
         map.attribute("width").as_int() != layout.width() ||
         map.attribute("height").as_int() != layout.height() ||
         map.attribute("tilewidth").as_int() != kTileSide ||
         map.attribute("tileheight").as_int() != kTileSide) {
-        return refused("is no longer an orthogonal map of " + std::to_string(layout.width()) + "x" +
-                       std::to_string(layout.height()) + " cells of 8x8: its size cannot change");
+        return map_refused("is no longer an orthogonal map of " + std::to_string(layout.width()) +
+                           "x" + std::to_string(layout.height()) +
+                           " cells of 8x8: its size cannot change");
     }
     const auto tilesets = map.children("tileset");
     if (std::distance(tilesets.begin(), tilesets.end()) != 1) {
-        return refused("uses more than the one tileset its cells are read from");
+        return map_refused("uses more than the one tileset its cells are read from");
     }
     const uint32_t first_gid = map.child("tileset").attribute("firstgid").as_uint();
-    if (first_gid == 0) return refused("gives its tileset no first id");
+    if (first_gid == 0) return map_refused("gives its tileset no first id");
 
     const size_t cells = static_cast<size_t>(layout.cells());
     std::vector<uint32_t> back, front;
@@ -177,18 +178,19 @@ FormRead tiled_map_form(const RenderJob& job, const Resource& tis, const Resourc
         }
         const std::string name = node.attribute("name").value();
         if (kind != "layer" || (name != kBackLayer && name != kFrontLayer)) {
-            return refused("holds a " + kind + " \"" + name +
-                           "\"; its cells are read from the layers \"back\" and \"front\" only");
+            return map_refused(
+                "holds a " + kind + " \"" + name +
+                "\"; its cells are read from the layers \"back\" and \"front\" only");
         }
         std::vector<uint32_t>& ids = name == kBackLayer ? back : front;
-        if (!ids.empty()) return refused("holds two layers named \"" + name + "\"");
+        if (!ids.empty()) return map_refused("holds two layers named \"" + name + "\"");
         std::string problem;
         ids = layer_ids(node, cells, problem);
-        if (!problem.empty()) return refused("layer \"" + name + "\" " + problem);
+        if (!problem.empty()) return map_refused("layer \"" + name + "\" " + problem);
     }
     if (back.empty() || front.empty()) {
-        return refused(std::string("has no layer \"") + (back.empty() ? kBackLayer : kFrontLayer) +
-                       "\"");
+        return map_refused(std::string("has no layer \"") +
+                           (back.empty() ? kBackLayer : kFrontLayer) + "\"");
     }
 
     std::vector<uint8_t> carried(words.size(), 0);
@@ -198,25 +200,26 @@ FormRead tiled_map_form(const RenderJob& job, const Resource& tis, const Resourc
             const long word = cell_word(layout, x, y);
             if (word < 0) {
                 if (back[at] != 0 || front[at] != 0) {
-                    return refused("cell " + std::to_string(x) + "," + std::to_string(y) +
-                                   " lies after the last level tile");
+                    return map_refused("cell " + std::to_string(x) + "," + std::to_string(y) +
+                                       " lies after the last level tile");
                 }
                 continue;
             }
             if ((back[at] != 0) == (front[at] != 0)) {
-                return refused(cell_text(layout, x, y) +
-                               (back[at] != 0 ? " is in both layers" : " is in neither layer"));
+                return map_refused(cell_text(layout, x, y) +
+                                   (back[at] != 0 ? " is in both layers" : " is in neither layer"));
             }
             const bool priority = front[at] != 0;
             uint32_t gid = priority ? front[at] : back[at];
             const uint32_t id = gid & kTiledIdBits;
             if (id < first_gid) {
-                return refused(cell_text(layout, x, y) + " names tile id " + std::to_string(id) +
-                               ", before the tileset's first");
+                return map_refused(cell_text(layout, x, y) + " names tile id " +
+                                   std::to_string(id) + ", before the tileset's first");
             }
             gid = (gid & ~kTiledIdBits) | (id - first_gid + kMapFirstGid);
             const CellRead cell = read_cell_gid(gid, priority, layout);
-            if (!cell.problem.empty()) return refused(cell_text(layout, x, y) + " " + cell.problem);
+            if (!cell.problem.empty())
+                return map_refused(cell_text(layout, x, y) + " " + cell.problem);
             const uint16_t value = encode_map_word(cell.cell);
             const size_t byte = 2 * static_cast<size_t>(word);
             words[byte] = static_cast<uint8_t>(value & 0xFF);

@@ -44,7 +44,7 @@ bool colour_line(const std::string& line, bool name_allowed, Colour& colour) {
     return line.find_first_not_of(" \t", at) == std::string::npos;
 }
 
-ColourList refused(std::string problem) {
+ColourList list_refused(std::string problem) {
     ColourList list;
     list.problem = std::move(problem);
     return list;
@@ -59,7 +59,7 @@ std::string line_problem(size_t number) {
 ColourList read_gimp_palette(const std::string& text) {
     const std::vector<std::string> lines = lines_of(text);
     if (lines.empty() || lines[0] != "GIMP Palette") {
-        return refused("does not start with \"GIMP Palette\"");
+        return list_refused("does not start with \"GIMP Palette\"");
     }
     ColourList list;
     for (size_t i = 1; i < lines.size(); ++i) {
@@ -69,7 +69,7 @@ ColourList read_gimp_palette(const std::string& text) {
             continue;
         }
         Colour colour{};
-        if (!colour_line(line, true, colour)) return refused(line_problem(i + 1));
+        if (!colour_line(line, true, colour)) return list_refused(line_problem(i + 1));
         list.colours.push_back(colour);
     }
     return list;
@@ -78,37 +78,37 @@ ColourList read_gimp_palette(const std::string& text) {
 ColourList read_jasc_palette(const std::string& text) {
     const std::vector<std::string> lines = lines_of(text);
     if (lines.size() < 3 || lines[0] != "JASC-PAL" || lines[1] != "0100") {
-        return refused("does not start with \"JASC-PAL\" and \"0100\"");
+        return list_refused("does not start with \"JASC-PAL\" and \"0100\"");
     }
     const std::string& count_line = lines[2];
     if (count_line.empty() || count_line.size() > 4 ||
         count_line.find_first_not_of("0123456789") != std::string::npos) {
-        return refused("line 3 is not a count of colours");
+        return list_refused("line 3 is not a count of colours");
     }
     const size_t count = std::strtoul(count_line.c_str(), nullptr, 10);
     ColourList list;
     for (size_t i = 3; i < lines.size(); ++i) {
         if (lines[i].empty() && i + 1 == lines.size()) break;
         Colour colour{};
-        if (!colour_line(lines[i], false, colour)) return refused(line_problem(i + 1));
+        if (!colour_line(lines[i], false, colour)) return list_refused(line_problem(i + 1));
         list.colours.push_back(colour);
     }
     if (list.colours.size() != count) {
-        return refused("says " + std::to_string(count) + " colours but holds " +
-                       std::to_string(list.colours.size()));
+        return list_refused("says " + std::to_string(count) + " colours but holds " +
+                            std::to_string(list.colours.size()));
     }
     return list;
 }
 
 ColourList read_adobe_colour_table(const std::vector<uint8_t>& act) {
     if (act.size() != 768 && act.size() != 772) {
-        return refused(std::to_string(act.size()) + " bytes, not 768 or 772");
+        return list_refused(std::to_string(act.size()) + " bytes, not 768 or 772");
     }
     size_t count = 256;
     if (act.size() == 772) {
         count = static_cast<size_t>(act[768] << 8 | act[769]);
         if (count == 0 || count > 256) {
-            return refused("a count of " + std::to_string(count) + " colours");
+            return list_refused("a count of " + std::to_string(count) + " colours");
         }
     }
     ColourList list;

@@ -18,7 +18,7 @@ std::string colour_text(const uint8_t* rgba) {
     return "#" + hex_digits(rgba[0], 2) + hex_digits(rgba[1], 2) + hex_digits(rgba[2], 2);
 }
 
-FormRead refused(std::string problem) {
+FormRead sheet_refused(std::string problem) {
     FormRead read;
     read.problem = std::move(problem);
     return read;
@@ -75,17 +75,18 @@ FormRead level_sheet_form(const RenderJob& job, const Resource& gfx, const Resou
     fit_tileset_inputs({job.sz_tileset_filename, job.sz_graphics_filename, job.sz_pallete_filename},
                        in, notes);
     IndexedImage sheet;
-    if (!make_sheet(in.images, in.pal, sheet)) return refused("could not be compared (no memory)");
+    if (!make_sheet(in.images, in.pal, sheet))
+        return sheet_refused("could not be compared (no memory)");
     for (int k = 0; k < in.images; ++k) place_on_sheet(sheet, in, k);
 
     PngRead read = read_png(png, sheet.width, sheet.height);
-    if (!read.problem.empty()) return refused(read.problem);
+    if (!read.problem.empty()) return sheet_refused(read.problem);
     const PngPicture& picture = read.picture;
     for (size_t p = 0; p < sheet.pixels.size(); ++p) {
         if (!same_pixel(picture, sheet, p)) {
-            return refused(pixel_text(p, sheet.width) +
-                           " differs from the image's: a level sheet's pixels do not go back "
-                           "(edit the tile sheet or the .TIS file)");
+            return sheet_refused(pixel_text(p, sheet.width) +
+                                 " differs from the image's: a level sheet's pixels do not go back "
+                                 "(edit the tile sheet or the .TIS file)");
         }
     }
     if (!picture.indexed) return {};
@@ -102,10 +103,10 @@ FormRead tile_sheet_form(const Resource& graphics, const std::string& form,
                          const std::vector<uint8_t>& png) {
     IndexedImage sheet;
     if (!make_graphics_sheet(graphics.original, sheet)) {
-        return refused("belongs to a set without a whole 8x8 tile");
+        return sheet_refused("belongs to a set without a whole 8x8 tile");
     }
     PngRead read = read_png(png, sheet.width, sheet.height);
-    if (!read.problem.empty()) return refused(read.problem);
+    if (!read.problem.empty()) return sheet_refused(read.problem);
     const PngPicture& picture = read.picture;
     const size_t tiles = graphics.original.size() / kTileBytes;
     const size_t stride = static_cast<size_t>(sheet.width);
@@ -114,23 +115,23 @@ FormRead tile_sheet_form(const Resource& graphics, const std::string& form,
         const int index = tile_sheet_index(picture, p);
         if (index < 0) {
             if (picture.indexed) {
-                return refused(pixel_text(p, sheet.width) + " has index " +
-                               std::to_string(picture.pixels[p]) +
-                               "; a tile's pixels are colours 0 to 15");
+                return sheet_refused(pixel_text(p, sheet.width) + " has index " +
+                                     std::to_string(picture.pixels[p]) +
+                                     "; a tile's pixels are colours 0 to 15");
             }
-            return refused(pixel_text(p, sheet.width) + " is " +
-                           colour_text(&picture.pixels[4 * p]) +
-                           ", not one of the sheet's 16 greys");
+            return sheet_refused(pixel_text(p, sheet.width) + " is " +
+                                 colour_text(&picture.pixels[4 * p]) +
+                                 ", not one of the sheet's 16 greys");
         }
         const size_t tile = (p / stride / kTileSide) * kSheetColumns + (p % stride) / kTileSide;
         if (tile >= tiles && index != 0) {
-            return refused(pixel_text(p, sheet.width) + " lies after the last tile");
+            return sheet_refused(pixel_text(p, sheet.width) + " lies after the last tile");
         }
         indices[p] = static_cast<uint8_t>(index);
     }
     if (indices == sheet.pixels) return {};
     if (graphics.kind == ResourceKind::CompressedGraphics) {
-        return refused(compressed_set_reason(graphics));
+        return sheet_refused(compressed_set_reason(graphics));
     }
     FormRead read_back;
     read_back.edited = true;

@@ -2,9 +2,10 @@
 
 #include <cerrno>
 
+#include "base/failure_lines.h"
 #include "base/folders.h"
+#include "base/path_text.h"
 #include "base/whole_file.h"
-#include "render/png_encoder.h"
 
 namespace {
 
@@ -15,24 +16,22 @@ ExportOutcome outcome_of(int error) {
 
 }  // namespace
 
-bool make_export_folder(const std::string& path, ExportEnd& end) {
+ExportEnd write_export_files(const std::vector<ExportFile>& files) {
+    ExportEnd end;
+    if (files.empty()) return end;
     std::string folder;
-    const int error = make_folder_with_parents(path.substr(0, path.rfind('/')), &folder);
-    if (error == 0) return true;
-    end.outcome = outcome_of(error);
-    end.message = "Failed: the folder \"" + folder + "\" could not be made (" +
-                  folder_failure_reason(error, folder) + ")";
-    return false;
-}
-
-bool write_export_file(const std::string& path, const void* data, size_t size, ExportEnd& end) {
-    if (const int error = write_whole_file(path.c_str(), data, size)) {
-        end.outcome = outcome_of(error);
-        end.message = not_written_line(path, error);
-        return false;
+    if (const int error = make_folder_with_parents(folder_of(files.front().path), &folder)) {
+        return {outcome_of(error), folder_not_made_line(folder, error), {}};
     }
-    end.files_written.push_back(path);
-    return true;
+    for (const ExportFile& file : files) {
+        if (const int error = write_whole_file(file.path.c_str(), file.data, file.size)) {
+            end.outcome = outcome_of(error);
+            end.message = not_written_line(file.path, error);
+            return end;
+        }
+        end.files_written.push_back(file.path);
+    }
+    return end;
 }
 
 ExportEnd not_encoded(const std::string& path) {

@@ -28,8 +28,8 @@ struct ExportEnd {
 template <typename Paths>
 struct ExportFailure {
     Paths paths;
-    bool tried = true;    // false: skipped (the run ended before it, or nothing to export)
-    std::string message;  // the failure or skip line, without the count of the run
+    bool skipped = false;  // the run ended before it, or it had nothing to export
+    std::string message;   // the failure or skip line, without the count of the run
     std::vector<std::string> files_written;
 };
 
@@ -38,17 +38,21 @@ struct Exports {
     std::vector<Paths> written;                // the exports written whole, in the order given
     std::vector<std::string> problems;         // one line per export that failed
     std::vector<ExportFailure<Paths>> failed;  // the others, in the order given
+    long files_written = 0;                    // files of every export, whole or not
 };
 
-// Makes the folder of the file at path, with its parents. False, with
-// end's line naming the folder that could not be made and why, otherwise
-// (NoRoom when the disk or the quota is full).
-bool make_export_folder(const std::string& path, ExportEnd& end);
+// One file of an export and its bytes, held by the caller.
+struct ExportFile {
+    std::string path;
+    const void* data;
+    size_t size;
+};
 
-// Writes size bytes of data as the file at path, whole, and adds it to
-// end's files. False, with end's line saying why, otherwise (NoRoom when
-// the disk or the quota is full).
-bool write_export_file(const std::string& path, const void* data, size_t size, ExportEnd& end);
+// Makes the folder of the first file, with its parents, then writes each
+// file whole, in order, stopping at the first that cannot be made: the end
+// names the folder or file and why (NoRoom when the disk or the quota is
+// full) and lists the files written before it.
+ExportEnd write_export_files(const std::vector<ExportFile>& files);
 
 // The end of an export that stopped at a file it could not encode.
 ExportEnd not_encoded(const std::string& path);
@@ -58,7 +62,7 @@ ExportEnd not_encoded(const std::string& path);
 // export that cannot be written fails alone, unless the disk or the quota
 // is full: then the rest would fail the same way, so the run ends there,
 // with its line counting the exports written before it ("; 3 of 41
-// palettes exported."), and those not reached are in failed, not tried.
+// palettes exported."), and those not reached are in failed, skipped.
 template <typename Paths, typename PathsOf, typename ExportOne>
 Exports<Paths> run_exports(const std::vector<std::string>& sources, PathsOf paths_of,
                            const std::string& counted, ExportOne export_one) {
@@ -70,30 +74,31 @@ Exports<Paths> run_exports(const std::vector<std::string>& sources, PathsOf path
     Exports<Paths> exports;
     for (size_t i = 0; i < todo.size(); ++i) {
         ExportEnd end = export_one(todo[i]);
+        exports.files_written += static_cast<long>(end.files_written.size());
         switch (end.outcome) {
             case ExportOutcome::Written:
                 exports.written.push_back(std::move(todo[i]));
                 break;
             case ExportOutcome::Unreadable:
                 exports.problems.push_back(end.message);
-                exports.failed.push_back({todo[i], true, end.message, end.files_written});
+                exports.failed.push_back({todo[i], false, end.message, end.files_written});
                 break;
             case ExportOutcome::Skipped:
-                exports.failed.push_back({todo[i], false, end.message, end.files_written});
+                exports.failed.push_back({todo[i], true, end.message, end.files_written});
                 break;
             case ExportOutcome::NotWritten:
                 exports.problems.push_back(end.message + ".");
-                exports.failed.push_back({todo[i], true, end.message + ".", end.files_written});
+                exports.failed.push_back({todo[i], false, end.message + ".", end.files_written});
                 break;
             case ExportOutcome::NoRoom:
                 exports.problems.push_back(end.message + "; " +
                                            std::to_string(exports.written.size()) + " of " +
                                            std::to_string(todo.size()) + " " + counted + ".");
-                exports.failed.push_back({todo[i], true, end.message + ".", end.files_written});
+                exports.failed.push_back({todo[i], false, end.message + ".", end.files_written});
                 for (size_t rest = i + 1; rest < todo.size(); ++rest) {
                     exports.failed.push_back(
                         {todo[rest],
-                         false,
+                         true,
                          "Skipped: the export ended at an earlier file that could not be written.",
                          {}});
                 }

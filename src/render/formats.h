@@ -11,8 +11,6 @@ constexpr int kTileBytes = 32;
 constexpr int kLevelTileSide = 32;
 constexpr int kLevelTileCells = kLevelTileSide / kTileSide;
 constexpr int kLevelTileBytes = 32;
-// A map word can name tiles 0 to 1023.
-constexpr int kMaxTiles = 1024;
 // The renderer uses colour words 0 to 127: 8 sub-palettes of 16 colours, the
 // first of each transparent.
 constexpr int kPaletteColours = 128;

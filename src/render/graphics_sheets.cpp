@@ -1,7 +1,8 @@
 #include "render/graphics_sheets.h"
 
+#include "base/failure_lines.h"
+#include "base/regular_file.h"
 #include "render/formats.h"
-#include "render/input_file.h"
 #include "render/png_encoder.h"
 #include "render/tile_sheet.h"
 #include "render/tiled_tileset.h"
@@ -20,22 +21,23 @@ constexpr int kGreyStep = 255 / (kSubPaletteColours - 1);
 
 // Writes the sheet and tileset of one set, and counts its tiles.
 ExportEnd export_sheet(GraphicsSheet& paths) {
-    ExportEnd end;
-    std::vector<uint8_t> gfx;
-    if (const int error = read_file_prefix(paths.gfx.c_str(), kMaxGraphicsBytes, gfx)) {
+    FileBytes read = read_file_prefix(paths.gfx.c_str(), kMaxGraphicsBytes);
+    if (read.error != 0) {
         return {ExportOutcome::Unreadable,
-                not_read_line(paths.gfx, error) + ", no tile sheet written.",
+                not_read_line(paths.gfx, read.error) + ", no tile sheet written.",
                 {}};
     }
+    const std::vector<uint8_t> gfx = std::move(read.bytes);
     if (gfx.size() < static_cast<size_t>(kTileBytes)) {
-        return {ExportOutcome::Skipped,
-                "Skipped: \"" + paths.gfx + "\" holds no whole 8x8 tile, no tile sheet written.",
-                {}};
+        return {
+            ExportOutcome::Skipped,
+            "Skipped: " + in_quotes(paths.gfx) + " holds no whole 8x8 tile, no tile sheet written.",
+            {}};
     }
     IndexedImage sheet;
     if (!make_graphics_sheet(gfx, sheet)) {
         return {ExportOutcome::NotWritten,
-                "Failed: no memory for the tile sheet \"" + paths.png + "\"",
+                "Failed: no memory for the tile sheet " + in_quotes(paths.png),
                 {}};
     }
     paths.tiles = static_cast<int>(gfx.size() / kTileBytes);
@@ -46,11 +48,8 @@ ExportEnd export_sheet(GraphicsSheet& paths) {
     }
     const std::string tsx =
         tiled_tileset_text(tileset_of_sheet(paths.png, sheet, kTileSide, paths.tiles));
-    if (make_export_folder(paths.png, end) &&
-        write_export_file(paths.png, png.data(), png.size(), end)) {
-        write_export_file(paths.tsx, tsx.data(), tsx.size(), end);
-    }
-    return end;
+    return write_export_files(
+        {{paths.png, png.data(), png.size()}, {paths.tsx, tsx.data(), tsx.size()}});
 }
 
 }  // namespace

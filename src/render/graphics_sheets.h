@@ -38,7 +38,7 @@ bool graphics_sheet_paths(const std::string& gfx_path, GraphicsSheet& paths);
 // tile or no memory.
 bool make_graphics_sheet(const std::vector<uint8_t>& gfx, IndexedImage& sheet);
 
-// A set without its sheet and tileset, for the run's record; tried is false
+// A set without its sheet and tileset, for the run's record; skipped
 // when the export ended before it, or the file holds no whole tile.
 using GraphicsSheetFailure = ExportFailure<GraphicsSheet>;
 using GraphicsSheets = Exports<GraphicsSheet>;
@@ -47,6 +47,6 @@ using GraphicsSheets = Exports<GraphicsSheet>;
 // this run wrote), each file whole, making each group's folder on the way.
 // A file that cannot be read is left out with a line saying why; a file
 // that cannot be written, or a folder that cannot be made, ends the export
-// with a line naming it, and the sets not reached are in failed, not tried.
+// with a line naming it, and the sets not reached are in failed, skipped.
 // A file without a whole tile is skipped: it has nothing to show.
 GraphicsSheets export_graphics_sheets(const std::vector<std::string>& gfx_paths);

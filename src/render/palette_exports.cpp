@@ -2,9 +2,10 @@
 
 #include <cstdio>
 
+#include "base/failure_lines.h"
 #include "base/path_text.h"
+#include "base/regular_file.h"
 #include "render/formats.h"
-#include "render/input_file.h"
 #include "render/png_encoder.h"
 #include "render/tile_sheet.h"
 
@@ -82,35 +83,29 @@ namespace {
 
 // Writes the four files of one palette.
 ExportEnd export_one(const PaletteExport& paths) {
-    ExportEnd end;
-    std::vector<uint8_t> pal;
-    if (const int error = read_file_prefix(paths.pal.c_str(), kPalBytes, pal)) {
+    FileBytes read = read_file_prefix(paths.pal.c_str(), kPalBytes);
+    if (read.error != 0) {
         return {ExportOutcome::Unreadable,
-                not_read_line(paths.pal, error) + ", no palette files written.",
+                not_read_line(paths.pal, read.error) + ", no palette files written.",
                 {}};
     }
+    std::vector<uint8_t> pal = std::move(read.bytes);
     pal.resize(kPalBytes, 0);  // a short file reads as zeros, as the renderer reads it
-    if (!make_export_folder(paths.gpl, end)) return end;
 
     const std::string name = without_extension(file_name(paths.gpl));
     const std::string gimp = gimp_palette(name, pal);
     const std::string jasc = jasc_palette(pal);
     const std::vector<uint8_t> act = adobe_colour_table(pal);
-    if (!write_export_file(paths.gpl, gimp.data(), gimp.size(), end) ||
-        !write_export_file(paths.jasc, jasc.data(), jasc.size(), end) ||
-        !write_export_file(paths.act, act.data(), act.size(), end)) {
-        return end;
-    }
     const BitmapPtr swatch = make_swatch(pal);
     std::vector<uint8_t> png;
     // Compressed as the sheets are: a swatch is a few flat squares.
     if (!swatch || !encode_png(swatch.get(), png, kSheetPngLevel, kSheetRowFilters)) {
-        ExportEnd failed = not_encoded(paths.swatch);
-        failed.files_written = end.files_written;
-        return failed;
+        return not_encoded(paths.swatch);
     }
-    write_export_file(paths.swatch, png.data(), png.size(), end);
-    return end;
+    return write_export_files({{paths.gpl, gimp.data(), gimp.size()},
+                               {paths.jasc, jasc.data(), jasc.size()},
+                               {paths.act, act.data(), act.size()},
+                               {paths.swatch, png.data(), png.size()}});
 }
 
 }  // namespace

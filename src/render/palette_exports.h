@@ -60,8 +60,8 @@ std::vector<uint8_t> adobe_colour_table(const std::vector<uint8_t>& pal);
 // there is no memory for it.
 BitmapPtr make_swatch(const std::vector<uint8_t>& pal);
 
-// A palette that was not exported whole, for the run's record; tried is
-// false when the export ended before this palette.
+// A palette that was not exported whole, for the run's record; skipped
+// when the export ended before this palette.
 using PaletteExportFailure = ExportFailure<PaletteExport>;
 using PaletteExports = Exports<PaletteExport>;
 
@@ -69,5 +69,5 @@ using PaletteExports = Exports<PaletteExport>;
 // written whole, making each group's folder on the way. A palette that
 // cannot be read is left out with a line saying why; a file that cannot be
 // written, or a folder that cannot be made, ends the export with a line
-// naming it, and the palettes not reached are in failed, not tried.
+// naming it, and the palettes not reached are in failed, skipped.
 PaletteExports export_palettes(const std::vector<std::string>& pal_paths);

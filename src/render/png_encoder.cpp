@@ -147,7 +147,3 @@ bool encode_png(BITMAP* bitmap, std::vector<uint8_t>& png, int level, bool filte
     }
     return true;
 }
-
-std::string not_encoded_line(const std::string& path, const std::string& what) {
-    return "Failed: " + (what.empty() ? "" : what + " ") + "\"" + path + "\" could not be encoded";
-}

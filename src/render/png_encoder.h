@@ -28,8 +28,3 @@ bool encode_png(BITMAP* bitmap, std::vector<uint8_t>& png, int level = kPngCompr
 // what RGBA takes. False when libpng or memory failed; png is then empty.
 bool encode_indexed_png(const IndexedImage& image, std::vector<uint8_t>& png, int level,
                         bool filter_rows);
-
-// "Failed: "<path>" could not be encoded", the start of the line for an
-// encoder's failure, as not_written_line is for a write's; what, when given,
-// names the file before its path ("the sheet").
-std::string not_encoded_line(const std::string& path, const std::string& what = "");

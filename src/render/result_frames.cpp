@@ -72,7 +72,7 @@ std::string encode_tileset_result(const TileSetResult& result) {
     out.put(result.message);
     out.put(result.notes);
     out.put(result.sheet);
-    out.put(result.tileset);
+    out.put(result.tsx);
     return out.bytes;
 }
 
@@ -84,7 +84,7 @@ bool decode_tileset_result(const std::string& bytes, TileSetResult& result) {
     in.get(result.message);
     in.get(result.notes);
     in.get(result.sheet);
-    in.get(result.tileset);
+    in.get(result.tsx);
     if (outcome < static_cast<int32_t>(TileSetOutcome::Rendered) ||
         outcome > static_cast<int32_t>(TileSetOutcome::Failed)) {
         return false;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "base/failure_lines.h"
 #include "base/path_text.h"
-#include "render/input_file.h"
+#include "base/regular_file.h"
 #include "render/png_encoder.h"
 #include "render/tile_sheet.h"
 #include "render/tiled_tileset.h"
@@ -13,7 +14,7 @@
 namespace {
 
 // No graphics set is larger than the image it came from.
-constexpr size_t kMaxGraphicsBytes = size_t{4} << 20;
+constexpr size_t kMaxMapGraphicsBytes = size_t{4} << 20;
 
 const RenderJob* job_drawing_into(const std::string& image_folder) {
     for (const RenderJob& job : TILESET_CATALOGUE) {
@@ -26,27 +27,18 @@ ExportEnd unreadable(const std::string& path, int error) {
     return {ExportOutcome::Unreadable, not_read_line(path, error) + ", no map written.", {}};
 }
 
-ExportEnd export_map(TileMapExport& paths) {
-    std::vector<uint8_t> tis, gfx, pal;
-    const size_t tis_bytes = tis_bytes_needed(paths.level_tiles);
-    if (const int error = read_file_prefix(paths.tis.c_str(), tis_bytes, tis)) {
-        return unreadable(paths.tis, error);
-    }
-    if (const int error = read_file_prefix(paths.gfx.c_str(), kMaxGraphicsBytes, gfx)) {
-        return unreadable(paths.gfx, error);
-    }
-    if (const int error = read_file_prefix(paths.pal.c_str(), kPalBytes, pal)) {
-        return unreadable(paths.pal, error);
-    }
-    // Short files are drawn padded with zeros, as the level sheet was.
-    tis.resize(tis_bytes, 0);
+// The map, its tileset and the tileset's image, from a job's inputs; short
+// files padded with zeros, as the level sheet was drawn from them.
+ExportEnd write_map(TileMapExport& paths, std::vector<uint8_t> tis, const std::vector<uint8_t>& gfx,
+                    std::vector<uint8_t> pal) {
+    tis.resize(tis_bytes_needed(paths.level_tiles), 0);
     pal.resize(kPalBytes, 0);
     const MapLayout layout = map_layout(gfx.size(), tis, paths.level_tiles);
     paths.band_tiles = layout.band_tiles;
     IndexedImage sheet;
     if (!make_coloured_tile_sheet(gfx, pal, layout, sheet)) {
         return {ExportOutcome::NotWritten,
-                "Failed: no memory for the coloured tile sheet \"" + paths.png + "\"",
+                "Failed: no memory for the coloured tile sheet " + in_quotes(paths.png),
                 {}};
     }
     std::vector<uint8_t> png;
@@ -56,13 +48,19 @@ ExportEnd export_map(TileMapExport& paths) {
     const std::string tsx = tiled_tileset_text(
         tileset_of_sheet(paths.png, sheet, kTileSide, kSubPalettes * layout.band_tiles));
     const std::string tmx = tiled_map_text(map_layers(tis, layout), layout, file_name(paths.tsx));
-    ExportEnd end;
-    if (make_export_folder(paths.tmx, end) &&
-        write_export_file(paths.png, png.data(), png.size(), end) &&
-        write_export_file(paths.tsx, tsx.data(), tsx.size(), end)) {
-        write_export_file(paths.tmx, tmx.data(), tmx.size(), end);
-    }
-    return end;
+    return write_export_files({{paths.png, png.data(), png.size()},
+                               {paths.tsx, tsx.data(), tsx.size()},
+                               {paths.tmx, tmx.data(), tmx.size()}});
+}
+
+ExportEnd export_map(TileMapExport& paths) {
+    const FileBytes tis = read_file_prefix(paths.tis.c_str(), tis_bytes_needed(paths.level_tiles));
+    if (tis.error != 0) return unreadable(paths.tis, tis.error);
+    const FileBytes gfx = read_file_prefix(paths.gfx.c_str(), kMaxMapGraphicsBytes);
+    if (gfx.error != 0) return unreadable(paths.gfx, gfx.error);
+    const FileBytes pal = read_file_prefix(paths.pal.c_str(), kPalBytes);
+    if (pal.error != 0) return unreadable(paths.pal, pal.error);
+    return write_map(paths, tis.bytes, gfx.bytes, pal.bytes);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/failure_lines.h"
 #include "base/whole_file.h"
 #include "render/image_name.h"
 #include "render/level_tile.h"
@@ -81,7 +82,7 @@ bool write_sheet(const IndexedImage& sheet, const char* path, int images, TileSe
             tiled_tileset_text(tileset_of_sheet(path, sheet, kLevelTileSide, images));
         error = write_whole_file(failed.c_str(), tsx.data(), tsx.size());
         if (error == 0) {
-            result.tileset = failed;
+            result.tsx = failed;
             if (progress != nullptr) progress->tileset.store(true, std::memory_order_relaxed);
         }
     }

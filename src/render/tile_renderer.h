@@ -17,7 +17,7 @@ struct TileSetResult {
     std::string message;             // the skip or failure line; empty when rendered
     std::vector<std::string> notes;  // one per input that was short
     std::string sheet;               // path of the sheet written, empty when none
-    std::string tileset;             // path of the sheet's Tiled tileset, empty when none
+    std::string tsx;                 // path of the sheet's Tiled tileset (.tsx), empty when none
 };
 
 // What a job has put on disk so far, updated as each file lands under its

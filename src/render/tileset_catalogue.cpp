@@ -5,6 +5,7 @@
 
 #include "base/console_rows.h"
 #include "base/path_text.h"
+#include "base/whole_file.h"
 #include "render/tile_renderer.h"
 #include "render/tile_sheet.h"
 #include "render/tiled_tileset.h"
@@ -13,22 +14,6 @@
 
 namespace {
 
-void add_to_report(const TileSetResult& result, RenderReport& report) {
-    report.images_written += result.images_written;
-    switch (result.outcome) {
-        case TileSetOutcome::Rendered:
-            ++report.rendered;
-            break;
-        case TileSetOutcome::Skipped:
-            ++report.skipped;
-            break;
-        case TileSetOutcome::Failed:
-            ++report.failed;
-            break;
-    }
-    report.jobs.push_back(result);
-}
-
 // A worker killed outright leaves the temporary file of the image it was
 // writing, or of its sheet or tileset; the name tells it is ours.
 void remove_partial_images(int index) {
@@ -36,13 +21,13 @@ void remove_partial_images(int index) {
     std::error_code error;
     for (const auto& entry :
          fs::directory_iterator(TILESET_CATALOGUE[index].sz_imagefolder, error)) {
-        if (ends_with(entry.path().filename().string(), ".PNG.part")) {
+        if (ends_with(entry.path().filename().string(), std::string(".PNG") + kPartSuffix)) {
             fs::remove(entry.path(), error);
         }
     }
     const std::string sheet = sheet_path(TILESET_CATALOGUE[index].sz_imagefolder);
-    fs::remove(sheet + ".part", error);
-    fs::remove(tileset_path(sheet) + ".part", error);
+    fs::remove(sheet + kPartSuffix, error);
+    fs::remove(tileset_path(sheet) + kPartSuffix, error);
 }
 
 }  // namespace
@@ -68,19 +53,17 @@ RenderReport run_tileset_catalogue(const std::vector<std::string>& not_extracted
             failed.sheet = sheet_path(TILESET_CATALOGUE[index].sz_imagefolder);
         }
         if (progress.tileset.load(std::memory_order_relaxed)) {
-            failed.tileset = tileset_path(sheet_path(TILESET_CATALOGUE[index].sz_imagefolder));
+            failed.tsx = tileset_path(sheet_path(TILESET_CATALOGUE[index].sz_imagefolder));
         }
     };
     RenderReport report;
     if (workers <= 1) {
         for (int index = 0; index < TILESET_JOB_COUNT; ++index) {
             TileSetProgress progress;
-            add_to_report(run_job(index, progress), report);
+            report.jobs.push_back(run_job(index, progress));
         }
     } else {
-        const std::vector<TileSetResult> results =
-            run_on_workers(TILESET_JOB_COUNT, workers, run_job, lost);
-        for (const TileSetResult& result : results) add_to_report(result, report);
+        report.jobs = run_on_workers(TILESET_JOB_COUNT, workers, run_job, lost);
     }
     return report;
 }

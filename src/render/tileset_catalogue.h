@@ -7,7 +7,7 @@
 
 #include "render/tile_renderer.h"
 
-// The seven arguments of one GENERATE_TILES call.
+// One GENERATE_TILES call: the seven arguments the catalogue gives it.
 struct RenderJob {
     const char* sz_coutstr;
     const char* sz_imagefolder;
@@ -76,13 +76,20 @@ inline constexpr RenderJob TILESET_CATALOGUE[TILESET_JOB_COUNT] = {
      "GFX Files/Levels/Boss Lairs.GFX", "PAL Files/Levels/Boss Lairs.PAL", 22624, 121},
 };
 
-// What the rendering phase did, for the closing lines and the manifest.
+// What the rendering phase did, for the run's tally and the manifest.
 struct RenderReport {
-    int rendered = 0;
-    int skipped = 0;
-    int failed = 0;
-    long images_written = 0;
     std::vector<TileSetResult> jobs;  // one per job, in catalogue order
+
+    int count(TileSetOutcome outcome) const {
+        int jobs_with_it = 0;
+        for (const TileSetResult& job : jobs) jobs_with_it += job.outcome == outcome ? 1 : 0;
+        return jobs_with_it;
+    }
+    long images_written() const {
+        long images = 0;
+        for (const TileSetResult& job : jobs) images += job.images_written;
+        return images;
+    }
 };
 
 // Prints the heading and runs every render job in order, each writing its

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <utility>
 
+#include "base/failure_lines.h"
+#include "base/regular_file.h"
 #include "render/formats.h"
-#include "render/input_file.h"
 
 size_t tis_bytes_needed(int images) {
     return images > 0 ? static_cast<size_t>(images) * kLevelTileBytes : 0;
@@ -24,8 +26,8 @@ size_t gfx_bytes_named(const std::vector<uint8_t>& tis, int images) {
 void fit_input(const char* name, std::vector<uint8_t>& bytes, size_t needed,
                std::vector<std::string>& notes) {
     if (bytes.size() < needed) {
-        notes.push_back("\"" + std::string(name) + "\" is short (" + std::to_string(bytes.size()) +
-                        " of " + std::to_string(needed) + " bytes); the rest reads as zeros.");
+        notes.push_back(in_quotes(name) + " is short (" + std::to_string(bytes.size()) + " of " +
+                        std::to_string(needed) + " bytes); the rest reads as zeros.");
     }
     bytes.resize(needed, 0);
 }
@@ -40,12 +42,11 @@ void fit_tileset_inputs(const TileSetPaths& names, TileSetInputs& in,
 namespace {
 
 std::string not_extracted_line(const char* path) {
-    return "Skipped: \"" + std::string(path) +
-           "\" was not extracted in this run, no images written.";
+    return "Skipped: " + in_quotes(path) + " was not extracted in this run, no images written.";
 }
 
 std::string missing_line(const char* path) {
-    return "Skipped: \"" + std::string(path) + "\" is missing, no images written.";
+    return "Skipped: " + in_quotes(path) + " is missing, no images written.";
 }
 
 bool listed(const std::vector<std::string>* paths, const char* path) {
@@ -74,7 +75,9 @@ InputsLoad load_tileset_inputs(const TileSetPaths& paths, int images,
         const size_t needed = i == 0   ? tis_bytes_needed(images)
                               : i == 1 ? gfx_bytes_named(in.tis, images)
                                        : static_cast<size_t>(kPalBytes);
-        const int error = read_file_prefix(order[i], needed, *files[i]);
+        FileBytes read = read_file_prefix(order[i], needed);
+        const int error = read.error;
+        *files[i] = std::move(read.bytes);
         // No such file: nothing by that name, or a plain file where a
         // folder on its path should be.
         if (error == ENOENT || error == ENOTDIR) {

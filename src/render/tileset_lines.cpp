@@ -1,5 +1,6 @@
 #include "render/tileset_lines.h"
 
+#include "base/console_colour.h"
 #include "base/console_rows.h"
 
 std::string job_message_rows(const std::string& message) {
@@ -11,6 +12,8 @@ std::string tileset_result_text(const TileSetResult& result) {
     if (result.outcome == TileSetOutcome::Rendered) {
         const int images = result.images_written;
         text = " " + std::to_string(images) + (images == 1 ? " image\n" : " images\n");
+    } else if (result.outcome == TileSetOutcome::Failed) {
+        text = "\n" + in_error_colour(job_message_rows(result.message));
     } else {
         text = "\n" + job_message_rows(result.message);
     }

@@ -268,8 +268,8 @@ TEST(OutputFolder, AKilledHolderLeavesNoLock) {
     EXPECT_EQ(after.exit_status, 1);
     EXPECT_NE(
         after.output.find(
-            "\nCannot make the folder \"GFX Files/Levels\": Not a directory (\"GFX Files\" is a\n"
-            "file)\n"),
+            "\nFailed: the folder \"GFX Files/Levels\" could not be made (Not a directory (\"GFX\n"
+            "Files\" is a file)).\n"),
         std::string::npos)
         << after.output;
 }

@@ -11,6 +11,15 @@
 
 namespace {
 
+// The manifest as a run makes it: the summary its tally. No map was made.
+Manifest manifest_of(const ImageIdentity& image, const ExtractionReport& extracted,
+                     const RenderReport& rendered, const PaletteExports& palettes,
+                     const GraphicsSheets& tile_sheets, int extra_files) {
+    const TileMaps maps;
+    return make_manifest(image, extracted, rendered, palettes, tile_sheets, maps,
+                         tally_run(extracted, rendered, palettes, tile_sheets, maps), extra_files);
+}
+
 TEST(Manifest, LabelsLoseTheirColonDotsAndBlanks) {
     const struct {
         const char* label;
@@ -29,8 +38,8 @@ TEST(Manifest, LabelsLoseTheirColonDotsAndBlanks) {
 TEST(Manifest, IsValidUtf8WhateverAPathHolds) {
     ImageIdentity image;
     image.path = "/nowhere/evil\x1b[2J\xff.smc";
-    const std::string text = manifest_text(make_manifest(image, ExtractionReport{}, RenderReport{},
-                                                         PaletteExports{}, GraphicsSheets{}, 0));
+    const std::string text = manifest_text(manifest_of(image, ExtractionReport{}, RenderReport{},
+                                                       PaletteExports{}, GraphicsSheets{}, 0));
     EXPECT_NE(text.find("nowhere/evil\\u001b[2J\xEF\xBF\xBD.smc\""), std::string::npos) << text;
     EXPECT_EQ(text.find('\x1b'), std::string::npos);
     EXPECT_TRUE(Manifest::accept(text));
@@ -71,16 +80,16 @@ TEST(OverviewPage, ShowsTheRunsTextsOnlyEscaped) {
     rendered.jobs[0].message = "Failed: \"<&>\"";
     rendered.jobs[1].images_written = 17;
     rendered.jobs[1].sheet = "Resources/Sheets/a\"><script>.png";
-    rendered.jobs[1].tileset = "Resources/Sheets/a\"><script>.tsx";
+    rendered.jobs[1].tsx = "Resources/Sheets/a\"><script>.tsx";
     GraphicsSheets tile_sheets;
     tile_sheets.written.push_back({"GFX Files/<u>/<i>.GFX", "<i>", "Resources/Tiles/<u>/<i>.png",
                                    "Resources/Tiles/<u>/<i>.tsx", 3});
     tile_sheets.failed.push_back({{"GFX Files/<u>/<s>.GFX", "<s>", "", "", 0},
-                                  true,
+                                  false,
                                   "Failed: \"<s>.png\" could not be written",
                                   {}});
     const std::string page =
-        overview_page(make_manifest(image, extracted, rendered, PaletteExports{}, tile_sheets, 0));
+        overview_page(manifest_of(image, extracted, rendered, PaletteExports{}, tile_sheets, 0));
 
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(page.find("<i>"), std::string::npos);
@@ -121,13 +130,14 @@ TEST(Manifest, RecordsEveryPaletteExportAndEveryFileItWrote) {
                           "Resources/Palettes/Map Screen/C.act"};
     palettes.failed.push_back(
         {b,
-         true,
+         false,
          "Failed: \"Resources/Palettes/Levels/B.png\" could not be written (Is a directory).",
          {b.gpl}});
-    palettes.failed.push_back({c, false, "Skipped: the export ended at an earlier file.", {}});
+    palettes.failed.push_back({c, true, "Skipped: the export ended at an earlier file.", {}});
+    palettes.files_written = 5;  // A's four and B's .gpl, as the export counts them
     RenderReport rendered;
     const Manifest m =
-        make_manifest(ImageIdentity{}, ExtractionReport{}, rendered, palettes, GraphicsSheets{}, 2);
+        manifest_of(ImageIdentity{}, ExtractionReport{}, rendered, palettes, GraphicsSheets{}, 2);
 
     ASSERT_EQ(m["palettes"].size(), 3u);
     using Entry = Manifest;  // keys compared in their order too
@@ -181,12 +191,13 @@ TEST(Manifest, RecordsEveryTileSheetAndTheFileOfAFailedOne) {
                              0};
     sheets.failed.push_back(
         {third,
-         true,
+         false,
          "Failed: \"Resources/Tiles/Enemies/Third.tsx\" could not be written (Is a directory).",
          {third.png}});
-    sheets.failed.push_back({last, false, "Skipped: the export ended at an earlier file.", {}});
-    const Manifest m = make_manifest(ImageIdentity{}, ExtractionReport{}, RenderReport{},
-                                     PaletteExports{}, sheets, 2);
+    sheets.failed.push_back({last, true, "Skipped: the export ended at an earlier file.", {}});
+    sheets.files_written = 3;  // Map Icons' two and Third's .png
+    const Manifest m = manifest_of(ImageIdentity{}, ExtractionReport{}, RenderReport{},
+                                   PaletteExports{}, sheets, 2);
 
     using Entry = Manifest;
     ASSERT_EQ(m["tile_sheets"].size(), 3u);
@@ -229,13 +240,14 @@ TEST(ClosingLines, NameTheResultFilesOrWhatCouldNotBeWritten) {
         int returned;
         std::vector<std::string> lines;
     } cases[] = {
-        {{true, true, {}},
+        {{true, true, {}, {}},
          0,
          {"Overview page: index.html; record of the run: manifest.json.",
           "All resources have been extracted! Press ENTER to quit . . ."}},
         {{true,
           false,
-          {"Failed: \"manifest.json\" could not be written (No space left on device)."}},
+          {"Failed: \"manifest.json\" could not be written (No space left on device)."},
+          {}},
          1,
          {"Overview page: index.html.",
           "Failed: \"manifest.json\" could not be written (No space left on device).",
@@ -244,7 +256,8 @@ TEST(ClosingLines, NameTheResultFilesOrWhatCouldNotBeWritten) {
           false,
           {"Failed: \"Resources/Palettes/Map Screen/Kremkrock Industries Inc 1.gpl\" could not be "
            "written (No space left on device).",
-           "Failed: \"index.html\" could not be written (No space left on device)."}},
+           "Failed: \"index.html\" could not be written (No space left on device)."},
+          {}},
          2,
          {"Failed: \"Resources/Palettes/Map Screen/Kremkrock Industries Inc 1.gpl\" could not",
           "    be written (No space left on device).",
@@ -253,20 +266,19 @@ TEST(ClosingLines, NameTheResultFilesOrWhatCouldNotBeWritten) {
         // A palette export that failed counts among the failed jobs.
         {{true,
           true,
-          {"Failed: \"PAL Files/Levels/A.PAL\" cannot be read (Is a directory), no palette files "
+          {"Failed: \"PAL Files/Levels/A.PAL\" could not be read (Is a directory), no palette "
+           "files "
            "written."},
-          1},
+          RunTally{0, 1}},
          2,
          {"Overview page: index.html; record of the run: manifest.json.",
-          "Failed: \"PAL Files/Levels/A.PAL\" cannot be read (Is a directory), no palette",
+          "Failed: \"PAL Files/Levels/A.PAL\" could not be read (Is a directory), no palette",
           "    files written.", "1 job failed: see the messages above.",
           "Not everything could be extracted. Press ENTER to quit . . ."}},
     };
     for (const auto& c : cases) {
-        ExtractionReport extracted;
-        RenderReport rendered;
         testing::internal::CaptureStdout();
-        const int returned = print_closing_lines(extracted, rendered, c.results);
+        const int returned = print_closing_lines(c.results);
         const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_EQ(returned, c.returned);
         std::string want =

@@ -21,14 +21,13 @@ TEST(RunSummary, CountsTakeTheirOwnNumberAndWord) {
          "Wrote 0 graphics sets, 0 palettes, 0 tile maps and 0 images; 0 tile sets skipped."},
     };
     for (const auto& c : cases) {
-        ExtractionReport extracted;
-        extracted.graphics_sets = c.graphics_sets;
-        extracted.palettes = c.palettes;
-        extracted.tile_maps = c.tile_maps;
-        RenderReport rendered;
-        rendered.images_written = c.images;
-        rendered.skipped = c.skipped;
-        EXPECT_EQ(summary_line(extracted, rendered), c.line);
+        RunTally tally;
+        tally.graphics_sets = c.graphics_sets;
+        tally.palettes = c.palettes;
+        tally.tile_maps = c.tile_maps;
+        tally.images = c.images;
+        tally.tile_sets_skipped = c.skipped;
+        EXPECT_EQ(summary_line(tally), c.line);
     }
 }
 

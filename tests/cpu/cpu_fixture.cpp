@@ -80,7 +80,6 @@ void expect_state(const CpuSnapshot& want, const CpuSnapshot& got) {
 
 void CpuTest::SetUp() {
     ROM.bytes.assign(kImageSize, 0);
-    ROM.is_open = true;
     GFX.bytes.clear();
     opcodememblock = opcode_buffer.data();
     romld_memblock = rom_buffer.data();

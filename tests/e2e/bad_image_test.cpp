@@ -73,7 +73,8 @@ TEST(BadImage, OutputFolderBlockedByAPlainFile) {
     EXPECT_EQ(s.run.output,
               std::string(kBanner) +
                   "Creating sub-folders for storing extracted data . . .\n"
-                  "Cannot make the folder \"TIS Files\": a file by that name is in the way\n"
+                  "Failed: the folder \"TIS Files\" could not be made (a file by that name is in "
+                  "the\nway).\n"
                   "Press ENTER to quit . . .\n");
     EXPECT_EQ(read_file(scenario_folder("blocked_output") + "/TIS Files"), "in the way");
     EXPECT_FALSE(fs::exists(scenario_folder("blocked_output") + "/GFX Files/Levels/Jungles.GFX"));
@@ -87,7 +88,8 @@ TEST(BadImage, OutputFolderThatMayNotBeWritten) {
     EXPECT_EQ(s.run.exit_status, 1);
     EXPECT_EQ(s.run.output, std::string(kBanner) +
                                 "Creating sub-folders for storing extracted data . . .\n"
-                                "Cannot make the folder \"GFX Files\": Permission denied\n"
+                                "Failed: the folder \"GFX Files\" could not be made "
+                                "(Permission denied).\n"
                                 "Press ENTER to quit . . .\n");
     EXPECT_EQ(s.run.errors, "");
     EXPECT_EQ(entries_below(scenario_folder("not_writable_output")),

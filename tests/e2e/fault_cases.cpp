@@ -151,7 +151,10 @@ const std::vector<FaultCase>& fault_cases() {
         {{"disk_fills_during_rendering", linked_image, "", "size=2m"},
          1,
          [](const std::string& dir, const ProgramRun& run) {
-             EXPECT_EQ(run.output.find("Could not write"), std::string::npos);
+             // No extraction job failed: the disk filled after them.
+             EXPECT_FALSE(std::regex_search(
+                 joined_rows(run.output),
+                 std::regex("Failed: \"(GFX|PAL|TIS) Files/[^\"]+\" could not be written")));
              const std::regex refused(
                  "\n  Failed: \"(Resources/Tilesets/[^\"]+/)([0-9]{4})\\.PNG\" could not be "
                  "written \\(No space left on device\\); ([0-9]+) of ([0-9]+) images written\\.\n");
@@ -166,10 +169,13 @@ const std::vector<FaultCase>& fault_cases() {
         {{"disk_fills_during_extraction", linked_image, "", "size=256k"},
          1,
          [](const std::string& dir, const ProgramRun& run) {
-             const std::regex refused("Could not write \"([^\"]+)\": No space left on device\n");
-             const std::smatch line = first_full_disk_line(run.output, refused);
+             const std::regex refused(
+                 "Failed: \"((GFX|PAL|TIS) Files/[^\"]+)\" could not be written \\(No space left "
+                 "on device\\)\\.\n");
+             const std::string text = joined_rows(run.output);
+             const std::smatch line = first_full_disk_line(text, refused);
              if (line.empty()) return;
-             EXPECT_LT(static_cast<size_t>(line.position()), run.output.find("Generating 32x32"))
+             EXPECT_LT(static_cast<size_t>(line.position()), text.find("Generating 32x32"))
                  << "the disk should fill before rendering";
              EXPECT_FALSE(fs::exists(dir + "/" + line[1].str()));
          }},
@@ -483,7 +489,7 @@ const std::vector<FaultCase>& fault_cases() {
                  if (set["status"] != "failed") continue;
                  ++failed;
                  EXPECT_EQ(set["message"],
-                           "Failed: \"TIS Files/Water Corals.TIS\" cannot be read (it is a named "
+                           "Failed: \"TIS Files/Water Corals.TIS\" could not be read (it is a named "
                            "pipe, not a file), no images written.");
              }
              EXPECT_EQ(failed, 4);

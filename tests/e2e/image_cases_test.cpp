@@ -65,8 +65,8 @@ TEST_P(ImageCheck, PrintsOneLineAndStopsOrGoesOn) {
         case After::ReachesTheTree:
             EXPECT_EQ(s.run.output,
                       head +
-                          "Cannot make the folder \"GFX Files/Levels\": Not a directory "
-                          "(\"GFX Files\" is a\nfile)\n"
+                          "Failed: the folder \"GFX Files/Levels\" could not be made (Not a "
+                          "directory (\"GFX\nFiles\" is a file)).\n"
                           "Press ENTER to quit . . .\n");
             EXPECT_EQ(s.run.exit_status, 1);
             break;

@@ -516,7 +516,7 @@ const Refused kRefusals[] = {
          fs::remove(t.at("TIS Files/Forests.TIS"));
          fs::create_directory(t.at("TIS Files/Forests.TIS"));
      },
-     "\"TIS Files/Forests.TIS\": cannot be read (Is a directory)."},
+     "\"TIS Files/Forests.TIS\": could not be read (Is a directory)."},
     {"AnotherImagesFolder",
      [](Insert& t) {
          std::string manifest = read_file(t.at("manifest.json"));

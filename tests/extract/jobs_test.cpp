@@ -12,12 +12,13 @@
 #include "extract/decompress_job.h"
 #include "extract/job_result.h"
 #include "extract/progress_bar.h"
+#include "standin/catalogue.h"
 #include "support/file_bytes.h"
 #include "support/run_program.h"
 
 namespace {
 
-constexpr uint32_t kEntry = 0x389707;
+constexpr uint32_t kEntry = standin::kRoutineOffset;
 
 std::string blocks(int n) {
     std::string text;
@@ -30,7 +31,6 @@ void load_image(size_t size, const std::vector<uint8_t>& routine = {}) {
     ROM.bytes.assign(size, 0);
     for (size_t i = 0; i < routine.size() && kEntry + i < size; i++)
         ROM.bytes[kEntry + i] = routine[i];
-    ROM.is_open = true;
 }
 
 // A job's result, and the console text of the job as the catalogue shows
@@ -266,15 +266,20 @@ TEST_F(Jobs, FileThatCannotBeCreatedIsNamedAfterTheBar) {
     const std::string blocked = dir.path + "/n/o.PAL";
     const JobRun run = copy(blocked, 255, 0);
     EXPECT_FALSE(run.ok);
-    // The full bar's row ends before the message.
-    EXPECT_EQ(run.printed, "Ice Caves:      " + blocks(64) + "\nCould not write \"" + blocked +
-                               "\": No such file or directory\n");
+    // The full bar's row ends before the message, which wraps with a margin
+    // (how far depends on the temporary folder's name).
+    const auto unwrapped = [](std::string text) {
+        for (size_t at; (at = text.find("\n    ")) != std::string::npos;) text.replace(at, 5, " ");
+        return text;
+    };
+    const std::string line =
+        "Failed: \"" + blocked + "\" could not be written (No such file or directory).\n";
+    EXPECT_EQ(unwrapped(run.printed), "Ice Caves:      " + blocks(64) + "\n" + line);
 
     load_image(4u << 20, {0x60});
     const JobRun routine = decompress(blocked, 640);
     EXPECT_FALSE(routine.ok);
-    EXPECT_EQ(routine.printed,
-              "Jungles:        \nCould not write \"" + blocked + "\": No such file or directory\n");
+    EXPECT_EQ(unwrapped(routine.printed), "Jungles:        \n" + line);
     EXPECT_EQ(files_in(dir.path), std::vector<std::string>{});
 }
 

@@ -104,7 +104,7 @@ TEST_F(GraphicsSheetsTest, WhatCannotBeShownIsNamedOrLeftOut) {
                                 "GFX Files/Levels/Jungles.GFX", "GFX Files/Enemies/Third.GFX"});
     EXPECT_TRUE(sheets.written.empty());
     const std::string unreadable =
-        "Failed: \"GFX Files/Map/Folder.GFX\" cannot be read (Is a directory), no tile sheet "
+        "Failed: \"GFX Files/Map/Folder.GFX\" could not be read (Is a directory), no tile sheet "
         "written.";
     const std::string through_a_file =
         "Failed: the folder \"Resources/Tiles\" could not be made (Not a directory "
@@ -113,20 +113,20 @@ TEST_F(GraphicsSheetsTest, WhatCannotBeShownIsNamedOrLeftOut) {
               (std::vector<std::string>{unreadable, through_a_file, through_a_file}));
     const struct {
         const char* set;
-        bool tried;
+        bool skipped;
         std::string message;
     } want[] = {
-        {"Folder", true, unreadable},
-        {"Short", false,
+        {"Folder", false, unreadable},
+        {"Short", true,
          "Skipped: \"GFX Files/Levels/Short.GFX\" holds no whole 8x8 tile, no tile sheet "
          "written."},
-        {"Jungles", true, through_a_file},
-        {"Third", true, through_a_file},
+        {"Jungles", false, through_a_file},
+        {"Third", false, through_a_file},
     };
     ASSERT_EQ(sheets.failed.size(), std::size(want));
     for (size_t i = 0; i < std::size(want); ++i) {
         EXPECT_EQ(sheets.failed[i].paths.set, want[i].set);
-        EXPECT_EQ(sheets.failed[i].tried, want[i].tried) << want[i].set;
+        EXPECT_EQ(sheets.failed[i].skipped, want[i].skipped) << want[i].set;
         EXPECT_EQ(sheets.failed[i].message, want[i].message);
         EXPECT_TRUE(sheets.failed[i].files_written.empty()) << want[i].set;
     }

@@ -43,11 +43,11 @@ TEST_F(PaletteExportsTest, GimpJascAndAdobePalettesAndSwatchOfEveryColour) {
     EXPECT_EQ(exports.written[0].jasc, "Resources/Palettes/Levels/Fixture.pal");
     EXPECT_EQ(exports.written[0].act, "Resources/Palettes/Levels/Fixture.act");
     EXPECT_EQ(exports.problems,
-              std::vector<std::string>{"Failed: \"PAL Files/Levels/Missing.PAL\" cannot be read "
+              std::vector<std::string>{"Failed: \"PAL Files/Levels/Missing.PAL\" could not be read "
                                        "(No such file or directory), no palette files written."});
     ASSERT_EQ(exports.failed.size(), 1u);
     EXPECT_EQ(exports.failed[0].paths.pal, "PAL Files/Levels/Missing.PAL");
-    EXPECT_TRUE(exports.failed[0].tried);
+    EXPECT_FALSE(exports.failed[0].skipped);
     EXPECT_EQ(exports.failed[0].message, exports.problems[0]);
     EXPECT_TRUE(exports.failed[0].files_written.empty());
     EXPECT_EQ(
@@ -96,7 +96,7 @@ TEST_F(PaletteExportsTest, AFileThatCannotBeWrittenFailsItsPaletteAlone) {
     // For the record: the failed palette with the files it did write.
     ASSERT_EQ(exports.failed.size(), 1u);
     EXPECT_EQ(exports.failed[0].paths.pal, "PAL Files/Levels/Second.PAL");
-    EXPECT_TRUE(exports.failed[0].tried);
+    EXPECT_FALSE(exports.failed[0].skipped);
     EXPECT_EQ(exports.failed[0].message,
               "Failed: \"Resources/Palettes/Levels/Second.png\" could not be written (Is a "
               "directory).");
@@ -120,7 +120,7 @@ TEST_F(PaletteExportsTest, AGroupFolderThatCannotBeMadeIsNamed) {
               std::vector<std::string>{"Failed: the folder \"Resources/Palettes/Map Screen\" could "
                                        "not be made (a file by that name is in the way)."});
     ASSERT_EQ(exports.failed.size(), 1u);
-    EXPECT_TRUE(exports.failed[0].tried);
+    EXPECT_FALSE(exports.failed[0].skipped);
     EXPECT_TRUE(exports.failed[0].files_written.empty());
     EXPECT_EQ(read_file("Resources/Palettes/Map Screen"), "in the way");
 }
@@ -179,10 +179,10 @@ TEST(RunExports, OnlyAFullDiskEndsTheRun) {
         (std::vector<std::string>{"Failed: b (Is a directory).",
                                   "Failed: c (No space left on device); 1 of 4 things exported."}));
     ASSERT_EQ(exports.failed.size(), 3u);
-    EXPECT_TRUE(exports.failed[0].tried);
+    EXPECT_FALSE(exports.failed[0].skipped);
     EXPECT_EQ(exports.failed[1].files_written, std::vector<std::string>{"c.gpl"});
     EXPECT_EQ(exports.failed[2].paths, "d");
-    EXPECT_FALSE(exports.failed[2].tried);
+    EXPECT_TRUE(exports.failed[2].skipped);
 }
 
 }  // namespace

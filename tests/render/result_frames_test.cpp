@@ -14,13 +14,13 @@
 namespace {
 
 TileSetResult result_of(TileSetOutcome outcome, int images, std::string message = "",
-                        std::string sheet = "", std::string tileset = "") {
+                        std::string sheet = "", std::string tsx = "") {
     TileSetResult result;
     result.outcome = outcome;
     result.images_written = images;
     result.message = std::move(message);
     result.sheet = std::move(sheet);
-    result.tileset = std::move(tileset);
+    result.tsx = std::move(tsx);
     return result;
 }
 
@@ -51,7 +51,7 @@ TEST(TileSetResultCodec, EveryOutcomeAndCountComesBackAsSent) {
         EXPECT_EQ(got.images_written, s.images_written);
         EXPECT_EQ(got.message, s.message);
         EXPECT_EQ(got.sheet, s.sheet);
-        EXPECT_EQ(got.tileset, s.tileset);
+        EXPECT_EQ(got.tsx, s.tsx);
     }
 }
 

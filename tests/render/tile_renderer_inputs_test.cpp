@@ -105,7 +105,8 @@ void socket_in_place(const std::string& path) {
 }
 
 constexpr char kMissing[] = "  Skipped: \"%s\" is missing, no images written.";
-constexpr char kFolder[] = "  Failed: \"%s\" cannot be read (Is a directory), no images written.";
+constexpr char kFolder[] =
+    "  Failed: \"%s\" could not be read (Is a directory), no images written.";
 constexpr char kNotExtracted[] =
     "  Skipped: \"%s\" was not extracted in this run, no images written.";
 
@@ -117,12 +118,12 @@ const ProblemCase kProblemCases[] = {
     {"GFX_folder", Input::Gfx, folder_in_place, false, TileSetOutcome::Failed, kFolder},
     {"PAL_folder", Input::Pal, folder_in_place, false, TileSetOutcome::Failed, kFolder},
     {"TIS_named_pipe", Input::Tis, named_pipe_in_place, false, TileSetOutcome::Failed,
-     "  Failed: \"%s\" cannot be read (it is a named pipe, not a file), no images written."},
+     "  Failed: \"%s\" could not be read (it is a named pipe, not a file), no images written."},
     {"GFX_endless_device", Input::Gfx, device_in_place, false, TileSetOutcome::Failed,
-     "  Failed: \"%s\" cannot be read (it is a character device, not a file), no images "
+     "  Failed: \"%s\" could not be read (it is a character device, not a file), no images "
      "written."},
     {"PAL_socket", Input::Pal, socket_in_place, false, TileSetOutcome::Failed,
-     "  Failed: \"%s\" cannot be read (it is a socket, not a file), no images written."},
+     "  Failed: \"%s\" could not be read (it is a socket, not a file), no images written."},
     // A file this run failed to write may hold an older run's bytes.
     {"GFX_not_extracted_but_present", Input::Gfx, leave_as_is, true, TileSetOutcome::Skipped,
      kNotExtracted},

@@ -61,7 +61,7 @@ TEST_F(TileSheetTest, EveryTileInItsCellAsIndicesAndTheCellsAfterIndexZero) {
         const TileSetResult result = render(c.tiles - 1);
         EXPECT_EQ(result.outcome, TileSetOutcome::Rendered);
         EXPECT_EQ(result.sheet, sheet);
-        EXPECT_EQ(result.tileset, sheets + "Fixture.tsx");
+        EXPECT_EQ(result.tsx, sheets + "Fixture.tsx");
         EXPECT_EQ(result.message, "");
 
         const IndexedPng png = read_png_indexed(sheet);
@@ -141,7 +141,7 @@ TEST_F(TileSheetTest, OnlyAJobThatWroteEveryImageHasASheet) {
     result = render(2);
     EXPECT_EQ(result.outcome, TileSetOutcome::Failed);
     EXPECT_EQ(result.sheet, sheet);
-    EXPECT_EQ(result.tileset, "");
+    EXPECT_EQ(result.tsx, "");
     EXPECT_EQ(result.message, "Failed: the tileset \"" + sheets +
                                   "Fixture.tsx\" could not be written (Is a directory); all 3 "
                                   "images written.");

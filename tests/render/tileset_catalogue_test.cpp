@@ -79,8 +79,10 @@ std::vector<std::string> job_lines(const std::string& printed) {
 TEST_F(TilesetCatalogueTest, WithoutInputsEveryJobSaysItWasSkipped) {
     RenderReport report;
     const std::string printed = capture_stdout([&] { report = run_tileset_catalogue(); });
-    EXPECT_EQ(report.skipped, TILESET_JOB_COUNT);
-    EXPECT_EQ(report.rendered + report.failed + report.images_written, 0);
+    EXPECT_EQ(report.count(TileSetOutcome::Skipped), TILESET_JOB_COUNT);
+    EXPECT_EQ(report.count(TileSetOutcome::Rendered) + report.count(TileSetOutcome::Failed) +
+                  report.images_written(),
+              0);
 
     std::vector<std::string> want;
     for (const ExpectedJob& job : kExpected) {
@@ -100,9 +102,9 @@ TEST_F(TilesetCatalogueTest, RendersEveryJobWhoseFilesExist) {
     }
     RenderReport report;
     const std::string printed = capture_stdout([&] { report = run_tileset_catalogue(); });
-    EXPECT_EQ(report.rendered, 15);
-    EXPECT_EQ(report.skipped, 5);
-    EXPECT_EQ(report.failed, 1);
+    EXPECT_EQ(report.count(TileSetOutcome::Rendered), 15);
+    EXPECT_EQ(report.count(TileSetOutcome::Skipped), 5);
+    EXPECT_EQ(report.count(TileSetOutcome::Failed), 1);
 
     std::vector<std::string> want;
     long images = 0;
@@ -127,7 +129,7 @@ TEST_F(TilesetCatalogueTest, RendersEveryJobWhoseFilesExist) {
         EXPECT_EQ(list_folder(folder), names) << job.folder;
     }
     EXPECT_EQ(job_lines(printed), want);
-    EXPECT_EQ(report.images_written, images);
+    EXPECT_EQ(report.images_written(), images);
 
     // Palette variants: same indices, hence the same transparent pixels, in
     // other colours.
@@ -155,9 +157,9 @@ TEST_F(TilesetCatalogueTest, JobsOnAnInputNotExtractedInThisRunAreSkipped) {
     const std::string printed = capture_stdout([&] {
         report = run_tileset_catalogue({"GFX Files/Levels/Caves.GFX", "TIS Files/Forests.TIS"});
     });
-    EXPECT_EQ(report.rendered, 12);
-    EXPECT_EQ(report.skipped, 9);
-    EXPECT_EQ(report.failed, 0);
+    EXPECT_EQ(report.count(TileSetOutcome::Rendered), 12);
+    EXPECT_EQ(report.count(TileSetOutcome::Skipped), 9);
+    EXPECT_EQ(report.count(TileSetOutcome::Failed), 0);
 
     const std::string not_extracted = "\" was not extracted in this run, no images written.";
     std::vector<std::string> want;

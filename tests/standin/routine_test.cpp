@@ -7,6 +7,7 @@
 #include <cctype>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cpu/rom_image.h"
@@ -45,6 +46,12 @@ const uint8_t kAcceptedOpcodes[] = {
 // loops for ever reaches it.
 constexpr int64_t kStepBound = 20'000'000;
 
+void load_standin_image() {
+    std::vector<uint8_t> image = read_bytes(standin_path(kImageName));
+    ASSERT_FALSE(image.empty());
+    rom_load(std::move(image));
+}
+
 RoutineRun run_set(const ExtractJob& set) {
     return run_routine(static_cast<int32_t>(set.offset), static_cast<size_t>(set.size), kStepBound,
                        true);
@@ -52,7 +59,7 @@ RoutineRun run_set(const ExtractJob& set) {
 
 class PackedSetTest : public ::testing::TestWithParam<ExtractJob> {
    protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(rom_open(standin_path(kImageName).c_str())); }
+    static void SetUpTestSuite() { load_standin_image(); }
     static void TearDownTestSuite() { rom_close(); }
 };
 
@@ -84,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(AllSets, PackedSetTest, ::testing::ValuesIn(packed_sets
 // The interpreter's 34 handlers are only all proven on the image if the
 // routine reaches each of them somewhere across the sets.
 TEST(StandinRoutine, ExecutesEveryAcceptedOpcodeAcrossTheSets) {
-    ASSERT_TRUE(rom_open(standin_path(kImageName).c_str()));
+    load_standin_image();
     std::bitset<256> executed;
     const std::vector<ExtractJob> sets = packed_sets();
     ASSERT_EQ(sets.size(), 13u);

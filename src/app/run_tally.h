@@ -1,0 +1,32 @@
+// The run's counts, made once from what the jobs and exports returned: the
+// closing lines, the manifest's summary and through it the page all say
+// these numbers.
+#pragma once
+
+#include "extract/catalogue.h"
+#include "render/graphics_sheets.h"
+#include "render/palette_exports.h"
+#include "render/tile_maps.h"
+#include "render/tileset_catalogue.h"
+
+struct RunTally {
+    // Extraction and render jobs, palette exports, tile sheets and maps alike.
+    int jobs_ok = 0;
+    int jobs_failed = 0;
+    int jobs_skipped = 0;
+    // Every file the jobs and exports wrote (images, sheets and tilesets
+    // among them), not the manifest or the page.
+    long files_written = 0;
+    // For the summary line.
+    int graphics_sets = 0;  // GFX files extracted
+    int palettes = 0;       // PAL files extracted
+    int tile_maps = 0;      // TIS files extracted
+    long images = 0;        // level-tile images
+    int tile_sets_skipped = 0;
+
+    bool everything_extracted() const { return jobs_failed == 0; }
+};
+
+RunTally tally_run(const ExtractionReport& extracted, const RenderReport& rendered,
+                   const PaletteExports& palettes, const GraphicsSheets& tile_sheets,
+                   const TileMaps& maps);
