@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "render/graphics_sheets.h"
+#include "render/level_sheet.h"
 #include "render/palette_exports.h"
 #include "render/png_encoder.h"
-#include "render/tile_sheet.h"
 #include "render/tileset_inputs.h"
 #include "support/insert_fixture.h"
 #include "support/whole_file.h"

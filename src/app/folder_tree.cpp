@@ -5,7 +5,7 @@
 #include "base/failure_lines.h"
 #include "base/folders.h"
 #include "extract/catalogue.h"
-#include "render/tile_sheet.h"
+#include "render/level_sheet.h"
 #include "render/tileset_catalogue.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "insert/palette_forms.h"
 #include "insert/sheet_forms.h"
 #include "render/graphics_sheets.h"
+#include "render/level_sheet.h"
 #include "render/palette_exports.h"
 #include "render/tile_maps.h"
-#include "render/tile_sheet.h"
 #include "render/tileset_catalogue.h"
 
 namespace {

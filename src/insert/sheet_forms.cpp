@@ -4,7 +4,7 @@
 #include "base/path_text.h"
 #include "insert/png_reader.h"
 #include "render/graphics_sheets.h"
-#include "render/tile_sheet.h"
+#include "render/level_sheet.h"
 #include "render/tileset_inputs.h"
 
 namespace {

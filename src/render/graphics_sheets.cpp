@@ -3,8 +3,8 @@
 #include "base/failure_lines.h"
 #include "base/regular_file.h"
 #include "render/formats.h"
+#include "render/level_sheet.h"
 #include "render/png_encoder.h"
-#include "render/tile_sheet.h"
 #include "render/tiled_tileset.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "base/path_text.h"
 #include "base/regular_file.h"
 #include "render/formats.h"
+#include "render/level_sheet.h"
 #include "render/png_encoder.h"
-#include "render/tile_sheet.h"
 
 namespace {
 

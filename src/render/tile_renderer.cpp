@@ -8,9 +8,9 @@
 #include "base/failure_lines.h"
 #include "base/whole_file.h"
 #include "render/image_name.h"
+#include "render/level_sheet.h"
 #include "render/level_tile.h"
 #include "render/png_encoder.h"
-#include "render/tile_sheet.h"
 #include "render/tiled_tileset.h"
 #include "render/tileset_inputs.h"
 

@@ -35,7 +35,7 @@ struct TileSetProgress {
 // failed in this run) or fails (an input unreadable, an image not written:
 // the job stops there) says why in its result; the caller prints the rest
 // of its lines from it. With sz_sheet_filename, a job that wrote all
-// its images also writes them as one sheet there (see tile_sheet.h) and a
+// its images also writes them as one sheet there (see level_sheet.h) and a
 // Tiled tileset of it beside it; a sheet or tileset that cannot be written
 // fails the job. gfx_filesize is accepted for the catalogue's sake and not
 // used: the GFX file's real length is what counts. progress, when given,

@@ -1,4 +1,4 @@
-#include "render/tile_sheet.h"
+#include "render/level_sheet.h"
 
 #include "base/path_text.h"
 #include "render/level_tile.h"

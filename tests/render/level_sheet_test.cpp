@@ -1,7 +1,7 @@
 // The sheet a tile-set job writes beside its images, on the hand-made tile
 // set: size, placement of every tile, transparent cells, and when there is
 // none.
-#include "render/tile_sheet.h"
+#include "render/level_sheet.h"
 
 #include <gtest/gtest.h>
 
