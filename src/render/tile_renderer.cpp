@@ -26,17 +26,21 @@ std::string all_images_written(int images) {
     return "; all " + std::to_string(images) + " images written.";
 }
 
+// How many images a job wrote, and why it stopped before the last.
+struct ImagesWritten {
+    int count = 0;
+    std::string problem;  // empty when every image was written
+};
+
 // Draws, encodes and writes images 0 to in.images - 1, stopping at the first
 // one that cannot be written: on a full disk the rest would fail the same
-// way. Each tile also goes onto sheet, when there is one. Returns how many
-// were written; problem says why it stopped.
-int write_level_tiles(const TileSetInputs& in, const char* sz_imagefolder, IndexedImage* sheet,
-                      TileSetProgress* progress, std::string& problem) {
+// way. Each tile also goes onto sheet, when there is one.
+ImagesWritten write_level_tiles(const TileSetInputs& in, const char* sz_imagefolder,
+                                IndexedImage* sheet, TileSetProgress* progress) {
     const BitmapPtr tile32bmp = make_bitmap32(kLevelTileSide, kLevelTileSide);
     const BitmapPtr tile_8bmp = make_bitmap32(kTileSide, kTileSide);
     if (!tile32bmp || !tile_8bmp) {
-        problem = "Failed: no memory for the bitmaps, no images written.";
-        return 0;
+        return {0, "Failed: no memory for the bitmaps, no images written."};
     }
     int levelpallete[256];
     build_levelpallete(in.pal, levelpallete);
@@ -47,28 +51,25 @@ int write_level_tiles(const TileSetInputs& in, const char* sz_imagefolder, Index
         if (sheet != nullptr) place_on_sheet(*sheet, in, curtile);
         const std::string PNGNAME = form_png_name(sz_imagefolder, curtile);
         if (!encode_png(tile32bmp.get(), png)) {
-            problem = not_encoded_line(PNGNAME) + images_written(curtile, in.images);
-            return curtile;
+            return {curtile, not_encoded_line(PNGNAME) + images_written(curtile, in.images)};
         }
         const int error = write_whole_file(PNGNAME.c_str(), png.data(), png.size());
         if (error != 0) {
-            problem = not_written_line(PNGNAME, error) + images_written(curtile, in.images);
-            return curtile;
+            return {curtile, not_written_line(PNGNAME, error) + images_written(curtile, in.images)};
         }
         if (progress != nullptr) progress->images.store(curtile + 1, std::memory_order_relaxed);
     }
-    return in.images;
+    return {in.images, ""};
 }
 
 // Writes the sheet of a job that wrote all its images, then its tileset
-// beside it, and names in result and progress what was written; problem
-// says why not.
-bool write_sheet(const IndexedImage& sheet, const char* path, int images, TileSetResult& result,
-                 TileSetProgress* progress, std::string& problem) {
+// beside it, and names in result and progress what was written. Returns
+// why not, or "".
+std::string write_sheet(const IndexedImage& sheet, const char* path, int images,
+                        TileSetResult& result, TileSetProgress* progress) {
     std::vector<uint8_t> png;
     if (!encode_indexed_png(sheet, png, kSheetPngLevel, kSheetRowFilters)) {
-        problem = not_encoded_line(path, "the sheet") + all_images_written(images);
-        return false;
+        return not_encoded_line(path, "the sheet") + all_images_written(images);
     }
     const char* what = "the sheet";
     std::string failed = path;
@@ -86,11 +87,8 @@ bool write_sheet(const IndexedImage& sheet, const char* path, int images, TileSe
             if (progress != nullptr) progress->tileset.store(true, std::memory_order_relaxed);
         }
     }
-    if (error != 0) {
-        problem = not_written_line(failed, error, what) + all_images_written(images);
-        return false;
-    }
-    return true;
+    if (error != 0) return not_written_line(failed, error, what) + all_images_written(images);
+    return "";
 }
 
 }  // namespace
@@ -121,13 +119,15 @@ TileSetResult GENERATE_TILES(const char* sz_coutstr, const char* sz_imagefolder,
             problem = "Failed: no memory for the sheet, no images written.";
         }
         if (problem.empty()) {
-            result.images_written = write_level_tiles(
-                in, sz_imagefolder, with_sheet ? &sheet : nullptr, progress, problem);
+            const ImagesWritten written =
+                write_level_tiles(in, sz_imagefolder, with_sheet ? &sheet : nullptr, progress);
+            result.images_written = written.count;
+            problem = written.problem;
+        }
+        if (problem.empty() && with_sheet) {
+            problem = write_sheet(sheet, sz_sheet_filename, images, result, progress);
         }
         if (result.images_written < images || !problem.empty()) {
-            result.outcome = TileSetOutcome::Failed;
-        } else if (with_sheet &&
-                   !write_sheet(sheet, sz_sheet_filename, images, result, progress, problem)) {
             result.outcome = TileSetOutcome::Failed;
         }
     } else {
