@@ -207,16 +207,19 @@ TEST(Manifest, RecordsEveryTileSheetAndTheFileOfAFailedOne) {
                                           {"png", "Resources/Tiles/Map/Map Icons.png"},
                                           {"tsx", "Resources/Tiles/Map/Map Icons.tsx"},
                                           {"status", "ok"},
-                                          {"message", ""}}));
+                                          {"message", ""},
+                                          {"palettes", Manifest::array()}}));
     EXPECT_EQ(m["tile_sheets"][1], (Entry{{"set", "Third"},
                                           {"gfx", "GFX Files/Enemies/Third.GFX"},
                                           {"png", "Resources/Tiles/Enemies/Third.png"},
                                           {"status", "failed"},
-                                          {"message", sheets.failed[0].message}}));
+                                          {"message", sheets.failed[0].message},
+                                          {"palettes", Manifest::array()}}));
     EXPECT_EQ(m["tile_sheets"][2], (Entry{{"set", "Last"},
                                           {"gfx", "GFX Files/Enemies/Last.GFX"},
                                           {"status", "skipped"},
-                                          {"message", sheets.failed[1].message}}));
+                                          {"message", sheets.failed[1].message},
+                                          {"palettes", Manifest::array()}}));
     EXPECT_EQ(m["summary"], Manifest::parse(R"({"jobs_ok": 1, "jobs_failed": 1,
                   "jobs_skipped": 1, "files_written": 5, "everything_extracted": false})"));
 

@@ -141,7 +141,7 @@ TEST_F(ManPage, NamesEveryKindOfFileARunWrites) {
         if (folder == "Resources") folder += "/" + (++part)->string();
         kinds.insert({p.has_parent_path() ? folder + "/" : "", p.extension().string()});
     }
-    EXPECT_EQ(kinds.size(), 14u);
+    EXPECT_EQ(kinds.size(), 17u);
     for (const auto& [folder, extension] : kinds) {
         EXPECT_TRUE(any_row_has(files, {folder, extension}))
             << folder << "*" << extension << " is not under FILES";

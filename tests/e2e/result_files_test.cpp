@@ -195,16 +195,17 @@ TEST(Manifest, AgreesWithTheImageAndTheFilesOnDisk) {
 
     // Every file listed is there, and every file there is counted.
     const json& summary = m["summary"];
-    // The extraction jobs, the tile sets drawn and the palettes exported.
-    EXPECT_EQ(summary["jobs_ok"], 72 + 16 + 41 + 18);
+    // The extraction jobs, the tile sets drawn, the palettes exported, the
+    // tile sheets and the maps of the tile sets drawn.
+    EXPECT_EQ(summary["jobs_ok"], 72 + 16 + 41 + 18 + 16);
     EXPECT_EQ(summary["jobs_failed"], 0);
     EXPECT_EQ(summary["jobs_skipped"], 5);
     EXPECT_EQ(summary["everything_extracted"], true);
     EXPECT_EQ(summary["files_written"], file_names_below(clean_run_root()).size());
     size_t listed = 2;  // the page and the manifest
-    for (const char* part : {"jobs", "tile_sets", "tile_sheets", "palettes"}) {
+    for (const char* part : {"jobs", "tile_sets", "tile_sheets", "palettes", "tile_maps"}) {
         for (const json& record : m[part]) {
-            for (const char* key : {"file", "sheet", "tsx", "png", "gpl", "jasc", "act"}) {
+            for (const char* key : {"file", "sheet", "tsx", "png", "gpl", "jasc", "act", "tmx"}) {
                 if (!record.contains(key) ||
                     (std::string(part) == "jobs" && record["status"] != "ok")) {
                     continue;
@@ -301,7 +302,12 @@ TEST(OverviewPage, LinksEveryFileAnEditorOpensAndTheManifestAndNothingElse) {
             want.insert(palette[key].get<std::string>());
         }
     }
-    ASSERT_EQ(want.size(), 1u + 2 * 16 + 2 * 18 + 4 * 41);
+    // Each map, and its tileset's image shown under its graphics set.
+    for (const json& map : m["tile_maps"]) {
+        want.insert(map["tmx"].get<std::string>());
+        want.insert(map["png"].get<std::string>());
+    }
+    ASSERT_EQ(want.size(), 1u + 2 * 16 + 2 * 18 + 4 * 41 + 2 * 16);
     const std::set<std::string> linked = linked_files(page);
     EXPECT_EQ(linked, want);
     for (const std::string& file : linked) {
@@ -311,13 +317,14 @@ TEST(OverviewPage, LinksEveryFileAnEditorOpensAndTheManifestAndNothingElse) {
     // escaped, and every graphics set under its name.
     for (const std::string& text :
          {std::string("<p class=\"verdict ok\">Everything was extracted.</p>"),
-          "Jobs: 147 done, 0 failed, 5 skipped. Files written: " +
+          "Jobs: 163 done, 0 failed, 5 skipped. Files written: " +
               with_commas(file_names_below(clean_run_root()).size()) + ",",
           std::string(kStandinTitle), m["image"]["crc32"].get<std::string>(),
           // What the files are, adding up to the count.
           std::string(": 18 graphics sets, 41 palettes and 13 tile maps out of the image; 5,026 "
-                      "level tile images; 16 sheets, 18 tile sheets, 34 Tiled tilesets and 164 "
-                      "palette files; this page and the manifest.</p>"),
+                      "level tile images; 16 sheets, 18 tile sheets, 16 tile sheets in colour, 16 "
+                      "Tiled maps, 50 Tiled tilesets and 164 palette files; this page and the "
+                      "manifest.</p>"),
           // The skips every run has, said once as expected.
           std::string("<p class=\"expected\">As in every run, 5 tile sets were skipped: Mine "
                       "Carts, Water Corals - Normal, Water Corals - Blue, Water Corals - Red and "
@@ -335,7 +342,7 @@ TEST(OverviewPage, LinksEveryFileAnEditorOpensAndTheManifestAndNothingElse) {
     EXPECT_EQ(page.find("class=\"failed\""), std::string::npos) << "nothing failed";
     EXPECT_EQ(page.find("id=\"skipped\""), std::string::npos) << "no skip but the expected";
     EXPECT_EQ(page.find("is missing, no images written"), std::string::npos);
-    EXPECT_EQ(file_names_below(clean_run_root()).size(), 5332u);
+    EXPECT_EQ(file_names_below(clean_run_root()).size(), 5380u);
     // Every swatch has its transparent colours marked.
     size_t marked = 0;
     for (size_t at = page.find("<span class=\"clear\""); at != std::string::npos;
@@ -373,7 +380,7 @@ TEST(OverviewPage, SetsTheFailuresApartBeforeTheSkips) {
     const std::string page = read_file(scenario_folder("unemulated_opcode") + "/index.html");
     ASSERT_FALSE(page.empty());
     const size_t verdict = page.find(
-        "<p class=\"verdict failed\">Not everything could be extracted.</p>\n<p>Jobs: 106 done, "
+        "<p class=\"verdict failed\">Not everything could be extracted.</p>\n<p>Jobs: 107 done, "
         "13 failed, 20 skipped.");
     const size_t failed = page.find(
         "<h2 id=\"failed\" class=\"failed\">Failed</h2>\n<ul class=\"problems failed\">\n"
