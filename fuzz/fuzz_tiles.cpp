@@ -196,13 +196,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memset(indices, 0xEE, sizeof indices);  // no index reaches 0xEE
         draw_level_tile_indices(in, t, indices, 32);
         check_pixels(in, t, indices);
-        FUZZ_CHECK(encode_png(tile32bmp, first));
+        FUZZ_CHECK(encode_png(tile32bmp, first).empty());
         check_png(first);
 
         clear_to_color(tile32bmp, makeacol32(1, 2, 3, 4));
         clear_to_color(tile_8bmp, makeacol32(5, 6, 7, 8));
         draw_level_tile(in, levelpallete, t, tile32bmp, tile_8bmp);
-        FUZZ_CHECK(encode_png(tile32bmp, second));
+        FUZZ_CHECK(encode_png(tile32bmp, second).empty());
         FUZZ_CHECK(second == first);
     }
     return 0;

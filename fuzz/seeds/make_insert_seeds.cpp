@@ -54,7 +54,7 @@ std::vector<uint8_t> plain_png(int width, int height, int colour_type, int depth
 
 std::vector<uint8_t> indexed_png(const IndexedImage& image) {
     std::vector<uint8_t> png;
-    if (!encode_indexed_png(image, png, 9, true)) {
+    if (!encode_indexed_png(image, png, 9, true).empty()) {
         std::fprintf(stderr, "make_insert_seeds: could not encode\n");
         std::exit(1);
     }

@@ -36,8 +36,9 @@ std::string not_read_reason(int error) {
     return "could not be read" + because(open_failure_reason(error));
 }
 
-std::string not_encoded_line(std::string_view path, std::string_view what) {
-    return failed_line(what, path, "encoded");
+std::string not_encoded_line(std::string_view path, std::string_view what,
+                             const std::string& reason) {
+    return failed_line(what, path, "encoded") + (reason.empty() ? "" : because(reason));
 }
 
 std::string folder_not_made_line(const std::string& folder, int error) {

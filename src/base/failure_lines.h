@@ -22,7 +22,8 @@ std::string not_read_line(std::string_view path, int error);
 std::string not_read_reason(int error);
 
 // "Failed: [what ]"<path>" could not be encoded".
-std::string not_encoded_line(std::string_view path, std::string_view what = "");
+std::string not_encoded_line(std::string_view path, std::string_view what = "",
+                             const std::string& reason = "");
 
 // "Failed: the folder "<folder>" could not be made (<reason>)", the reason
 // saying what is in the way (folder_failure_reason).

@@ -75,8 +75,9 @@ FormRead level_sheet_form(const RenderJob& job, const Resource& gfx, const Resou
     fit_tileset_inputs({job.sz_tileset_filename, job.sz_graphics_filename, job.sz_pallete_filename},
                        in, notes);
     IndexedImage sheet;
-    if (!make_sheet(in.images, in.pal, sheet))
-        return sheet_refused("could not be compared (no memory)");
+    if (const std::string why_not = make_sheet(in.images, in.pal, sheet); !why_not.empty()) {
+        return sheet_refused("could not be compared (" + why_not + ")");
+    }
     for (int k = 0; k < in.images; ++k) place_on_sheet(sheet, in, k);
 
     PngRead read = read_png(png, sheet.width, sheet.height);
@@ -102,8 +103,10 @@ FormRead level_sheet_form(const RenderJob& job, const Resource& gfx, const Resou
 FormRead tile_sheet_form(const Resource& graphics, const std::string& form,
                          const std::vector<uint8_t>& png) {
     IndexedImage sheet;
-    if (!make_graphics_sheet(graphics.original, sheet)) {
-        return sheet_refused("belongs to a set without a whole 8x8 tile");
+    if (const std::string why_not = make_graphics_sheet(graphics.original, sheet);
+        !why_not.empty()) {
+        return sheet_refused("could not be compared: its set's sheet could not be made (" +
+                             why_not + ")");
     }
     PngRead read = read_png(png, sheet.width, sheet.height);
     if (!read.problem.empty()) return sheet_refused(read.problem);

@@ -34,6 +34,6 @@ ExportEnd write_export_files(const std::vector<ExportFile>& files) {
     return end;
 }
 
-ExportEnd not_encoded(const std::string& path) {
-    return {ExportOutcome::NotWritten, not_encoded_line(path), {}};
+ExportEnd not_encoded(const std::string& path, const std::string& reason) {
+    return {ExportOutcome::NotWritten, not_encoded_line(path, "", reason), {}};
 }

@@ -55,7 +55,7 @@ struct ExportFile {
 ExportEnd write_export_files(const std::vector<ExportFile>& files);
 
 // The end of an export that stopped at a file it could not encode.
-ExportEnd not_encoded(const std::string& path);
+ExportEnd not_encoded(const std::string& path, const std::string& reason);
 
 // Runs export_one (ExportEnd(Paths&)) on the Paths of each source that
 // paths_of (bool(const std::string&, Paths&)) finds some for, in turn. An

@@ -35,16 +35,19 @@ ExportEnd export_sheet(GraphicsSheet& paths) {
             {}};
     }
     IndexedImage sheet;
-    if (!make_graphics_sheet(gfx, sheet)) {
+    if (const std::string why_not = make_graphics_sheet(gfx, sheet); !why_not.empty()) {
         return {ExportOutcome::NotWritten,
-                "Failed: no memory for the tile sheet " + in_quotes(paths.png),
+                "Failed: the tile sheet " + in_quotes(paths.png) + " could not be made (" +
+                    why_not + ")",
                 {}};
     }
     paths.tiles = static_cast<int>(gfx.size() / kTileBytes);
     std::vector<uint8_t> png;
     // Compressed as the level sheets are.
-    if (!encode_indexed_png(sheet, png, kSheetPngLevel, kSheetRowFilters)) {
-        return not_encoded(paths.png);
+    if (const std::string why_not =
+            encode_indexed_png(sheet, png, kSheetPngLevel, kSheetRowFilters);
+        !why_not.empty()) {
+        return not_encoded(paths.png, why_not);
     }
     const std::string tsx =
         tiled_tileset_text(tileset_of_sheet(paths.png, sheet, kTileSide, paths.tiles));
@@ -73,12 +76,14 @@ bool graphics_sheet_paths(const std::string& gfx_path, GraphicsSheet& paths) {
     return true;
 }
 
-bool make_graphics_sheet(const std::vector<uint8_t>& gfx, IndexedImage& sheet) {
+std::string make_graphics_sheet(const std::vector<uint8_t>& gfx, IndexedImage& sheet) {
     const int tiles = static_cast<int>(gfx.size() / kTileBytes);
-    if (tiles == 0) return false;
+    if (tiles == 0) return "it holds no whole 8x8 tile";
     const int rows = (tiles + kSheetColumns - 1) / kSheetColumns;
-    if (!make_indexed_image(kTileSide * kSheetColumns, kTileSide * rows, 8, sheet)) {
-        return false;
+    if (std::string why_not =
+            make_indexed_image(kTileSide * kSheetColumns, kTileSide * rows, 8, sheet);
+        !why_not.empty()) {
+        return why_not;
     }
     for (int i = 0; i < kSubPaletteColours; ++i) {
         const auto grey = static_cast<uint8_t>(kGreyStep * i);
@@ -95,7 +100,7 @@ bool make_graphics_sheet(const std::vector<uint8_t>& gfx, IndexedImage& sheet) {
             decode_tile_row(tile, row, &sheet.pixels[(y + row) * stride + x]);
         }
     }
-    return true;
+    return "";
 }
 
 GraphicsSheets export_graphics_sheets(const std::vector<std::string>& gfx_paths) {

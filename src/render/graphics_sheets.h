@@ -34,9 +34,9 @@ bool graphics_sheet_paths(const std::string& gfx_path, GraphicsSheet& paths);
 // 16), each pixel its colour index 0-15, index 0 in the cells after the
 // last. 8 bits deep, with 16 greys (entry i is 17 i in every channel) and
 // entry 0 transparent, since the file holds no colours, then black to 256
-// entries so that editors keep the indices. False when there is no whole
-// tile or no memory.
-bool make_graphics_sheet(const std::vector<uint8_t>& gfx, IndexedImage& sheet);
+// entries so that editors keep the indices. Returns why not ("" when made):
+// no whole tile, or no memory.
+std::string make_graphics_sheet(const std::vector<uint8_t>& gfx, IndexedImage& sheet);
 
 // A set without its sheet and tileset, for the run's record; skipped
 // when the export ended before it, or the file holds no whole tile.

@@ -3,15 +3,15 @@
 #include <cstddef>
 #include <new>
 
-bool make_indexed_image(int width, int height, int bit_depth, IndexedImage& image) {
+std::string make_indexed_image(int width, int height, int bit_depth, IndexedImage& image) {
     image = IndexedImage{};
     try {
         image.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     } catch (const std::bad_alloc&) {
-        return false;
+        return "no memory for its pixels";
     }
     image.width = width;
     image.height = height;
     image.bit_depth = bit_depth;
-    return true;
+    return "";
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "render/formats.h"
@@ -16,6 +17,6 @@ struct IndexedImage {
     std::vector<uint8_t> opacity;  // tRNS, entry k the alpha of palette entry k; may be shorter
 };
 
-// width x height pixels of index 0 with an empty palette; false when there
-// is no memory for them (image is then empty).
-bool make_indexed_image(int width, int height, int bit_depth, IndexedImage& image);
+// Makes image width x height pixels of index 0 with an empty palette.
+// Returns why not ("" when made): no memory for them (image is then empty).
+std::string make_indexed_image(int width, int height, int bit_depth, IndexedImage& image);

@@ -17,14 +17,13 @@ void set_sheet_palette(const std::vector<uint8_t>& pal, IndexedImage& sheet) {
     sheet.palette.resize(kSheetPaletteEntries, Colour{0, 0, 0});
 }
 
-bool make_sheet(int tiles, const std::vector<uint8_t>& pal, IndexedImage& sheet) {
+std::string make_sheet(int tiles, const std::vector<uint8_t>& pal, IndexedImage& sheet) {
     const int rows = tiles > 0 ? (tiles + kSheetColumns - 1) / kSheetColumns : 0;
     // Cells after the last tile keep index 0, a transparent entry.
-    if (!make_indexed_image(kLevelTileSide * kSheetColumns, kLevelTileSide * rows, 8, sheet)) {
-        return false;
-    }
-    set_sheet_palette(pal, sheet);
-    return true;
+    const std::string why_not =
+        make_indexed_image(kLevelTileSide * kSheetColumns, kLevelTileSide * rows, 8, sheet);
+    if (why_not.empty()) set_sheet_palette(pal, sheet);
+    return why_not;
 }
 
 void place_on_sheet(IndexedImage& sheet, const TileSetInputs& in, int k) {

@@ -31,8 +31,8 @@ std::string sheet_path(const char* sz_imagefolder);
 void set_sheet_palette(const std::vector<uint8_t>& pal, IndexedImage& sheet);
 
 // A 512-pixel-wide indexed sheet (8 bits) with room for tiles level tiles,
-// every pixel index 0, with pal's palette; false when there is no memory.
-bool make_sheet(int tiles, const std::vector<uint8_t>& pal, IndexedImage& sheet);
+// every pixel index 0, with pal's palette. Returns why not ("" when made).
+std::string make_sheet(int tiles, const std::vector<uint8_t>& pal, IndexedImage& sheet);
 
 // Draws level tile k of in, as indices, into cell k: x = 32 * (k mod 16),
 // y = 32 * (k div 16).

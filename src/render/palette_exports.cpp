@@ -99,8 +99,10 @@ ExportEnd export_one(const PaletteExport& paths) {
     const BitmapPtr swatch = make_swatch(pal);
     std::vector<uint8_t> png;
     // Compressed as the sheets are: a swatch is a few flat squares.
-    if (!swatch || !encode_png(swatch.get(), png, kSheetPngLevel, kSheetRowFilters)) {
-        return not_encoded(paths.swatch);
+    if (!swatch) return not_encoded(paths.swatch, "no memory for its bitmap");
+    if (const std::string why_not = encode_png(swatch.get(), png, kSheetPngLevel, kSheetRowFilters);
+        !why_not.empty()) {
+        return not_encoded(paths.swatch, why_not);
     }
     return write_export_files({{paths.gpl, gimp.data(), gimp.size()},
                                {paths.jasc, jasc.data(), jasc.size()},

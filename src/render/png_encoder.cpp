@@ -116,34 +116,40 @@ bool write_indexed_png(const IndexedImage& image, Sink* sink, png_colorp palette
 
 }  // namespace
 
-bool encode_indexed_png(const IndexedImage& image, std::vector<uint8_t>& png, int level,
-                        bool filter_rows) {
+namespace {
+
+// How an encoding ended: "" when libpng wrote it all into memory.
+std::string encoded(bool written, const Sink& sink, std::vector<uint8_t>& png) {
+    if (written && !sink.failed) return "";
     png.clear();
-    if (image.width <= 0 || image.height <= 0 || image.palette.empty() ||
-        image.palette.size() > (size_t{1} << image.bit_depth) ||
-        image.opacity.size() > image.palette.size() ||
-        image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
-        return false;
+    return sink.failed ? "no memory for its bytes" : "libpng could not encode it";
+}
+
+}  // namespace
+
+std::string encode_indexed_png(const IndexedImage& image, std::vector<uint8_t>& png, int level,
+                               bool filter_rows) {
+    png.clear();
+    if (image.width <= 0 || image.height <= 0) return "it has no pixels";
+    if (image.palette.empty()) return "it has no palette";
+    if (image.palette.size() > (size_t{1} << image.bit_depth)) {
+        return "its palette has more colours than its depth holds";
+    }
+    if (image.opacity.size() > image.palette.size()) return "it has more alphas than colours";
+    if (image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
+        return "its pixels do not fill it";
     }
     std::vector<png_color> palette;
     for (const Colour& c : image.palette) palette.push_back({c.red, c.green, c.blue});
     Sink sink{&png, false};
     const bool written = write_indexed_png(image, &sink, palette.data(), level, filter_rows);
-    if (!written || sink.failed) {
-        png.clear();
-        return false;
-    }
-    return true;
+    return encoded(written, sink, png);
 }
 
-bool encode_png(BITMAP* bitmap, std::vector<uint8_t>& png, int level, bool filter_rows) {
+std::string encode_png(BITMAP* bitmap, std::vector<uint8_t>& png, int level, bool filter_rows) {
     png.clear();
     std::vector<png_byte> row(static_cast<size_t>(bitmap->w) * 4);
     Sink sink{&png, false};
     const bool written = write_png(bitmap, &sink, row.data(), level, filter_rows);
-    if (!written || sink.failed) {
-        png.clear();
-        return false;
-    }
-    return true;
+    return encoded(written, sink, png);
 }

@@ -17,14 +17,16 @@ constexpr int kPngCompressionLevel = 9;
 // IEND only: by default, the same bytes loadpng's save_png writes for the
 // bitmap with no palette. bitmap must have 32 bits per pixel; level is
 // zlib's, 0 to 9; filter_rows false stores the rows unfiltered instead of
-// letting libpng pick a filter per row. False when libpng or memory failed;
-// png is then empty.
-bool encode_png(BITMAP* bitmap, std::vector<uint8_t>& png, int level = kPngCompressionLevel,
-                bool filter_rows = true);
+// letting libpng pick a filter per row. Returns why not ("" when it was
+// encoded); png is then empty. The buffer is the caller's, so that the
+// images of a job reuse one.
+std::string encode_png(BITMAP* bitmap, std::vector<uint8_t>& png, int level = kPngCompressionLevel,
+                       bool filter_rows = true);
 
 // Replaces png with the image as an indexed PNG (colour type 3, its bit
 // depth, not interlaced): IHDR, PLTE, tRNS when image.opacity has entries,
 // IDAT and IEND. One byte a pixel goes in whatever the depth, a quarter of
-// what RGBA takes. False when libpng or memory failed; png is then empty.
-bool encode_indexed_png(const IndexedImage& image, std::vector<uint8_t>& png, int level,
-                        bool filter_rows);
+// what RGBA takes. Returns why not ("" when it was encoded): an image that
+// does not hold together, or libpng or memory failing; png is then empty.
+std::string encode_indexed_png(const IndexedImage& image, std::vector<uint8_t>& png, int level,
+                               bool filter_rows);

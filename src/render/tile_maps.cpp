@@ -36,14 +36,18 @@ ExportEnd write_map(TileMapExport& paths, std::vector<uint8_t> tis, const std::v
     const MapLayout layout = map_layout(gfx.size(), tis, paths.level_tiles);
     paths.band_tiles = layout.band_tiles;
     IndexedImage sheet;
-    if (!make_coloured_tile_sheet(gfx, pal, layout, sheet)) {
+    if (const std::string why_not = make_coloured_tile_sheet(gfx, pal, layout, sheet);
+        !why_not.empty()) {
         return {ExportOutcome::NotWritten,
-                "Failed: no memory for the coloured tile sheet " + in_quotes(paths.png),
+                "Failed: the coloured tile sheet " + in_quotes(paths.png) + " could not be made (" +
+                    why_not + ")",
                 {}};
     }
     std::vector<uint8_t> png;
-    if (!encode_indexed_png(sheet, png, kSheetPngLevel, kSheetRowFilters)) {
-        return not_encoded(paths.png);
+    if (const std::string why_not =
+            encode_indexed_png(sheet, png, kSheetPngLevel, kSheetRowFilters);
+        !why_not.empty()) {
+        return not_encoded(paths.png, why_not);
     }
     const std::string tsx = tiled_tileset_text(
         tileset_of_sheet(paths.png, sheet, kTileSide, kSubPalettes * layout.band_tiles));
@@ -80,12 +84,14 @@ bool tile_map_paths(const std::string& image_folder, TileMapExport& paths) {
     return true;
 }
 
-bool make_coloured_tile_sheet(const std::vector<uint8_t>& gfx, const std::vector<uint8_t>& pal,
-                              const MapLayout& layout, IndexedImage& sheet) {
+std::string make_coloured_tile_sheet(const std::vector<uint8_t>& gfx,
+                                     const std::vector<uint8_t>& pal, const MapLayout& layout,
+                                     IndexedImage& sheet) {
     const int band_rows = layout.band_tiles / kSheetColumns;
-    if (!make_indexed_image(kTileSide * kSheetColumns, kTileSide * band_rows * kSubPalettes, 8,
-                            sheet)) {
-        return false;
+    if (std::string why_not = make_indexed_image(kTileSide * kSheetColumns,
+                                                 kTileSide * band_rows * kSubPalettes, 8, sheet);
+        !why_not.empty()) {
+        return why_not;
     }
     set_sheet_palette(pal, sheet);
     const size_t stride = static_cast<size_t>(sheet.width);
@@ -110,7 +116,7 @@ bool make_coloured_tile_sheet(const std::vector<uint8_t>& gfx, const std::vector
             }
         }
     }
-    return true;
+    return "";
 }
 
 TileMaps export_tile_maps(const std::vector<std::string>& image_folders) {

@@ -37,9 +37,10 @@ bool tile_map_paths(const std::string& image_folder, TileMapExport& paths);
 // layout.band_tiles tiles under the other (tile t of sub-palette s is tile
 // s * band_tiles + t, 16 to a row), each pixel 16 s + its colour index: the
 // level sheet's palette, colour 0 of each sub-palette transparent. Tiles
-// past the set's are colour 0 of their band. False when there is no memory.
-bool make_coloured_tile_sheet(const std::vector<uint8_t>& gfx, const std::vector<uint8_t>& pal,
-                              const MapLayout& layout, IndexedImage& sheet);
+// past the set's are colour 0 of their band. Returns why not ("" when made).
+std::string make_coloured_tile_sheet(const std::vector<uint8_t>& gfx,
+                                     const std::vector<uint8_t>& pal, const MapLayout& layout,
+                                     IndexedImage& sheet);
 
 using TileMapFailure = ExportFailure<TileMapExport>;
 using TileMaps = Exports<TileMapExport>;

@@ -50,8 +50,9 @@ ImagesWritten write_level_tiles(const TileSetInputs& in, const char* sz_imagefol
         draw_level_tile(in, levelpallete, curtile, tile32bmp.get(), tile_8bmp.get());
         if (sheet != nullptr) place_on_sheet(*sheet, in, curtile);
         const std::string PNGNAME = form_png_name(sz_imagefolder, curtile);
-        if (!encode_png(tile32bmp.get(), png)) {
-            return {curtile, not_encoded_line(PNGNAME) + images_written(curtile, in.images)};
+        if (const std::string why_not = encode_png(tile32bmp.get(), png); !why_not.empty()) {
+            return {curtile,
+                    not_encoded_line(PNGNAME, "", why_not) + images_written(curtile, in.images)};
         }
         const int error = write_whole_file(PNGNAME.c_str(), png.data(), png.size());
         if (error != 0) {
@@ -68,8 +69,10 @@ ImagesWritten write_level_tiles(const TileSetInputs& in, const char* sz_imagefol
 std::string write_sheet(const IndexedImage& sheet, const char* path, int images,
                         TileSetResult& result, TileSetProgress* progress) {
     std::vector<uint8_t> png;
-    if (!encode_indexed_png(sheet, png, kSheetPngLevel, kSheetRowFilters)) {
-        return not_encoded_line(path, "the sheet") + all_images_written(images);
+    if (const std::string why_not =
+            encode_indexed_png(sheet, png, kSheetPngLevel, kSheetRowFilters);
+        !why_not.empty()) {
+        return not_encoded_line(path, "the sheet", why_not) + all_images_written(images);
     }
     const char* what = "the sheet";
     std::string failed = path;
@@ -115,8 +118,11 @@ TileSetResult GENERATE_TILES(const char* sz_coutstr, const char* sz_imagefolder,
         // The sheet is filled from the tiles as they are drawn, not read back.
         IndexedImage sheet;
         const bool with_sheet = sz_sheet_filename != nullptr && images > 0;
-        if (with_sheet && !make_sheet(images, in.pal, sheet)) {
-            problem = "Failed: no memory for the sheet, no images written.";
+        if (with_sheet) {
+            if (const std::string why_not = make_sheet(images, in.pal, sheet); !why_not.empty()) {
+                problem =
+                    "Failed: the sheet could not be made (" + why_not + "), no images written.";
+            }
         }
         if (problem.empty()) {
             const ImagesWritten written =

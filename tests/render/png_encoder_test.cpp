@@ -61,7 +61,7 @@ TEST_F(InMemory, EncodesTheBytesSavePngWrites) {
             }
         }
         std::vector<uint8_t> png = {1, 2, 3};
-        ASSERT_TRUE(encode_png(bitmap.get(), png));
+        ASSERT_EQ(encode_png(bitmap.get(), png), "");
         EXPECT_TRUE(png == saved_by_loadpng(bitmap.get())) << png.size() << " bytes differ";
 
         write_bytes(folder + "ours.png", png);
@@ -97,7 +97,7 @@ TEST_F(InMemory, DrawsTheFixtureFromBytesAlone) {
     for (int t = 0; t < in.images; ++t) {
         SCOPED_TRACE("level tile " + std::to_string(t));
         draw_level_tile(in, levelpallete, t, tile32bmp.get(), tile_8bmp.get());
-        ASSERT_TRUE(encode_png(tile32bmp.get(), png));
+        ASSERT_EQ(encode_png(tile32bmp.get(), png), "");
         write_bytes(folder + "tile.png", png);
         EXPECT_EQ(first_difference(read_png_rgba(folder + "tile.png"), expected_image(model, t)),
                   "");
@@ -120,7 +120,7 @@ TEST_F(InMemory, EncodesIndexedImagesAtEightAndFourBits) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
                      std::to_string(c.bit_depth) + " bits");
         IndexedImage image;
-        ASSERT_TRUE(make_indexed_image(c.width, c.height, c.bit_depth, image));
+        ASSERT_EQ(make_indexed_image(c.width, c.height, c.bit_depth, image), "");
         const std::vector<uint8_t> noise = scrambled_bytes(image.pixels.size(), seed++);
         for (size_t i = 0; i < noise.size(); ++i) {
             image.pixels[i] = static_cast<uint8_t>(noise[i] % c.colours);
@@ -134,7 +134,7 @@ TEST_F(InMemory, EncodesIndexedImagesAtEightAndFourBits) {
         image.opacity = scrambled_bytes(c.alphas, seed++);
 
         std::vector<uint8_t> png;
-        ASSERT_TRUE(encode_indexed_png(image, png, 1, false));
+        ASSERT_EQ(encode_indexed_png(image, png, 1, false), "");
         write_bytes(folder + "indexed.png", png);
         PngHeader header;
         std::vector<std::string> want_chunks = {"IHDR", "PLTE", "tRNS", "IDAT", "IEND"};
@@ -158,20 +158,21 @@ TEST_F(InMemory, EncodesIndexedImagesAtEightAndFourBits) {
 // What cannot be stored as given is refused rather than written wrong.
 TEST(IndexedPngEncoder, RefusesAPaletteOrPixelsThatDoNotFit) {
     IndexedImage image;
-    ASSERT_TRUE(make_indexed_image(4, 4, 4, image));
+    ASSERT_EQ(make_indexed_image(4, 4, 4, image), "");
     std::vector<uint8_t> png = {1};
-    EXPECT_FALSE(encode_indexed_png(image, png, 1, false)) << "no palette";
+    EXPECT_EQ(encode_indexed_png(image, png, 1, false), "it has no palette");
     EXPECT_TRUE(png.empty());
     image.palette.assign(17, Colour{1, 2, 3});
-    EXPECT_FALSE(encode_indexed_png(image, png, 1, false)) << "17 colours at 4 bits";
+    EXPECT_EQ(encode_indexed_png(image, png, 1, false),
+              "its palette has more colours than its depth holds");
     image.palette.resize(16);
     image.opacity.assign(17, 0);
-    EXPECT_FALSE(encode_indexed_png(image, png, 1, false)) << "more alphas than colours";
+    EXPECT_EQ(encode_indexed_png(image, png, 1, false), "it has more alphas than colours");
     image.opacity.clear();
     image.pixels.pop_back();
-    EXPECT_FALSE(encode_indexed_png(image, png, 1, false)) << "a pixel short";
+    EXPECT_EQ(encode_indexed_png(image, png, 1, false), "its pixels do not fill it");
     image.pixels.push_back(0);
-    EXPECT_TRUE(encode_indexed_png(image, png, 1, false));
+    EXPECT_EQ(encode_indexed_png(image, png, 1, false), "");
 }
 
 }  // namespace
