@@ -1,7 +1,9 @@
 #include "render/tile_maps.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "base/crc32.h"
 #include "base/failure_lines.h"
 #include "base/path_text.h"
 #include "base/regular_file.h"
@@ -27,44 +29,96 @@ ExportEnd unreadable(const std::string& path, int error) {
     return {ExportOutcome::Unreadable, not_read_line(path, error) + ", no map written.", {}};
 }
 
+// The last tileset image made, for the next job drawn from the same set and
+// map: palette variants (the three Caves, say) differ only in their PLTE, so
+// their pixels are deflated once.
+struct LastSheet {
+    std::vector<uint8_t> gfx;
+    std::vector<uint8_t> tis;
+    std::vector<uint8_t> png;
+    size_t palette_at = 0;  // where the PLTE chunk's data starts in png
+};
+
+uint32_t big_endian(const uint8_t* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// Where the PLTE chunk's data starts in png, or 0.
+size_t palette_data(const std::vector<uint8_t>& png) {
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const size_t length = big_endian(&png[at]);
+        if (std::memcmp(&png[at + 4], "PLTE", 4) == 0) return at + 8;
+        at += 12 + length;
+    }
+    return 0;
+}
+
+// png with sheet's palette in its PLTE chunk, which keeps its length.
+void swap_palette(std::vector<uint8_t>& png, size_t palette_at, const IndexedImage& sheet) {
+    for (size_t k = 0; k < sheet.palette.size(); ++k) {
+        png[palette_at + 3 * k] = sheet.palette[k].red;
+        png[palette_at + 3 * k + 1] = sheet.palette[k].green;
+        png[palette_at + 3 * k + 2] = sheet.palette[k].blue;
+    }
+    const size_t data = 3 * sheet.palette.size();
+    const uint32_t crc = crc32_of(&png[palette_at - 4], data + 4);
+    for (int i = 0; i < 4; ++i)
+        png[palette_at + data + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+}
+
 // The map, its tileset and the tileset's image, from a job's inputs; short
 // files padded with zeros, as the level sheet was drawn from them.
 ExportEnd write_map(TileMapExport& paths, std::vector<uint8_t> tis, const std::vector<uint8_t>& gfx,
-                    std::vector<uint8_t> pal) {
+                    std::vector<uint8_t> pal, LastSheet& last) {
     tis.resize(tis_bytes_needed(paths.level_tiles), 0);
     pal.resize(kPalBytes, 0);
     const MapLayout layout = map_layout(gfx.size(), tis, paths.level_tiles);
     paths.band_tiles = layout.band_tiles;
     IndexedImage sheet;
-    if (const std::string why_not = make_coloured_tile_sheet(gfx, pal, layout, sheet);
-        !why_not.empty()) {
-        return {ExportOutcome::NotWritten,
-                "Failed: the coloured tile sheet " + in_quotes(paths.png) + " could not be made (" +
-                    why_not + ")",
-                {}};
-    }
-    std::vector<uint8_t> png;
-    if (const std::string why_not =
-            encode_indexed_png(sheet, png, kSheetPngLevel, kSheetRowFilters);
-        !why_not.empty()) {
-        return not_encoded(paths.png, why_not);
+    const bool same_pixels = !last.png.empty() && last.gfx == gfx && last.tis == tis;
+    if (same_pixels) {
+        set_sheet_palette(pal, sheet);
+        swap_palette(last.png, last.palette_at, sheet);
+        sheet.width = kTileSide * kSheetColumns;
+        sheet.height = kTileSide * layout.band_tiles / kSheetColumns * kSubPalettes;
+    } else {
+        last = LastSheet{};
+        if (const std::string why_not = make_coloured_tile_sheet(gfx, pal, layout, sheet);
+            !why_not.empty()) {
+            return {ExportOutcome::NotWritten,
+                    "Failed: the coloured tile sheet " + in_quotes(paths.png) +
+                        " could not be made (" + why_not + ")",
+                    {}};
+        }
+        if (const std::string why_not =
+                encode_indexed_png(sheet, last.png, kSheetPngLevel, kSheetRowFilters);
+            !why_not.empty()) {
+            return not_encoded(paths.png, why_not);
+        }
+        last.palette_at = palette_data(last.png);
+        if (last.palette_at != 0) {
+            last.gfx = gfx;
+            last.tis = tis;
+        }
     }
     const std::string tsx = tiled_tileset_text(
         tileset_of_sheet(paths.png, sheet, kTileSide, kSubPalettes * layout.band_tiles));
     const std::string tmx = tiled_map_text(map_layers(tis, layout), layout, file_name(paths.tsx));
-    return write_export_files({{paths.png, png.data(), png.size()},
-                               {paths.tsx, tsx.data(), tsx.size()},
-                               {paths.tmx, tmx.data(), tmx.size()}});
+    ExportEnd end = write_export_files({{paths.png, last.png.data(), last.png.size()},
+                                        {paths.tsx, tsx.data(), tsx.size()},
+                                        {paths.tmx, tmx.data(), tmx.size()}});
+    if (last.palette_at == 0) last = LastSheet{};
+    return end;
 }
 
-ExportEnd export_map(TileMapExport& paths) {
+ExportEnd export_map(TileMapExport& paths, LastSheet& last) {
     const FileBytes tis = read_file_prefix(paths.tis.c_str(), tis_bytes_needed(paths.level_tiles));
     if (tis.error != 0) return unreadable(paths.tis, tis.error);
     const FileBytes gfx = read_file_prefix(paths.gfx.c_str(), kMaxMapGraphicsBytes);
     if (gfx.error != 0) return unreadable(paths.gfx, gfx.error);
     const FileBytes pal = read_file_prefix(paths.pal.c_str(), kPalBytes);
     if (pal.error != 0) return unreadable(paths.pal, pal.error);
-    return write_map(paths, tis.bytes, gfx.bytes, pal.bytes);
+    return write_map(paths, tis.bytes, gfx.bytes, pal.bytes, last);
 }
 
 }  // namespace
@@ -120,5 +174,8 @@ std::string make_coloured_tile_sheet(const std::vector<uint8_t>& gfx,
 }
 
 TileMaps export_tile_maps(const std::vector<std::string>& image_folders) {
-    return run_exports<TileMapExport>(image_folders, tile_map_paths, "maps written", export_map);
+    LastSheet last;
+    return run_exports<TileMapExport>(
+        image_folders, tile_map_paths, "maps written",
+        [&last](TileMapExport& paths) { return export_map(paths, last); });
 }
