@@ -17,6 +17,7 @@
 #include "e2e/golden.h"
 #include "e2e/scenarios.h"
 #include "support/bps_apply.h"
+#include "support/console_text.h"
 #include "support/file_bytes.h"
 #include "support/png_file.h"
 #include "support/run_program.h"
@@ -52,13 +53,10 @@ void copy_run(const std::string& to) {
     }
 }
 
-// The console's rows joined again where a paragraph was wrapped, so that a
-// line can be looked for whole.
-std::string unwrapped(std::string output) {
-    for (size_t at = output.find("\n  "); at != std::string::npos; at = output.find("\n  ", at)) {
-        output.replace(at, 3, " ");
-    }
-    return output;
+// The way back's paragraphs wrap with a margin of two: joined again, a line
+// can be looked for whole.
+std::string unwrapped(const std::string& output) {
+    return joined_rows(output, "  ");
 }
 
 uint16_t word_at(const std::vector<uint8_t>& bytes, size_t at) {

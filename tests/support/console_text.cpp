@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-std::string joined_rows(const std::string& printed) {
+std::string joined_rows(const std::string& printed, const std::string& indent) {
+    const std::string row_break = "\n" + indent;
     std::string joined;
     size_t from = 0;
-    for (size_t at = printed.find("\n    "); at != std::string::npos;
-         at = printed.find("\n    ", from)) {
+    for (size_t at = printed.find(row_break); at != std::string::npos;
+         at = printed.find(row_break, from)) {
         joined += printed.substr(from, at - from) + " ";
-        from = at + 5;
+        from = at + row_break.size();
     }
     return joined + printed.substr(from);
 }

@@ -3,9 +3,10 @@
 
 #include <string>
 
-// The text with each row that goes on under a hanging indent (four blanks)
+// The text with each row that goes on under a hanging indent (indent: four
+// blanks under a job, two under the way back's paragraphs)
 // joined to the line it continues, so a check can name the whole line.
-std::string joined_rows(const std::string& printed);
+std::string joined_rows(const std::string& printed, const std::string& indent = "    ");
 
 // Columns a row takes: one per UTF-8 character.
 size_t columns_of(const std::string& row);
