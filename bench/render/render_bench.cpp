@@ -175,13 +175,7 @@ void rendering_phase(benchmark::State& state, int workers) {
             images = report.images_written();
             const GraphicsSheets sheets = export_graphics_sheets(gfx_files);
             const PaletteExports palettes = export_palettes(pal_files);
-            std::vector<std::string> drawn;
-            for (size_t i = 0; i < report.jobs.size(); ++i) {
-                if (report.jobs[i].outcome == TileSetOutcome::Rendered) {
-                    drawn.emplace_back(TILESET_CATALOGUE[i].sz_imagefolder);
-                }
-            }
-            const TileMaps maps = export_tile_maps(drawn);
+            const TileMaps maps = tile_maps_of(report.jobs);
             failed += static_cast<int>(sheets.problems.size() + palettes.problems.size() +
                                        maps.problems.size());
         });

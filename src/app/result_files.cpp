@@ -95,13 +95,7 @@ ResultFiles write_result_files(const ImageIdentity& image, const ExtractionRepor
     const GraphicsSheets tile_sheets = export_graphics_sheets(gfx_paths);
     files.problems.insert(files.problems.end(), tile_sheets.problems.begin(),
                           tile_sheets.problems.end());
-    std::vector<std::string> rendered_folders;
-    for (size_t i = 0; i < rendered.jobs.size() && i < TILESET_JOB_COUNT; ++i) {
-        if (rendered.jobs[i].outcome == TileSetOutcome::Rendered) {
-            rendered_folders.emplace_back(TILESET_CATALOGUE[i].sz_imagefolder);
-        }
-    }
-    const TileMaps maps = export_tile_maps(rendered_folders);
+    const TileMaps maps = tile_maps_of(rendered.jobs);
     files.problems.insert(files.problems.end(), maps.problems.begin(), maps.problems.end());
     files.tally = tally_run(extracted, rendered, palettes, tile_sheets, maps);
     const auto manifest_of = [&](int extra_files) {

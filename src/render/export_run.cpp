@@ -16,7 +16,7 @@ ExportOutcome outcome_of(int error) {
 
 }  // namespace
 
-ExportEnd write_export_files(const std::vector<ExportFile>& files) {
+ExportEnd write_export_files(const std::vector<ExportFile>& files, std::atomic<int>* files_done) {
     ExportEnd end;
     if (files.empty()) return end;
     std::string folder;
@@ -30,6 +30,7 @@ ExportEnd write_export_files(const std::vector<ExportFile>& files) {
             return end;
         }
         end.files_written.push_back(file.path);
+        if (files_done != nullptr) files_done->fetch_add(1, std::memory_order_relaxed);
     }
     return end;
 }

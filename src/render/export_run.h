@@ -3,6 +3,7 @@
 // reporting its end as a value, and the record of them all.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -51,13 +52,49 @@ struct ExportFile {
 // Makes the folder of the first file, with its parents, then writes each
 // file whole, in order, stopping at the first that cannot be made: the end
 // names the folder or file and why (NoRoom when the disk or the quota is
-// full) and lists the files written before it.
-ExportEnd write_export_files(const std::vector<ExportFile>& files);
+// full) and lists the files written before it. files_done, when given,
+// counts the files as each lands whole, for a worker that may die midway.
+ExportEnd write_export_files(const std::vector<ExportFile>& files,
+                             std::atomic<int>* files_done = nullptr);
 
 // The end of an export that stopped at a file it could not encode.
 ExportEnd not_encoded(const std::string& path, const std::string& reason);
 
-// Runs export_one (ExportEnd(Paths&)) on the Paths of each source that
+// Adds an export's end to the record. NoRoom is taken as NotWritten: the
+// caller says what it means for the exports after it.
+template <typename Paths>
+void record_export(Exports<Paths>& exports, Paths paths, ExportEnd end) {
+    exports.files_written += static_cast<long>(end.files_written.size());
+    switch (end.outcome) {
+        case ExportOutcome::Written:
+            exports.written.push_back(std::move(paths));
+            return;
+        case ExportOutcome::Unreadable:
+            exports.problems.push_back(end.message);
+            break;
+        case ExportOutcome::Skipped:
+            exports.failed.push_back(
+                {std::move(paths), true, std::move(end.message), std::move(end.files_written)});
+            return;
+        case ExportOutcome::NotWritten:
+        case ExportOutcome::NoRoom:
+            end.message += ".";
+            exports.problems.push_back(end.message);
+            break;
+    }
+    exports.failed.push_back(
+        {std::move(paths), false, std::move(end.message), std::move(end.files_written)});
+}
+
+// What an export gives back: its paths, with what it found on the way (a
+// sheet's tile count), and how it ended.
+template <typename Paths>
+struct Exported {
+    Paths paths;
+    ExportEnd end;
+};
+
+// Runs export_one (Exported<Paths>(const Paths&)) on the Paths of each source that
 // paths_of (bool(const std::string&, Paths&)) finds some for, in turn. An
 // export that cannot be written fails alone, unless the disk or the quota
 // is full: then the rest would fail the same way, so the run ends there,
@@ -73,37 +110,24 @@ Exports<Paths> run_exports(const std::vector<std::string>& sources, PathsOf path
     }
     Exports<Paths> exports;
     for (size_t i = 0; i < todo.size(); ++i) {
-        ExportEnd end = export_one(todo[i]);
-        exports.files_written += static_cast<long>(end.files_written.size());
-        switch (end.outcome) {
-            case ExportOutcome::Written:
-                exports.written.push_back(std::move(todo[i]));
-                break;
-            case ExportOutcome::Unreadable:
-                exports.problems.push_back(end.message);
-                exports.failed.push_back({todo[i], false, end.message, end.files_written});
-                break;
-            case ExportOutcome::Skipped:
-                exports.failed.push_back({todo[i], true, end.message, end.files_written});
-                break;
-            case ExportOutcome::NotWritten:
-                exports.problems.push_back(end.message + ".");
-                exports.failed.push_back({todo[i], false, end.message + ".", end.files_written});
-                break;
-            case ExportOutcome::NoRoom:
-                exports.problems.push_back(end.message + "; " +
-                                           std::to_string(exports.written.size()) + " of " +
-                                           std::to_string(todo.size()) + " " + counted + ".");
-                exports.failed.push_back({todo[i], false, end.message + ".", end.files_written});
-                for (size_t rest = i + 1; rest < todo.size(); ++rest) {
-                    exports.failed.push_back(
-                        {todo[rest],
-                         true,
-                         "Skipped: the export ended at an earlier file that could not be written.",
-                         {}});
-                }
-                return exports;
+        Exported<Paths> done = export_one(static_cast<const Paths&>(todo[i]));
+        if (done.end.outcome != ExportOutcome::NoRoom) {
+            record_export(exports, std::move(done.paths), std::move(done.end));
+            continue;
         }
+        const std::string count = "; " + std::to_string(exports.written.size()) + " of " +
+                                  std::to_string(todo.size()) + " " + counted + ".";
+        record_export(exports, std::move(done.paths), std::move(done.end));
+        exports.problems.back().pop_back();  // its full stop, for the count
+        exports.problems.back() += count;
+        for (size_t rest = i + 1; rest < todo.size(); ++rest) {
+            exports.failed.push_back(
+                {todo[rest],
+                 true,
+                 "Skipped: the export ended at an earlier file that could not be written.",
+                 {}});
+        }
+        return exports;
     }
     return exports;
 }

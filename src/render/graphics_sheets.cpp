@@ -19,40 +19,47 @@ constexpr size_t kMaxGraphicsBytes = size_t{4} << 20;
 // Greys from black to white, so that the indices can be told apart.
 constexpr int kGreyStep = 255 / (kSubPaletteColours - 1);
 
-// Writes the sheet and tileset of one set, and counts its tiles.
-ExportEnd export_sheet(GraphicsSheet& paths) {
+// Writes the sheet and tileset of one set; its paths come back with its
+// tiles counted.
+Exported<GraphicsSheet> export_sheet(const GraphicsSheet& paths) {
+    Exported<GraphicsSheet> done{paths, {}};
     FileBytes read = read_file_prefix(paths.gfx.c_str(), kMaxGraphicsBytes);
     if (read.error != 0) {
-        return {ExportOutcome::Unreadable,
-                not_read_line(paths.gfx, read.error) + ", no tile sheet written.",
-                {}};
+        done.end = {ExportOutcome::Unreadable,
+                    not_read_line(paths.gfx, read.error) + ", no tile sheet written.",
+                    {}};
+        return done;
     }
     const std::vector<uint8_t> gfx = std::move(read.bytes);
     if (gfx.size() < static_cast<size_t>(kTileBytes)) {
-        return {
+        done.end = {
             ExportOutcome::Skipped,
             "Skipped: " + in_quotes(paths.gfx) + " holds no whole 8x8 tile, no tile sheet written.",
             {}};
+        return done;
     }
     IndexedImage sheet;
     if (const std::string why_not = make_graphics_sheet(gfx, sheet); !why_not.empty()) {
-        return {ExportOutcome::NotWritten,
-                "Failed: the tile sheet " + in_quotes(paths.png) + " could not be made (" +
-                    why_not + ")",
-                {}};
+        done.end = {ExportOutcome::NotWritten,
+                    "Failed: the tile sheet " + in_quotes(paths.png) + " could not be made (" +
+                        why_not + ")",
+                    {}};
+        return done;
     }
-    paths.tiles = static_cast<int>(gfx.size() / kTileBytes);
+    done.paths.tiles = static_cast<int>(gfx.size() / kTileBytes);
     std::vector<uint8_t> png;
     // Compressed as the level sheets are.
     if (const std::string why_not =
             encode_indexed_png(sheet, png, kSheetPngLevel, kSheetRowFilters);
         !why_not.empty()) {
-        return not_encoded(paths.png, why_not);
+        done.end = not_encoded(paths.png, why_not);
+        return done;
     }
     const std::string tsx =
-        tiled_tileset_text(tileset_of_sheet(paths.png, sheet, kTileSide, paths.tiles));
-    return write_export_files(
+        tiled_tileset_text(tileset_of_sheet(paths.png, sheet, kTileSide, done.paths.tiles));
+    done.end = write_export_files(
         {{paths.png, png.data(), png.size()}, {paths.tsx, tsx.data(), tsx.size()}});
+    return done;
 }
 
 }  // namespace

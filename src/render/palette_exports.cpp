@@ -114,5 +114,7 @@ ExportEnd export_one(const PaletteExport& paths) {
 
 PaletteExports export_palettes(const std::vector<std::string>& pal_paths) {
     return run_exports<PaletteExport>(pal_paths, palette_export_paths, "palettes exported",
-                                      export_one);
+                                      [](const PaletteExport& paths) {
+                                          return Exported<PaletteExport>{paths, export_one(paths)};
+                                      });
 }

@@ -73,6 +73,10 @@ std::string encode_tileset_result(const TileSetResult& result) {
     out.put(result.notes);
     out.put(result.sheet);
     out.put(result.tsx);
+    out.put(static_cast<int32_t>(result.map.outcome));
+    out.put(result.map.message);
+    out.put(result.map.files_written);
+    out.put(result.map_band_tiles);
     return out.bytes;
 }
 
@@ -85,6 +89,16 @@ bool decode_tileset_result(const std::string& bytes, TileSetResult& result) {
     in.get(result.notes);
     in.get(result.sheet);
     in.get(result.tsx);
+    int32_t map_outcome = -1;
+    in.get(map_outcome);
+    in.get(result.map.message);
+    in.get(result.map.files_written);
+    in.get(result.map_band_tiles);
+    if (map_outcome < static_cast<int32_t>(ExportOutcome::Written) ||
+        map_outcome > static_cast<int32_t>(ExportOutcome::NoRoom)) {
+        return false;
+    }
+    result.map.outcome = static_cast<ExportOutcome>(map_outcome);
     if (outcome < static_cast<int32_t>(TileSetOutcome::Rendered) ||
         outcome > static_cast<int32_t>(TileSetOutcome::Failed)) {
         return false;

@@ -25,8 +25,8 @@ const RenderJob* job_drawing_into(const std::string& image_folder) {
     return nullptr;
 }
 
-ExportEnd unreadable(const std::string& path, int error) {
-    return {ExportOutcome::Unreadable, not_read_line(path, error) + ", no map written.", {}};
+TileMapEnd unreadable(const std::string& path, int error) {
+    return {{ExportOutcome::Unreadable, not_read_line(path, error) + ", no map written.", {}}};
 }
 
 // The last tileset image made, for the next job drawn from the same set and
@@ -68,12 +68,12 @@ void swap_palette(std::vector<uint8_t>& png, size_t palette_at, const IndexedIma
 
 // The map, its tileset and the tileset's image, from a job's inputs; short
 // files padded with zeros, as the level sheet was drawn from them.
-ExportEnd write_map(TileMapExport& paths, std::vector<uint8_t> tis, const std::vector<uint8_t>& gfx,
-                    std::vector<uint8_t> pal, LastSheet& last) {
+TileMapEnd write_map(const TileMapExport& paths, std::vector<uint8_t> tis,
+                     const std::vector<uint8_t>& gfx, std::vector<uint8_t> pal, LastSheet& last,
+                     std::atomic<int>* files_done) {
     tis.resize(tis_bytes_needed(paths.level_tiles), 0);
     pal.resize(kPalBytes, 0);
     const MapLayout layout = map_layout(gfx.size(), tis, paths.level_tiles);
-    paths.band_tiles = layout.band_tiles;
     IndexedImage sheet;
     const bool same_pixels = !last.png.empty() && last.gfx == gfx && last.tis == tis;
     if (same_pixels) {
@@ -85,15 +85,15 @@ ExportEnd write_map(TileMapExport& paths, std::vector<uint8_t> tis, const std::v
         last = LastSheet{};
         if (const std::string why_not = make_coloured_tile_sheet(gfx, pal, layout, sheet);
             !why_not.empty()) {
-            return {ExportOutcome::NotWritten,
-                    "Failed: the coloured tile sheet " + in_quotes(paths.png) +
-                        " could not be made (" + why_not + ")",
-                    {}};
+            return {{ExportOutcome::NotWritten,
+                     "Failed: the coloured tile sheet " + in_quotes(paths.png) +
+                         " could not be made (" + why_not + ")",
+                     {}}};
         }
         if (const std::string why_not =
                 encode_indexed_png(sheet, last.png, kSheetPngLevel, kSheetRowFilters);
             !why_not.empty()) {
-            return not_encoded(paths.png, why_not);
+            return {not_encoded(paths.png, why_not)};
         }
         last.palette_at = palette_data(last.png);
         if (last.palette_at != 0) {
@@ -104,21 +104,13 @@ ExportEnd write_map(TileMapExport& paths, std::vector<uint8_t> tis, const std::v
     const std::string tsx = tiled_tileset_text(
         tileset_of_sheet(paths.png, sheet, kTileSide, kSubPalettes * layout.band_tiles));
     const std::string tmx = tiled_map_text(map_layers(tis, layout), layout, file_name(paths.tsx));
-    ExportEnd end = write_export_files({{paths.png, last.png.data(), last.png.size()},
-                                        {paths.tsx, tsx.data(), tsx.size()},
-                                        {paths.tmx, tmx.data(), tmx.size()}});
+    TileMapEnd end{write_export_files({{paths.png, last.png.data(), last.png.size()},
+                                       {paths.tsx, tsx.data(), tsx.size()},
+                                       {paths.tmx, tmx.data(), tmx.size()}},
+                                      files_done),
+                   layout.band_tiles};
     if (last.palette_at == 0) last = LastSheet{};
     return end;
-}
-
-ExportEnd export_map(TileMapExport& paths, LastSheet& last) {
-    const FileBytes tis = read_file_prefix(paths.tis.c_str(), tis_bytes_needed(paths.level_tiles));
-    if (tis.error != 0) return unreadable(paths.tis, tis.error);
-    const FileBytes gfx = read_file_prefix(paths.gfx.c_str(), kMaxMapGraphicsBytes);
-    if (gfx.error != 0) return unreadable(paths.gfx, gfx.error);
-    const FileBytes pal = read_file_prefix(paths.pal.c_str(), kPalBytes);
-    if (pal.error != 0) return unreadable(paths.pal, pal.error);
-    return write_map(paths, tis.bytes, gfx.bytes, pal.bytes, last);
 }
 
 }  // namespace
@@ -173,9 +165,30 @@ std::string make_coloured_tile_sheet(const std::vector<uint8_t>& gfx,
     return "";
 }
 
-TileMaps export_tile_maps(const std::vector<std::string>& image_folders) {
-    LastSheet last;
-    return run_exports<TileMapExport>(
-        image_folders, tile_map_paths, "maps written",
-        [&last](TileMapExport& paths) { return export_map(paths, last); });
+TileMapEnd export_tile_map(const std::string& image_folder, std::atomic<int>* files_done) {
+    TileMapExport paths;
+    if (!tile_map_paths(image_folder, paths)) return {{ExportOutcome::Skipped, "", {}}};
+    // One per process: workers keep their own.
+    static LastSheet last;
+    const FileBytes tis = read_file_prefix(paths.tis.c_str(), tis_bytes_needed(paths.level_tiles));
+    if (tis.error != 0) return unreadable(paths.tis, tis.error);
+    const FileBytes gfx = read_file_prefix(paths.gfx.c_str(), kMaxMapGraphicsBytes);
+    if (gfx.error != 0) return unreadable(paths.gfx, gfx.error);
+    const FileBytes pal = read_file_prefix(paths.pal.c_str(), kPalBytes);
+    if (pal.error != 0) return unreadable(paths.pal, pal.error);
+    return write_map(paths, tis.bytes, gfx.bytes, pal.bytes, last, files_done);
+}
+
+TileMaps tile_maps_of(const std::vector<TileSetResult>& jobs) {
+    TileMaps maps;
+    for (size_t i = 0; i < jobs.size() && i < TILESET_JOB_COUNT; ++i) {
+        const TileSetResult& job = jobs[i];
+        TileMapExport paths;
+        const bool tried =
+            job.map.outcome != ExportOutcome::Skipped || !job.map.files_written.empty();
+        if (!tried || !tile_map_paths(TILESET_CATALOGUE[i].sz_imagefolder, paths)) continue;
+        paths.band_tiles = job.map_band_tiles;
+        record_export(maps, std::move(paths), job.map);
+    }
+    return maps;
 }

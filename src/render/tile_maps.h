@@ -2,12 +2,14 @@
 // the set's eight sub-palettes: the tile sheet in the game's colours.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "render/export_run.h"
 #include "render/indexed_image.h"
+#include "render/tile_renderer.h"
 #include "render/tiled_map.h"
 
 // Where the maps go, under the output root, each beside its tileset and
@@ -25,7 +27,7 @@ struct TileMapExport {
     std::string tsx;
     std::string png;  // the tile sheet in colour
     int level_tiles = 0;
-    int band_tiles = 0;  // tiles of each sub-palette's band, once the map is made
+    int band_tiles = 0;  // tiles of each sub-palette's band
 };
 
 // "Resources/Tilesets/Caves - Brown/" -> the files of the Caves - Brown
@@ -45,7 +47,20 @@ std::string make_coloured_tile_sheet(const std::vector<uint8_t>& gfx,
 using TileMapFailure = ExportFailure<TileMapExport>;
 using TileMaps = Exports<TileMapExport>;
 
-// Writes the map, its tileset and the coloured tile sheet of each tile set
-// whose images folder is given (those rendered in this run), from the TIS,
-// GFX and PAL files it was drawn from, each file whole.
-TileMaps export_tile_maps(const std::vector<std::string>& image_folders);
+// How one map's export ended, and the bands of its tileset.
+struct TileMapEnd {
+    ExportEnd end;
+    int band_tiles = 0;
+};
+
+// Writes the map, its tileset and the coloured tile sheet of the tile set
+// drawn into image_folder, from the TIS, GFX and PAL files it was drawn
+// from, each file whole; files_done, when given, counts them as they land.
+// Made by the job that drew the set, wherever it ran: a palette variant
+// drawn next in the same process reuses the pixels of the set before it.
+TileMapEnd export_tile_map(const std::string& image_folder, std::atomic<int>* files_done = nullptr);
+
+// The maps of a run, from its tile-set jobs' results in catalogue order:
+// each map as its job left it. A full disk does not end the others here,
+// as each was tried with its set.
+TileMaps tile_maps_of(const std::vector<TileSetResult>& jobs);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "render/export_run.h"
+
 enum class TileSetOutcome { Rendered, Skipped, Failed };
 
 // What a job did, as a value: the caller prints its lines from it
@@ -18,6 +20,10 @@ struct TileSetResult {
     std::vector<std::string> notes;  // one per input that was short
     std::string sheet;               // path of the sheet written, empty when none
     std::string tsx;                 // path of the sheet's Tiled tileset (.tsx), empty when none
+    // The set's Tiled map (tile_maps.h), made where its images were drawn
+    // once they are all written; Skipped, with no line, when not tried.
+    ExportEnd map{ExportOutcome::Skipped, "", {}};
+    int map_band_tiles = 0;  // tiles of each sub-palette's band of the map's tileset
 };
 
 // What a job has put on disk so far, updated as each file lands under its
@@ -27,6 +33,7 @@ struct TileSetProgress {
     std::atomic<int> images{0};        // images written whole
     std::atomic<bool> sheet{false};    // the sheet written whole
     std::atomic<bool> tileset{false};  // the sheet's tileset written whole
+    std::atomic<int> map_files{0};     // files of the map written whole, in their order
 };
 
 // Prints sz_coutstr, then renders level tiles 0 to tileset_numtiles into

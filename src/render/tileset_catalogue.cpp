@@ -1,5 +1,6 @@
 #include "render/tileset_catalogue.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -7,6 +8,7 @@
 #include "base/path_text.h"
 #include "base/whole_file.h"
 #include "render/level_sheet.h"
+#include "render/tile_maps.h"
 #include "render/tile_renderer.h"
 #include "render/tiled_tileset.h"
 #include "render/tileset_lines.h"
@@ -15,8 +17,9 @@
 namespace {
 
 // A worker killed outright leaves the temporary file of the image it was
-// writing, or of its sheet or tileset; the name tells it is ours.
-void remove_partial_images(int index) {
+// writing, or of its sheet, its tileset or a file of its map; the name tells
+// it is ours.
+void remove_partial_files(int index, const TileMapExport& map) {
     namespace fs = std::filesystem;
     std::error_code error;
     for (const auto& entry :
@@ -28,6 +31,8 @@ void remove_partial_images(int index) {
     const std::string sheet = sheet_path(TILESET_CATALOGUE[index].sz_imagefolder);
     fs::remove(sheet + kPartSuffix, error);
     fs::remove(tileset_path(sheet) + kPartSuffix, error);
+    for (const std::string& path : {map.png, map.tsx, map.tmx})
+        fs::remove(path + kPartSuffix, error);
 }
 
 }  // namespace
@@ -40,15 +45,33 @@ RenderReport run_tileset_catalogue(const std::vector<std::string>& not_extracted
     const auto run_job = [&not_extracted](int index, TileSetProgress& progress) {
         const RenderJob& job = TILESET_CATALOGUE[index];
         const std::string sheet = sheet_path(job.sz_imagefolder);
-        const TileSetResult result =
+        TileSetResult result =
             GENERATE_TILES(job.sz_coutstr, job.sz_imagefolder, job.sz_tileset_filename,
                            job.sz_graphics_filename, job.sz_pallete_filename, job.gfx_filesize,
                            job.tileset_numtiles, &not_extracted, sheet.c_str(), &progress);
+        // The map here, not after the phase: on workers it is drawn in parallel too.
+        if (result.outcome == TileSetOutcome::Rendered) {
+            const TileMapEnd map = export_tile_map(job.sz_imagefolder, &progress.map_files);
+            result.map = map.end;
+            result.map_band_tiles = map.band_tiles;
+        }
         std::fputs(tileset_result_text(result).c_str(), stdout);
         return result;
     };
     const auto lost = [](int index, const TileSetProgress& progress, TileSetResult& failed) {
-        remove_partial_images(index);
+        TileMapExport map;
+        tile_map_paths(TILESET_CATALOGUE[index].sz_imagefolder, map);
+        remove_partial_files(index, map);
+        // Its map's files written before the worker ended are this run's:
+        // recorded, with the map failed.
+        const int map_files = progress.map_files.load(std::memory_order_relaxed);
+        if (map_files > 0) {
+            const std::string files[] = {map.png, map.tsx, map.tmx};
+            failed.map = {ExportOutcome::NotWritten,
+                          "Failed: the worker drawing this set ended before its map was "
+                          "written whole",
+                          {files, files + std::min(map_files, 3)}};
+        }
         if (progress.sheet.load(std::memory_order_relaxed)) {
             failed.sheet = sheet_path(TILESET_CATALOGUE[index].sz_imagefolder);
         }

@@ -50,7 +50,9 @@ TEST_P(MakeFolder, MakesWhatIsMissingOrNamesWhatStoppedIt) {
         }
         EXPECT_EQ(folder_failure_reason(c.error, failed), reason);
     }
-    if (c.gone != nullptr) EXPECT_FALSE(fs::exists(dir.path + "/" + c.gone)) << c.gone;
+    if (c.gone != nullptr) {
+        EXPECT_FALSE(fs::exists(dir.path + "/" + c.gone)) << c.gone;
+    }
     EXPECT_EQ(read_file(dir.path + "/old/keep/mine"), "mine");
 }
 

@@ -211,8 +211,10 @@ const std::vector<FaultCase>& fault_cases() {
          }},
         // Folders where the run would write two palettes: the PAL file of one
         // and the swatch of another, the export of which fails after its GIMP
-        // palette is written.
-        {{"folders_in_place_of_palettes", [](const std::string& folder, RunRequest&) {
+        // palette is written; and one where a map would go, made by a worker
+        // after its tileset image and tileset.
+        {{"folders_in_place_of_palettes_and_a_map", [](const std::string& folder, RunRequest&) {
+             fs::create_directories(folder + "/Resources/Maps/Caves - Purple.tmx");
              fs::create_directories(folder + "/PAL Files/Levels/Jungles.PAL");
              fs::create_directories(folder + "/PAL Files/Levels/Mine Carts.PAL");
              fs::create_directories(folder + "/Resources/Palettes/Levels/Caves - Brown.png");
@@ -224,6 +226,7 @@ const std::vector<FaultCase>& fault_cases() {
          1,
          [](const std::string& dir, const ProgramRun&) {
              EXPECT_TRUE(fs::is_directory(dir + "/PAL Files/Levels/Jungles.PAL"));
+             EXPECT_TRUE(fs::is_directory(dir + "/Resources/Maps/Caves - Purple.tmx"));
              const std::string swatch_line =
                  "Failed: \"Resources/Palettes/Levels/Caves - Brown.png\" could not be written "
                  "(Is a directory)";
@@ -243,7 +246,22 @@ const std::vector<FaultCase>& fault_cases() {
              // Only the palettes that could not be written fail; the others
              // are exported all the same.
              EXPECT_EQ(statuses, (std::map<std::string, int>{{"ok", 36}, {"failed", 4}}));
-             EXPECT_EQ(m["summary"]["jobs_failed"], 6);
+             // The map alone fails, naming the two files of it on the disk;
+             // its palette variants' maps are written.
+             std::map<std::string, json> maps;
+             for (const json& map : m["tile_maps"]) maps[map["name"].get<std::string>()] = map;
+             EXPECT_EQ(maps.size(), 15u);
+             EXPECT_EQ(maps["Caves - Purple"],
+                       json::parse(R"({"name": "Caves - Purple",
+                           "tis": "TIS Files/Caves.TIS", "gfx": "GFX Files/Levels/Caves.GFX",
+                           "pal": "PAL Files/Levels/Caves - Purple.PAL",
+                           "png": "Resources/Maps/Caves - Purple.png",
+                           "tsx": "Resources/Maps/Caves - Purple.tsx", "status": "failed",
+                           "message": "Failed: \"Resources/Maps/Caves - Purple.tmx\" could not be written (Is a directory)."})"));
+             EXPECT_EQ(maps["Caves - Green"]["status"], "ok");
+             EXPECT_EQ(read_file(dir + "/Resources/Maps/Caves - Green.tmx").size(),
+                       read_file(dir + "/Resources/Maps/Caves - Brown.tmx").size());
+             EXPECT_EQ(m["summary"]["jobs_failed"], 7);
              EXPECT_EQ(m["palettes"][38]["message"],
                        "Failed: the folder \"Resources/Palettes/Service Stops\" could not be made "
                        "(a symbolic link by that name is in the way).");

@@ -166,14 +166,18 @@ TEST(RunExports, OnlyAFullDiskEndsTheRun) {
             return true;
         },
         "things exported",
-        [](std::string& paths) -> ExportEnd {
-            if (paths == "b") return {ExportOutcome::NotWritten, "Failed: b (Is a directory)", {}};
-            if (paths == "c") {
-                return {ExportOutcome::NoRoom, "Failed: c (No space left on device)", {"c.gpl"}};
+        [](const std::string& paths) -> Exported<std::string> {
+            if (paths == "b") {
+                return {paths, {ExportOutcome::NotWritten, "Failed: b (Is a directory)", {}}};
             }
-            return {ExportOutcome::Written, "", {}};
+            if (paths == "c") {
+                return {paths,
+                        {ExportOutcome::NoRoom, "Failed: c (No space left on device)", {"c.gpl"}}};
+            }
+            return {paths + " as found", {ExportOutcome::Written, "", {}}};
         });
-    EXPECT_EQ(exports.written, std::vector<std::string>{"a"});
+    // What an export found comes back in its paths.
+    EXPECT_EQ(exports.written, std::vector<std::string>{"a as found"});
     EXPECT_EQ(
         exports.problems,
         (std::vector<std::string>{"Failed: b (Is a directory).",

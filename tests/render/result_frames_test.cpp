@@ -44,6 +44,22 @@ TEST(TileSetResultCodec, EveryOutcomeAndCountComesBackAsSent) {
         ASSERT_TRUE(decode_tileset_result(encode_tileset_result(s), got));
         EXPECT_EQ(got.notes, s.notes);
     }
+    // The set's map, made in the worker: how it ended, its files, its bands.
+    TileSetResult mapped = result_of(TileSetOutcome::Rendered, 436);
+    mapped.map = {ExportOutcome::NoRoom,
+                  "Failed: \"Resources/Maps/Caves - Green.tmx\" could not be written",
+                  {"Resources/Maps/Caves - Green.png", "Resources/Maps/Caves - Green.tsx"}};
+    mapped.map_band_tiles = 880;
+    TileSetResult from_worker;
+    from_worker.map.files_written = {"left over"};
+    ASSERT_TRUE(decode_tileset_result(encode_tileset_result(mapped), from_worker));
+    EXPECT_EQ(from_worker.map.outcome, ExportOutcome::NoRoom);
+    EXPECT_EQ(from_worker.map.message, mapped.map.message);
+    EXPECT_EQ(from_worker.map.files_written, mapped.map.files_written);
+    EXPECT_EQ(from_worker.map_band_tiles, 880);
+    ASSERT_TRUE(decode_tileset_result(encode_tileset_result(sent[2]), from_worker));
+    EXPECT_EQ(from_worker.map.outcome, ExportOutcome::Skipped) << "a set not drawn has no map";
+    EXPECT_TRUE(from_worker.map.files_written.empty());
     for (const TileSetResult& s : sent) {
         TileSetResult got = result_of(TileSetOutcome::Skipped, -1);
         ASSERT_TRUE(decode_tileset_result(encode_tileset_result(s), got)) << s.images_written;
@@ -63,8 +79,15 @@ TEST(TileSetResultCodec, RefusesBytesThatAreNotOneWholeResult) {
     // message, far more than the bytes left could hold.
     std::string endless_notes = whole;
     endless_notes.replace(12, 4, std::string("\xff\xff\xff\x7f", 4));
-    const std::string cases[] = {"", whole.substr(0, whole.size() - 1), whole + '\0', bad_outcome,
-                                 endless_notes};
+    // The map's outcome follows the sheet's and the tileset's empty paths.
+    std::string bad_map_outcome = whole;
+    bad_map_outcome[24] = 7;
+    const std::string cases[] = {"",
+                                 whole.substr(0, whole.size() - 1),
+                                 whole + '\0',
+                                 bad_outcome,
+                                 endless_notes,
+                                 bad_map_outcome};
     for (const std::string& bytes : cases) {
         TileSetResult got;
         EXPECT_FALSE(decode_tileset_result(bytes, got)) << bytes.size() << " bytes";
