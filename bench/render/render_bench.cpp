@@ -73,6 +73,7 @@ void empty_image_folders() {
     for (const auto& entry : fs::directory_iterator(kSheetFolder)) fs::remove(entry.path());
     fs::remove_all(kTilesFolder);
     fs::remove_all(kPaletteFolder);
+    fs::remove_all(kMapFolder);
     sync();
 }
 
