@@ -671,11 +671,22 @@ std::string gimp_edit(const std::string& path, const std::vector<std::array<int,
 
 // GIMP 2.10 itself loads sheets and exports them again: unchanged, a level
 // sheet and a tile sheet read back as no edit (every index and colour kept);
-// with pixels painted, the tiles come back as the planes say.
-TEST_F(Insert, SheetsEditedInGimpComeBack) {
+// with pixels painted, the tiles come back as the planes say. A GIMP palette
+// edited in GIMP and saved by it comes back as its colour word.
+TEST_F(Insert, SheetsAndPalettesEditedInGimpComeBack) {
     if (std::system("command -v gimp-console-2.10 >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "gimp-console-2.10 is not installed (scripts/setup.sh --tests)";
     }
+    // A profile of GIMP's own with the palette among the user's palettes,
+    // which GIMP saves back where it found them when it quits. Its other
+    // writable data folders must exist, or GIMP saves nothing.
+    const std::string profile = temp.path + "/.config/GIMP/2.10";
+    for (const char* folder : {"palettes", "brushes", "dynamics", "gradients", "patterns",
+                               "tool-presets", "mypaint-brushes", "fonts"}) {
+        fs::create_directories(profile + "/" + folder);
+    }
+    const std::string gpl = at("Resources/Palettes/Levels/Jungles.gpl");
+    fs::copy_file(gpl, profile + "/palettes/Jungles.gpl");
     std::string command = "cd " + shell_quoted(run()) + " && HOME=" + shell_quoted(temp.path) +
                           " gimp-console-2.10 -i";
     for (const std::string& script :
@@ -685,14 +696,29 @@ TEST_F(Insert, SheetsEditedInGimpComeBack) {
           gimp_edit("Resources/Tiles/Backgrounds/Temple BG.png", {{9, 0, 15}, {8, 0, 3}})}) {
         command += " -b " + shell_quoted(script);
     }
+    // Colour 3 of the palette to the brightest red the console shows, as the
+    // palette editor sets it.
+    command += " -b " + shell_quoted("(gimp-palette-entry-set-color \"Jungles\" 3 '(248 0 0))");
     command += " -b '(gimp-quit 0)' >" + shell_quoted(temp.path + "/gimp.log") + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << read_file(temp.path + "/gimp.log");
+    const std::string saved = read_file(profile + "/palettes/Jungles.gpl");
+    ASSERT_NE(saved.find("248   0   0"), std::string::npos) << "GIMP did not save the palette:\n"
+                                                            << read_file(temp.path + "/gimp.log");
+    write_file(gpl, saved);
 
     const ProgramRun result = insert();
     EXPECT_EQ(result.exit_status, 0) << result.output;
-    EXPECT_EQ(unwrapped(result.output).find("Written back:"),
-              unwrapped(result.output).rfind("Written back:"))
-        << "only the painted sheet is an edit:\n"
+    const std::string lines = unwrapped(result.output);
+    size_t written_back = 0;
+    for (size_t at = lines.find("Written back:"); at != std::string::npos;
+         at = lines.find("Written back:", at + 1)) {
+        ++written_back;
+    }
+    EXPECT_EQ(written_back, 2u) << "only the painted sheet and the palette are edits:\n"
+                                << result.output;
+    EXPECT_NE(lines.find("\"PAL Files/Levels/Jungles.PAL\" from "
+                         "\"Resources/Palettes/Levels/Jungles.gpl\": 1 colour changed."),
+              std::string::npos)
         << result.output;
     EXPECT_NE(unwrapped(result.output)
                   .find("\"GFX Files/Backgrounds/Temple BG.GFX\" from "
@@ -708,6 +734,8 @@ TEST_F(Insert, SheetsEditedInGimpComeBack) {
     want[tile + 1] |= 0x80;
     want[tile + 16] &= 0x7F;
     want[tile + 17] &= 0x7F;
+    // Pure red: red 31, green and blue 0.
+    set_word(want, kJunglesPal + 6, keep_bit15(original, kJunglesPal + 6, 0x001F));
     expect_new_image(want);
 }
 
