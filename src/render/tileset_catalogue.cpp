@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "base/console_rows.h"
+#include "base/failure_lines.h"
 #include "base/path_text.h"
 #include "base/whole_file.h"
 #include "render/level_sheet.h"
@@ -68,8 +69,8 @@ RenderReport run_tileset_catalogue(const std::vector<std::string>& not_extracted
         if (map_files > 0) {
             const std::string files[] = {map.png, map.tsx, map.tmx};
             failed.map = {ExportOutcome::NotWritten,
-                          "Failed: the worker drawing this set ended before its map was "
-                          "written whole",
+                          "Failed: the map " + in_quotes(map.tmx) +
+                              " was not written whole, as the worker drawing its set ended",
                           {files, files + std::min(map_files, 3)}};
         }
         if (progress.sheet.load(std::memory_order_relaxed)) {

@@ -422,6 +422,44 @@ const std::vector<FaultCase>& fault_cases() {
              EXPECT_EQ(m["summary"]["files_written"], regular_files(dir));
              EXPECT_EQ(m["summary"]["jobs_failed"], 1);
          }},
+        // kill -9 of the worker drawing Ship Deck as it puts its map's
+        // tileset in place, after the map's tileset image: the set fails as
+        // a killed worker's does, and its map is recorded as the disk holds
+        // it, with no temporary file left.
+        {{"worker_killed_while_writing_a_map", [](const std::string& folder, RunRequest& r) {
+             return under_strace(folder, r,
+                                 "-P 'Resources/Maps/Ship Deck.tsx.part' "
+                                 "-e inject=rename:signal=KILL");
+         }},
+         1,
+         [](const std::string& dir, const ProgramRun& run) {
+             const json m = manifest_of(dir);
+             ASSERT_TRUE(m.is_object());
+             json ship_deck;
+             for (const json& map : m["tile_maps"]) {
+                 if (map["name"] == "Ship Deck") ship_deck = map;
+             }
+             const std::string line =
+                 "Failed: the map \"Resources/Maps/Ship Deck.tmx\" was not written whole, as "
+                 "the worker drawing its set ended.";
+             json want = json::parse(R"({"name": "Ship Deck",
+                 "tis": "TIS Files/Ship Deck.TIS", "gfx": "GFX Files/Levels/Ship Deck.GFX",
+                 "pal": "PAL Files/Levels/Ship Deck.PAL", "png": "Resources/Maps/Ship Deck.png",
+                 "status": "failed"})");
+             want["message"] = line;
+             EXPECT_EQ(ship_deck, want);
+             EXPECT_TRUE(fs::exists(dir + "/Resources/Maps/Ship Deck.png"));
+             EXPECT_FALSE(fs::exists(dir + "/Resources/Maps/Ship Deck.tsx"));
+             EXPECT_NE(joined_rows(run.output).find(line), std::string::npos) << run.output;
+             EXPECT_NE(joined_rows(run.output)
+                           .find("Ship Deck . . .\n  Failed: the worker drawing this set ended "
+                                 "unexpectedly (killed by signal 9); the 125 images it wrote "
+                                 "are whole.\n"),
+                       std::string::npos)
+                 << run.output;
+             EXPECT_EQ(m["summary"]["files_written"], regular_files(dir));
+             EXPECT_EQ(m["summary"]["jobs_failed"], 2);
+         }},
         // A second run into the folder of a first that is stopped halfway
         // (Ctrl-Z, say); the first run's image fails every decompression, so
         // that it is short. What the second did is noted beside the folder.
