@@ -77,6 +77,19 @@ Manifest tile_set_record(const RenderJob& job, const TileSetResult& result) {
     return record;
 }
 
+// An export written whole.
+void mark_written(Manifest& record) {
+    record[kStatusKey] = kStatusOk;
+    record[kMessageKey] = "";
+}
+
+// An export not written whole: skipped or failed, and why.
+template <typename Paths>
+void mark_not_written(Manifest& record, const ExportFailure<Paths>& failure) {
+    record[kStatusKey] = failure.skipped ? kStatusSkipped : kStatusFailed;
+    record[kMessageKey] = failure.message;
+}
+
 Manifest tile_sheet_record(const GraphicsSheet& sheet) {
     Manifest record;
     record["set"] = sheet.set;
@@ -84,8 +97,7 @@ Manifest tile_sheet_record(const GraphicsSheet& sheet) {
     record["tiles"] = sheet.tiles;
     record["png"] = sheet.png;
     record["tsx"] = sheet.tsx;
-    record[kStatusKey] = kStatusOk;
-    record[kMessageKey] = "";
+    mark_written(record);
     return record;
 }
 
@@ -138,8 +150,7 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
         for (const std::string& file : failure.files_written) {
             record[file == failure.paths.png ? "png" : "tsx"] = file;
         }
-        record[kStatusKey] = failure.skipped ? kStatusSkipped : kStatusFailed;
-        record[kMessageKey] = failure.message;
+        mark_not_written(record, failure);
         manifest[kTileSheetsKey].push_back(record);
     }
     manifest[kPalettesKey] = Manifest::array();
@@ -164,8 +175,7 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
         if (written(failure.paths.swatch)) record["png"] = failure.paths.swatch;
         if (written(failure.paths.jasc)) record["jasc"] = failure.paths.jasc;
         if (written(failure.paths.act)) record["act"] = failure.paths.act;
-        record[kStatusKey] = failure.skipped ? kStatusSkipped : kStatusFailed;
-        record[kMessageKey] = failure.message;
+        mark_not_written(record, failure);
         manifest[kPalettesKey].push_back(record);
     }
     manifest[kTileMapsKey] = Manifest::array();
@@ -175,8 +185,7 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
         record["tsx"] = map.tsx;
         record["png"] = map.png;
         record["band_tiles"] = map.band_tiles;
-        record[kStatusKey] = kStatusOk;
-        record[kMessageKey] = "";
+        mark_written(record);
         manifest[kTileMapsKey].push_back(record);
     }
     // A map not written whole names the files of it that were.
@@ -187,8 +196,7 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
                    : file == failure.paths.tsx ? "tsx"
                                                : "png"] = file;
         }
-        record[kStatusKey] = failure.skipped ? kStatusSkipped : kStatusFailed;
-        record[kMessageKey] = failure.message;
+        mark_not_written(record, failure);
         manifest[kTileMapsKey].push_back(record);
     }
     // Which palettes each graphics set is drawn in, with its sheet in them.

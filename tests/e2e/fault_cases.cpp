@@ -94,6 +94,13 @@ std::function<std::string(const std::string&, RunRequest&)> signal_to_a_worker(i
     };
 }
 
+// A run stopped on a terminal leaves it in its own colours: the last
+// escape it printed is the reset.
+void expect_colour_reset_last(const std::string& output) {
+    EXPECT_NE(output.rfind("\x1b[0m"), std::string::npos);
+    EXPECT_EQ(output.rfind("\x1b["), output.rfind("\x1b[0m"));
+}
+
 // On a terminal that takes colours, ENTER typed at the banner.
 void on_terminal(RunRequest& r) {
     r.console = Console::Terminal;
@@ -311,8 +318,7 @@ const std::vector<FaultCase>& fault_cases() {
          }},
          130,
          [](const std::string& dir, const ProgramRun& run) {
-             EXPECT_EQ(run.output.rfind("\x1b["), run.output.rfind("\x1b[0m"));
-             EXPECT_NE(run.output.rfind("\x1b[0m"), std::string::npos);
+             expect_colour_reset_last(run.output);
              EXPECT_EQ(run.output.find("Generating"), std::string::npos);
              const std::string jungles = "/GFX Files/Levels/Jungles.GFX";
              EXPECT_TRUE(read_file(dir + jungles) ==
@@ -327,8 +333,7 @@ const std::vector<FaultCase>& fault_cases() {
          }},
          130,
          [](const std::string& dir, const ProgramRun& run) {
-             EXPECT_EQ(run.output.rfind("\x1b["), run.output.rfind("\x1b[0m"));
-             EXPECT_NE(run.output.rfind("\x1b[0m"), std::string::npos);
+             expect_colour_reset_last(run.output);
              EXPECT_EQ(file_names_below(dir + "/Resources/Tilesets/Jungles").size(), 586u);
              EXPECT_LT(file_names_below(dir + "/Resources/Tilesets/Caves - Brown").size(), 436u);
          }},
@@ -354,8 +359,7 @@ const std::vector<FaultCase>& fault_cases() {
          }},
          130,
          [](const std::string& dir, const ProgramRun& run) {
-             EXPECT_EQ(run.output.rfind("\x1b["), run.output.rfind("\x1b[0m"));
-             EXPECT_NE(run.output.rfind("\x1b[0m"), std::string::npos);
+             expect_colour_reset_last(run.output);
              EXPECT_EQ(file_names_below(dir + "/Resources/Tilesets/Jungles").size(), 586u);
          }},
         // SIGTERM to the program alone: it stops its workers itself.
