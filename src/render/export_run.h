@@ -115,11 +115,11 @@ Exports<Paths> run_exports(const std::vector<std::string>& sources, PathsOf path
             record_export(exports, std::move(done.paths), std::move(done.end));
             continue;
         }
-        const std::string count = "; " + std::to_string(exports.written.size()) + " of " +
-                                  std::to_string(todo.size()) + " " + counted + ".";
+        // Its line counts what was exported before the disk filled.
+        std::string line = done.end.message + "; " + std::to_string(exports.written.size()) +
+                           " of " + std::to_string(todo.size()) + " " + counted + ".";
         record_export(exports, std::move(done.paths), std::move(done.end));
-        exports.problems.back().pop_back();  // its full stop, for the count
-        exports.problems.back() += count;
+        exports.problems.back() = std::move(line);
         for (size_t rest = i + 1; rest < todo.size(); ++rest) {
             exports.failed.push_back(
                 {todo[rest],

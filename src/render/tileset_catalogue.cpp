@@ -18,9 +18,8 @@
 namespace {
 
 // A worker killed outright leaves the temporary file of the image it was
-// writing, or of its sheet, its tileset or a file of its map; the name tells
-// it is ours.
-void remove_partial_files(int index, const TileMapExport& map) {
+// writing, or of its sheet or its tileset; the name tells it is ours.
+void remove_partial_images(int index) {
     namespace fs = std::filesystem;
     std::error_code error;
     for (const auto& entry :
@@ -32,8 +31,21 @@ void remove_partial_files(int index, const TileMapExport& map) {
     const std::string sheet = sheet_path(TILESET_CATALOGUE[index].sz_imagefolder);
     fs::remove(sheet + kPartSuffix, error);
     fs::remove(tileset_path(sheet) + kPartSuffix, error);
-    for (const std::string& path : {map.png, map.tsx, map.tmx})
-        fs::remove(path + kPartSuffix, error);
+}
+
+// Or of a file of its map. Those of the map's files it wrote whole are
+// this run's: recorded, with the map failed.
+void record_partial_map(int index, int map_files, TileSetResult& failed) {
+    TileMapExport map;
+    if (!tile_map_paths(TILESET_CATALOGUE[index].sz_imagefolder, map)) return;
+    const std::string files[] = {map.png, map.tsx, map.tmx};
+    std::error_code error;
+    for (const std::string& path : files) std::filesystem::remove(path + kPartSuffix, error);
+    if (map_files <= 0) return;
+    failed.map = {ExportOutcome::NotWritten,
+                  "Failed: the map " + in_quotes(map.tmx) +
+                      " was not written whole, as the worker drawing its set ended",
+                  {files, files + std::min(map_files, 3)}};
 }
 
 }  // namespace
@@ -60,19 +72,8 @@ RenderReport run_tileset_catalogue(const std::vector<std::string>& not_extracted
         return result;
     };
     const auto lost = [](int index, const TileSetProgress& progress, TileSetResult& failed) {
-        TileMapExport map;
-        tile_map_paths(TILESET_CATALOGUE[index].sz_imagefolder, map);
-        remove_partial_files(index, map);
-        // Its map's files written before the worker ended are this run's:
-        // recorded, with the map failed.
-        const int map_files = progress.map_files.load(std::memory_order_relaxed);
-        if (map_files > 0) {
-            const std::string files[] = {map.png, map.tsx, map.tmx};
-            failed.map = {ExportOutcome::NotWritten,
-                          "Failed: the map " + in_quotes(map.tmx) +
-                              " was not written whole, as the worker drawing its set ended",
-                          {files, files + std::min(map_files, 3)}};
-        }
+        remove_partial_images(index);
+        record_partial_map(index, progress.map_files.load(std::memory_order_relaxed), failed);
         if (progress.sheet.load(std::memory_order_relaxed)) {
             failed.sheet = sheet_path(TILESET_CATALOGUE[index].sz_imagefolder);
         }
