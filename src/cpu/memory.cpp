@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "cpu/access_watch.h"
 #include "cpu/flags.h"
 #include "cpu/output_file.h"
 #include "cpu/rom_image.h"
@@ -94,6 +95,10 @@ uint16_t ReadDirectPage() {
     uint64_t offset =
         static_cast<uint64_t>(DataBankRegister) * 0x10000u + YRegister + operand_bytes_16();
     ProgramCounter += 2;
+    if (access_watch != nullptr) {
+        access_watch->data_reads.push_back(static_cast<uint32_t>(offset));
+        if (!PM) access_watch->data_reads.push_back(static_cast<uint32_t>(offset + 1));
+    }
     if (PM) {
         read_image(offset, romld_memblock, 1);
         return romld_memblock[0];
@@ -110,14 +115,22 @@ void WriteGFX() {
         count = 2;
     }
     // The long address's bank plays no part: the position is X alone.
-    gfx_write(XRegister & 0xFFFFu, gfx_memblock, count);
+    const uint32_t pos = XRegister & 0xFFFFu;
+    gfx_write(pos, gfx_memblock, count);
+    if (access_watch != nullptr) {
+        if (pos < access_watch->write_low) access_watch->write_low = pos;
+        if (pos + count > access_watch->write_end)
+            access_watch->write_end = pos + static_cast<uint32_t>(count);
+    }
     number_of_bytes_writen += static_cast<int32_t>(count);
     ProgramCounter += 3;
 }
 
 void ReadGFX() {
     // Past the end of the output the load yields 0 and the file is left as it is.
-    if (gfx_read(XRegister & 0xFFFFu, gfx_memblock, 1) == 0) gfx_memblock[0] = 0;
+    const uint32_t pos = XRegister & 0xFFFFu;
+    if (gfx_read(pos, gfx_memblock, 1) == 0) gfx_memblock[0] = 0;
+    if (access_watch != nullptr) access_watch->output_reads.push_back(pos);
     SetRegister(REG_ACCUMULATOR, gfx_memblock[0]);
     ProgramCounter += 3;
 }

@@ -1,0 +1,3 @@
+#include "cpu/access_watch.h"
+
+AccessWatch* access_watch = nullptr;

@@ -1,0 +1,70 @@
+#include "encode/stream_trace.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "cpu/output_file.h"
+#include "cpu/rom_image.h"
+#include "cpu/routine.h"
+#include "cpu/state.h"
+#include "extract/decompress_job.h"
+
+namespace {
+
+void reset_for(uint32_t offset, const int32_t* cells) {
+    GFX_PROCESSOR_RESET(static_cast<int32_t>(offset));
+    std::memcpy(exrammemory, cells, sizeof exrammemory);
+}
+
+}  // namespace
+
+uint32_t find_stream_end(RoutineSession& session, uint32_t offset, const int32_t* start_cells,
+                         uint32_t output_size) {
+    reset_for(offset, start_cells);
+    GFX.bytes.assign(kOutputReach, 0);
+    session.watch().clear();
+    session.run(static_cast<uint64_t>(kMaxRoutineSteps), output_size, true);
+    // Bytes read at or after the offset, within the bank's reach of it.
+    std::vector<bool> read(0x10000, false);
+    for (uint32_t at : session.watch().data_reads) {
+        if (at >= offset && at - offset < read.size()) read[at - offset] = true;
+    }
+    uint32_t end = 0;
+    while (end < read.size() && read[end]) ++end;
+    return offset + end;
+}
+
+StreamTrace trace_stream(SearchSpace& space) {
+    StreamTrace trace;
+    RoutineSession& session = space.session();
+    AccessWatch& watch = session.watch();
+    const uint32_t offset = space.offset();
+    const uint32_t end = space.space_end();
+    reset_for(offset, space.start().cells);
+    space.forget_output();
+    reset_for(offset, space.start().cells);
+    std::memset(GFX.bytes.data(), 0, GFX.bytes.size());
+    uint32_t output = 0;
+    uint32_t cursor = offset;
+    const uint32_t size = static_cast<uint32_t>(space.target().size());
+    uint64_t steps = 0;
+    for (;;) {
+        watch.clear();
+        const StepsRun run = session.run(static_cast<uint64_t>(kMaxRoutineSteps) - steps, size);
+        steps += run.steps;
+        for (uint32_t at : watch.data_reads) {
+            if (at >= offset && at < end) cursor = std::max(cursor, at + 1);
+        }
+        output = std::max(output, watch.write_end);
+        if (run.end == StepsEnd::Failed) {
+            trace.problem = "the routine did not return on the image's own stream";
+            return trace;
+        }
+        if (run.end == StepsEnd::Returned) break;
+        trace.starts.push_back({output, cursor, take_cpu_snapshot()});
+    }
+    trace.stream_end = cursor;
+    trace.output.assign(GFX.bytes.begin(), GFX.bytes.begin() + std::min(output, size));
+    if (trace.starts.empty()) trace.problem = "the routine never comes back to its loop head";
+    return trace;
+}
