@@ -29,6 +29,8 @@ StepsRun RoutineSession::run(uint64_t step_bound, uint32_t output_limit, bool to
     StepsRun run;
     while (run.steps < step_bound) {
         PROCESSOR_CHECK();
+        if (ProgramCounter < code_low_) code_low_ = ProgramCounter;
+        if (ProgramCounter + 4 > code_end_) code_end_ = ProgramCounter + 4;
         const int32_t result = exc_opcode(ReadOpcode());
         ++run.steps;
         if (result == STEP_RETURNED) {

@@ -28,6 +28,10 @@ class RoutineSession {
     RoutineSession& operator=(const RoutineSession&) = delete;
 
     AccessWatch& watch() { return watch_; }
+    // The image bytes fetched as instructions so far: a search must not
+    // write there.
+    uint32_t code_low() const { return code_low_; }
+    uint32_t code_end() const { return code_end_; }
 
     // Steps from the present state until the loop head is reached after at
     // least one step (or, with to_return, until the routine returns), at
@@ -44,4 +48,6 @@ class RoutineSession {
     AccessWatch* saved_watch_ = nullptr;
     int32_t saved_counter_ = 0;
     AccessWatch watch_;
+    uint32_t code_low_ = UINT32_MAX;
+    uint32_t code_end_ = 0;
 };

@@ -16,12 +16,14 @@ namespace {
 // Places the search tries to join the image's own stream again after the
 // last change: each costs a whole run of the routine.
 constexpr int kJoinTries = 24;
+// How far past its room a stream is searched, to say what it would need.
+constexpr uint32_t kBeyondRoom = 0x8000;
 
 class SetSearch {
    public:
     SetSearch(const SetRequest& request, SearchSpace& space, const StreamTrace& trace,
               SetEncoding& result)
-        : request_(request), space_(space), trace_(trace), result_(result) {
+        : request_(request), space_(space), trace_(trace), result_(result), room_(result.space) {
         const uint32_t offset = space.offset();
         pinned_.assign(space.space_end() - offset, false);
         for (const auto& [first, end] : request.pinned) {
@@ -62,15 +64,27 @@ class SetSearch {
             if (starts[k].output <= first_change) from = k;
         }
         from_ = from;
+        // The image's tokens after a join must not copy a changed byte.
+        size_t first_join = from + 1;
+        for (size_t k = from; k < starts.size(); ++k) {
+            if (starts[k].copies_low <= last_change && starts[k].copies_high >= first_change) {
+                first_join = k + 1;
+            }
+        }
         ParseSearch search(space_, roles_, pinned_, starts[from]);
         int tries = 0;
-        for (size_t k = from + 1; k < starts.size() && tries < kJoinTries; ++k) {
+        for (size_t k = first_join; k < starts.size() && tries < kJoinTries; ++k) {
             const TokenStart& join = starts[k];
             if (join.output <= last_change) continue;
             search.settle_through(join.output);
             if (!search.reached(join.output)) continue;
             const uint32_t tail_start = join.cursor - space_.offset();
             const uint32_t tail_end = trace_.stream_end - space_.offset();
+            // Only a join that fits is worth a whole run; further on, the
+            // search has saved more against the image's stream.
+            const uint32_t total = (starts[from].cursor - space_.offset()) +
+                                   search.cost(join.output) + (tail_end - tail_start);
+            if (total > room_) continue;
             std::vector<uint8_t> stream = prefix(starts[from]);
             const std::vector<uint8_t> path = search.path_to(join.output);
             stream.insert(stream.end(), path.begin(), path.end());
@@ -112,7 +126,7 @@ class SetSearch {
     // the space as the image has it.
     bool take(const std::vector<uint8_t>& stream, const char* way, uint64_t steps) {
         result_.steps += steps;
-        const uint32_t room = space_.space_end() - space_.offset();
+        const uint32_t room = room_;
         if (result_.needed == 0 || stream.size() < result_.needed) {
             result_.needed = static_cast<uint32_t>(stream.size());
         }
@@ -130,8 +144,9 @@ class SetSearch {
             return true;
         }
         space_.place(space_.offset(), stream.data(), stream.size());
+        // The rest as the new image will have it: the image's own bytes.
         space_.place(space_.offset() + static_cast<uint32_t>(stream.size()),
-                     image.data() + stream.size(), room - stream.size());
+                     image.data() + stream.size(), image.size() - stream.size());
         if (!space_.makes_target(&result_.steps)) return false;
         result_.stream = stream;
         result_.way = way;
@@ -145,6 +160,7 @@ class SetSearch {
     std::vector<bool> pinned_;
     std::vector<TokenRole> roles_;
     size_t from_ = 0;
+    uint32_t room_;  // bytes the new stream may take; the search may go further to say how many it needs
 };
 
 }  // namespace
@@ -166,8 +182,14 @@ SetEncoding encode_set(const SetRequest& request) {
     }
     CpuSnapshot start{};
     std::memcpy(start.cells, cells.data(), sizeof start.cells);
-    SearchSpace space(session, request.offset, space_end, request.target, start);
-    const StreamTrace trace = trace_stream(space);
+    // The search may write past the room, so that a stream that does not
+    // fit is still found and its size said.
+    uint32_t search_end = static_cast<uint32_t>(
+        std::min<size_t>(ROM.bytes.size(), size_t{space_end} + kBeyondRoom));
+    // Nor over the routine's own code.
+    if (session.code_low() >= space_end) search_end = std::min(search_end, session.code_low());
+    SearchSpace space(session, request.offset, search_end, request.target, start);
+    const StreamTrace trace = trace_stream(space, stream_end);
     if (!trace.problem.empty()) {
         result.problem = trace.problem;
         return result;
@@ -180,6 +202,7 @@ SetEncoding encode_set(const SetRequest& request) {
     search.learn();
     if (request.from_start) {
         if (!search.whole()) result.problem = "no stream was found";
+        if (result.stream.empty() && result.needed > 0) result.problem = "it does not fit";
         return result;
     }
     uint32_t first = 0;

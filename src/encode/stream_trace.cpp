@@ -34,12 +34,12 @@ uint32_t find_stream_end(RoutineSession& session, uint32_t offset, const int32_t
     return offset + end;
 }
 
-StreamTrace trace_stream(SearchSpace& space) {
+StreamTrace trace_stream(SearchSpace& space, uint32_t stream_end) {
     StreamTrace trace;
     RoutineSession& session = space.session();
     AccessWatch& watch = session.watch();
     const uint32_t offset = space.offset();
-    const uint32_t end = space.space_end();
+    const uint32_t end = stream_end;
     reset_for(offset, space.start().cells);
     space.forget_output();
     reset_for(offset, space.start().cells);
@@ -56,12 +56,19 @@ StreamTrace trace_stream(SearchSpace& space) {
             if (at >= offset && at < end) cursor = std::max(cursor, at + 1);
         }
         output = std::max(output, watch.write_end);
+        if (!trace.starts.empty()) {
+            TokenStart& token = trace.starts.back();
+            for (uint32_t at : watch.output_reads) {
+                token.copies_low = std::min(token.copies_low, at);
+                token.copies_high = std::max(token.copies_high, at);
+            }
+        }
         if (run.end == StepsEnd::Failed) {
             trace.problem = "the routine did not return on the image's own stream";
             return trace;
         }
         if (run.end == StepsEnd::Returned) break;
-        trace.starts.push_back({output, cursor, take_cpu_snapshot()});
+        trace.starts.push_back({output, cursor, take_cpu_snapshot(), UINT32_MAX, 0});
     }
     trace.stream_end = cursor;
     trace.output.assign(GFX.bytes.begin(), GFX.bytes.begin() + std::min(output, size));

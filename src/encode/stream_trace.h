@@ -14,6 +14,10 @@ struct TokenStart {
     uint32_t output;  // output bytes made before the token
     uint32_t cursor;  // image offset of the first stream byte not yet read
     CpuSnapshot state;
+    // Earlier output the token starting here loads, low to high (empty when
+    // low > high): a join after an edit must not copy changed bytes.
+    uint32_t copies_low = UINT32_MAX;
+    uint32_t copies_high = 0;
 };
 
 struct StreamTrace {
@@ -29,5 +33,5 @@ struct StreamTrace {
 uint32_t find_stream_end(RoutineSession& session, uint32_t offset, const int32_t* start_cells,
                          uint32_t output_size);
 
-// Follows the image's stream inside space, token by token.
-StreamTrace trace_stream(SearchSpace& space);
+// Follows the image's stream, which ends at stream_end, token by token.
+StreamTrace trace_stream(SearchSpace& space, uint32_t stream_end);
