@@ -22,10 +22,11 @@ standin=(cc65)
 # tiled to load the tilesets it writes, mandoc to lint the man page, and
 # dpkg-dev (dpkg-shlibdeps) and file, which CPack needs to find the Debian
 # package's dependencies, groff, which sets the installed man page, lintian,
-# which checks the package as Debian would, and gimp, whose batch mode edits
-# a sheet that the way back then reads.
+# which checks the package as Debian would, gimp, whose batch mode edits
+# a sheet that the way back then reads, and jq, which picks the tests' units
+# out of the compile commands for g++ to check.
 tests=(libgtest-dev libbenchmark-dev clang-format git tmux strace chromium tiled mandoc dpkg-dev
-  file groff-base lintian gimp)
+  file groff-base lintian gimp jq)
 # clang with its libFuzzer and sanitizer runtimes, llvm-symbolizer, which
 # gives a sanitizer report its function names and lines, lld, which links
 # the sanitized tree, and ninja, which builds it.

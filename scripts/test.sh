@@ -2,7 +2,8 @@
 # Sets up, checks the formatting, builds and runs every test. Two trees, built
 # side by side:
 #   build       g++, optimised as it ships: the program, and the checks of
-#               what ships (install, package, room boundaries);
+#               what ships (install, package, room boundaries); the tests'
+#               code checked by g++ too, not built;
 #   build-asan  clang under AddressSanitizer and UBSan: every other target
 #               (the benchmarks only compiled) and every other test, the
 #               shipped program's run among them; then the fuzz targets
@@ -25,12 +26,38 @@ git ls-files -z -- 'src/*.cpp' 'src/*.h' 'tools/*.cpp' 'tools/*.h' \
 # beside the clang one, its output kept for when it fails: each build has
 # stretches (configuring, linking, making the stand-in) that leave a core
 # idle.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DCMAKE_UNITY_BUILD=ON -DGFXRIP_BENCH=OFF >/dev/null
+# The README's own steps configure build/ too (with the tests off, say): each
+# option this tree needs is given here, whatever the cache holds, and a tree
+# made with another compiler or generator is made again.
+shipped_compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build/CMakeCache.txt 2>/dev/null || true)
+if [ -f build/CMakeCache.txt ] &&
+  ! { "$shipped_compiler" --version 2>/dev/null | grep -q 'Free Software Foundation' &&
+    grep -q '^CMAKE_GENERATOR:INTERNAL=Unix Makefiles$' build/CMakeCache.txt; }; then
+  rm -rf build
+fi
+compiler=()
+[ -f build/CMakeCache.txt ] || compiler=(-DCMAKE_CXX_COMPILER=g++)
+cmake -G "Unix Makefiles" -S . -B build "${compiler[@]}" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_UNITY_BUILD=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  -DGFXRIP_TESTS=ON -DGFXRIP_BENCH=OFF -DGFXRIP_FUZZ=OFF -DGFXRIP_SANITIZE=OFF -DGFXRIP_WERROR=ON \
+  >/dev/null
+# g++ checks the tests' code as well (clang builds and runs it below), so
+# that code only one of the two compilers accepts, or warns of, fails here:
+# each unit of the tests syntax only, which takes half the time compiling
+# it would, and none to link.
+gxx_test_syntax() {
+  jq -j --arg src "$PWD/tests/" --arg bin "$PWD/build/tests/" \
+    '.[] | select((.file | startswith($src)) or (.file | startswith($bin)))
+      | "cd \(.directory | @sh) && \(.command) -fsyntax-only\u0000"' build/compile_commands.json |
+    xargs -0 -n 1 -P"$jobs" sh -c
+}
 # Each background step is a process group of its own (setsid), so that when
 # a step fails, all that still runs for it (make's compilers, the fuzzers)
 # is stopped with it.
-setsid cmake --build build -j"$jobs" --target gfxrip >build/shipped-build.log 2>&1 &
+export -f gxx_test_syntax
+export jobs
+setsid bash -c 'set -o pipefail; cmake --build build -j"$jobs" --target gfxrip && gxx_test_syntax' \
+  >build/shipped-build.log 2>&1 &
 shipped_build=$!
 background=("$shipped_build")
 stop_background() {
@@ -53,7 +80,7 @@ fi
 cmake -G Ninja -S . -B build-asan -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_UNITY_BUILD=OFF \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld \
-  -DGFXRIP_SANITIZE=ON -DGFXRIP_FUZZ=ON -DGFXRIP_BENCH=ON \
+  -DGFXRIP_TESTS=ON -DGFXRIP_SANITIZE=ON -DGFXRIP_FUZZ=ON -DGFXRIP_BENCH=ON -DGFXRIP_WERROR=ON \
   -DGFXRIP_SHIPPED_BINARY="$PWD/build/gfxrip" >/dev/null
 cmake --build build-asan -j"$jobs"
 

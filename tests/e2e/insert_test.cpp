@@ -403,10 +403,10 @@ const FormEdit kMapEdits[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Maps, EachForm, ::testing::ValuesIn(kMapEdits),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Forms, EachForm, ::testing::ValuesIn(kFormEdits),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct Refused {
     const char* name;
@@ -600,10 +600,10 @@ const Refused kMapRefusals[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(MapRefusals, EachRefusal, ::testing::ValuesIn(kMapRefusals),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Refusals, EachRefusal, ::testing::ValuesIn(kRefusals),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Every reason is listed, and the edits that could go back are not written
 // either; the whole transcript is golden.
@@ -666,8 +666,6 @@ std::string gimp_edit(const std::string& path, const std::vector<std::array<int,
     return script + " (file-png-save-defaults RUN-NONINTERACTIVE image drawable \"" + path +
            "\" \"" + path + "\") (gimp-image-delete image))";
 }
-
-}  // namespace
 
 // GIMP 2.10 itself loads sheets and exports them again: unchanged, a level
 // sheet and a tile sheet read back as no edit (every index and colour kept);
@@ -790,3 +788,5 @@ TEST_F(Insert, MapsSavedAgainByTiledAreNoEdit) {
     EXPECT_EQ(result.output.find("No edits in \"run\""), 0u) << result.output;
     EXPECT_FALSE(wrote_anything());
 }
+
+}  // namespace

@@ -229,8 +229,8 @@ TEST_P(BpsPatchTest, AppliesToItsSourceAloneInFewActions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BpsPatch, BpsPatchTest, testing::ValuesIn(kPatchCases),
-                         [](const testing::TestParamInfo<PatchCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<PatchCase>& param_info) {
+                             return std::string(param_info.param.name);
                          });
 
 }  // namespace

@@ -157,8 +157,8 @@ TEST_P(EditPlanTest, MergesOrRefuses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EditPlan, EditPlanTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<PlanCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<PlanCase>& param_info) {
+                             return std::string(param_info.param.name);
                          });
 
 // A copy that lies past the end of a short image has no bytes to compare

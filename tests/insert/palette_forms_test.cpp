@@ -154,12 +154,14 @@ TEST_P(TextPaletteTest, ReadsOrRefuses) {
     const ColourList list =
         c.form == Text::Gimp ? read_gimp_palette(c.text) : read_jasc_palette(c.text);
     EXPECT_EQ(list.problem, c.problem);
-    if (c.problem.empty()) EXPECT_EQ(rgb_of(list), c.colours);
+    if (c.problem.empty()) {
+        EXPECT_EQ(rgb_of(list), c.colours);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PaletteForms, TextPaletteTest, testing::ValuesIn(kTextCases),
-                         [](const testing::TestParamInfo<TextCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<TextCase>& param_info) {
+                             return std::string(param_info.param.name);
                          });
 
 // 256 entries, entry k (k, 255 - k, k ^ 0x55), then the tail as given.
@@ -211,8 +213,8 @@ TEST_P(ColourTableTest, ReadsOrRefuses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PaletteForms, ColourTableTest, testing::ValuesIn(kActCases),
-                         [](const testing::TestParamInfo<ActCase>& info) {
-                             return "act_" + std::string(info.param.name);
+                         [](const testing::TestParamInfo<ActCase>& param_info) {
+                             return "act_" + std::string(param_info.param.name);
                          });
 
 }  // namespace

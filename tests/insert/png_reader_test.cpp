@@ -184,8 +184,8 @@ TEST_P(PngReadTest, GivesPixelsAndPalette) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PngReader, PngReadTest, testing::ValuesIn(kReadCases),
-                         [](const testing::TestParamInfo<ReadCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<ReadCase>& param_info) {
+                             return std::string(param_info.param.name);
                          });
 
 TEST(PngReader, TransparentIndexIsAnEntryWithAlphaZero) {
@@ -264,8 +264,8 @@ TEST_P(PngRefusedTest, SaysWhyAndGivesNoPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PngReader, PngRefusedTest, testing::ValuesIn(kRefusedCases),
-                         [](const testing::TestParamInfo<RefusedCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<RefusedCase>& param_info) {
+                             return std::string(param_info.param.name);
                          });
 
 // A truncated copy of every good case is refused, whatever byte it ends at
