@@ -111,6 +111,66 @@ std::vector<std::string> hanging_rows(const std::string& text, const std::string
     return rows;
 }
 
+namespace {
+
+// The words of text: split at blanks outside double quotes.
+std::vector<std::string> quoted_words(const std::string& text) {
+    std::vector<std::string> words(1);
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (c == ' ' && !quoted) {
+            if (!words.back().empty()) words.emplace_back();
+            continue;
+        }
+        words.back() += c;
+    }
+    if (words.back().empty() && words.size() > 1) words.pop_back();
+    return words;
+}
+
+// A word wider than width with its quoted part cut to its end; a word
+// without quotes is left for the rows to break.
+std::string fitted_word(const std::string& word, size_t width) {
+    const size_t open = word.find('"');
+    const size_t close = open == std::string::npos ? open : word.find('"', open + 1);
+    if (close == std::string::npos || display_columns(word) <= width) return word;
+    const std::string inside = word.substr(open + 1, close - open - 1);
+    const size_t around = display_columns(word) - display_columns(inside);
+    if (around + 4 > width) return word;
+    return word.substr(0, open + 1) + "..." + last_columns(inside, width - around - 3) +
+           word.substr(close);
+}
+
+}  // namespace
+
+std::vector<std::string> rows_with_whole_quotes(const std::string& text,
+                                                const std::string& indent) {
+    std::vector<std::string> rows(1);
+    size_t width = kConsoleColumns;
+    for (const std::string& whole : quoted_words(text)) {
+        const std::string word = fitted_word(whole, kConsoleColumns - indent.size());
+        const size_t used = display_columns(rows.back());
+        const size_t wide = display_columns(word);
+        if (rows.back().empty() ? wide <= width : used + 1 + wide <= width) {
+            rows.back() += (rows.back().empty() ? "" : " ") + word;
+            continue;
+        }
+        if (!rows.back().empty()) {
+            width = kConsoleColumns - indent.size();
+            rows.emplace_back();
+        }
+        // A word no row can hold (no quotes to cut) breaks between its
+        // characters, as hanging_rows breaks it.
+        const std::vector<std::string> pieces = wrap_to_columns(word, width);
+        rows.back() = pieces[0];
+        rows.insert(rows.end(), pieces.begin() + 1, pieces.end());
+        width = kConsoleColumns - indent.size();
+    }
+    for (size_t i = 1; i < rows.size(); ++i) rows[i] = indent + rows[i];
+    return rows;
+}
+
 std::string wrapped_text(const std::string& text, const std::string& indent) {
     std::string rows;
     for (const std::string& row : hanging_rows(text, indent)) rows += row + "\n";

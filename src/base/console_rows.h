@@ -57,6 +57,12 @@ std::vector<std::string> wrap_to_columns(const std::string& text, size_t width =
 // margin (a hanging indent).
 std::vector<std::string> hanging_rows(const std::string& text, const std::string& indent);
 
+// hanging_rows for a line that quotes paths: a quoted path is never split
+// across rows. The row breaks before it where it fits on a row, and one
+// wider than a row is cut to its end behind "...", as the banner shows the
+// image's path (the file's own name says most).
+std::vector<std::string> rows_with_whole_quotes(const std::string& text, const std::string& indent);
+
 // hanging_rows as console text: each row ended by a line break.
 std::string wrapped_text(const std::string& text, const std::string& indent = "");
 

@@ -1,7 +1,9 @@
 #include "base/regular_file.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,14 +16,56 @@ bool other_than_file(mode_t mode) {
     return !S_ISREG(mode) && !S_ISDIR(mode);
 }
 
+constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+// The folder reads are confined to, and the prefix of the paths inside it.
+int confined_fd = -1;
+std::string confined_prefix;
+
+// path opened, inside the confined folder when it lies under it: links may
+// lead anywhere inside, not out. Returns the descriptor, or -1 with *error.
+int open_input(const char* path, int* error) {
+    const size_t prefix = confined_prefix.size();
+    long fd;
+    if (confined_fd < 0 || std::strncmp(path, confined_prefix.c_str(), prefix) != 0) {
+        fd = ::open(path, kOpenFlags);
+    } else {
+        open_how how{};
+        how.flags = kOpenFlags;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+        fd = ::syscall(SYS_openat2, confined_fd, path + prefix, &how, sizeof how);
+        if (fd < 0 && errno == EXDEV) {
+            *error = kLeadsOutOfFolder;
+            return -1;
+        }
+    }
+    if (fd < 0) *error = errno;
+    return static_cast<int>(fd);
+}
+
 }  // namespace
+
+ReadsConfined::ReadsConfined(const std::string& folder) {
+    confined_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (confined_fd < 0) {
+        error_ = errno;
+        return;
+    }
+    confined_prefix = folder + "/";
+}
+
+ReadsConfined::~ReadsConfined() {
+    if (confined_fd >= 0) ::close(confined_fd);
+    confined_fd = -1;
+    confined_prefix.clear();
+}
 
 OpenedFile open_regular_file(const char* path) {
     OpenedFile file;
     // O_NONBLOCK: a named pipe with no writer opens at once.
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = open_input(path, &file.error);
+    if (fd < 0 && file.error == kLeadsOutOfFolder) return file;
     if (fd < 0) {
-        file.error = errno;
         // A socket cannot be opened at all: say what it is rather than ENXIO.
         struct stat info {};
         if (file.error == ENXIO && ::stat(path, &info) == 0 && other_than_file(info.st_mode)) {
@@ -78,10 +122,20 @@ FileBytes read_file_prefix(const char* path, size_t limit) {
     return read_opened_file(open_regular_file(path), limit);
 }
 
+int replaceable_file(const char* path) {
+    struct stat info {};
+    if (::lstat(path, &info) != 0) return errno == ENOENT ? 0 : errno;
+    if (S_ISREG(info.st_mode)) return 0;
+    if (S_ISDIR(info.st_mode)) return EISDIR;
+    return not_a_file(info.st_mode);
+}
+
 std::string open_failure_reason(int error) {
     if (error >= 0) return std::strerror(error);
+    if (error == kLeadsOutOfFolder) return "it is a link that leads out of the folder";
     const mode_t mode = static_cast<mode_t>(-error);
     const char* kind = S_ISFIFO(mode)   ? "a named pipe"
+                       : S_ISLNK(mode)  ? "a symbolic link"
                        : S_ISCHR(mode)  ? "a character device"
                        : S_ISBLK(mode)  ? "a block device"
                        : S_ISSOCK(mode) ? "a socket"

@@ -20,8 +20,25 @@ struct OpenedFile {
 };
 
 // Opens path (links followed) for reading, never blocking. Anything but a
-// regular file is refused with no descriptor left open.
+// regular file is refused with no descriptor left open. Under a
+// ReadsConfined, a path inside its folder is resolved inside it.
 OpenedFile open_regular_file(const char* path);
+
+// While one lives, every input read by a path that starts with
+// "<folder>/" must resolve inside folder: a link leading out of it is
+// refused with kLeadsOutOfFolder, and nothing of its target is opened.
+// The way back reads a user's folder, which may hold links planted there.
+class ReadsConfined {
+   public:
+    explicit ReadsConfined(const std::string& folder);
+    ~ReadsConfined();
+    ReadsConfined(const ReadsConfined&) = delete;
+    ReadsConfined& operator=(const ReadsConfined&) = delete;
+    int error() const { return error_; }  // why the folder could not be opened
+
+   private:
+    int error_ = 0;
+};
 
 // What a read of a file gave: its first bytes, or why not.
 struct FileBytes {
@@ -42,6 +59,17 @@ FileBytes read_file_prefix(const char* path, size_t limit);
 constexpr int not_a_file(mode_t mode) {
     return -static_cast<int>(mode & S_IFMT);
 }
+
+// A path under a ReadsConfined that leads out of its folder; negative and
+// no mode's not_a_file, so that it is neither an errno nor a kind of file.
+constexpr int kLeadsOutOfFolder = -1;
+
+// 0 when path names nothing or a regular file that a rename may replace;
+// otherwise what is there, as open_regular_file's errors say it (EISDIR,
+// or not_a_file(mode) for a device, a named pipe, a socket or a symbolic
+// link, which a rename would replace instead of what it leads to), or the
+// errno of lstat.
+int replaceable_file(const char* path);
 
 // Why a file could not be opened or read, for a line: strerror's text, or
 // for what is not a file "it is a named pipe, not a file".

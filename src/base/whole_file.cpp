@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/disk_flush.h"
+#include "base/file_pair.h"
 #include "base/path_text.h"
 #include "base/write_all.h"
 
@@ -78,4 +79,5 @@ int write_whole_file_flushed(const char* path, const void* data, size_t size, bo
 
 void remove_partial_file() {
     if (partial_pending) ::unlink(partial_path);
+    undo_file_pair();
 }

@@ -19,6 +19,8 @@ int write_whole_file(const char* path, const void* data, size_t size);
 int write_whole_file_flushed(const char* path, const void* data, size_t size,
                              bool* in_place = nullptr);
 
-// Removes the temporary file being written at this moment, if any. Safe to
-// call from a signal handler: it only reads a fixed buffer and calls unlink().
+// Removes the temporary file being written at this moment, if any, and a
+// file pair's parts (putting back what the pair replaced). Safe to call
+// from a signal handler: it only reads fixed buffers and calls unlink() and
+// rename().
 void remove_partial_file();

@@ -1,0 +1,206 @@
+#include "base/file_pair.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "base/disk_flush.h"
+#include "base/path_text.h"
+#include "base/write_all.h"
+
+namespace {
+
+// What a signal handler needs, in fixed buffers and flags: each flag is
+// raised only once its step is done, and the stop signals are held while
+// a name changes, so a flag never lags its step.
+struct PairState {
+    char target[2][PATH_MAX];
+    char part[2][PATH_MAX];
+    char backup[2][PATH_MAX];
+    volatile std::sig_atomic_t active;
+    volatile std::sig_atomic_t part_made[2];
+    volatile std::sig_atomic_t backed[2];  // 1 a link to the file, 2 the file moved there
+    volatile std::sig_atomic_t renamed[2];
+    volatile std::sig_atomic_t committed;
+};
+
+PairState state;
+
+void fence() {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+// The stop signals held while the names change.
+class StopSignalsHeld {
+   public:
+    StopSignalsHeld() {
+        sigset_t stop;
+        sigemptyset(&stop);
+        for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop, signo);
+        sigprocmask(SIG_BLOCK, &stop, &before_);
+    }
+    ~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+   private:
+    sigset_t before_;
+};
+
+bool exists(const char* path) {
+    struct stat info {};
+    return ::lstat(path, &info) == 0;
+}
+
+bool set_name(char (&buffer)[PATH_MAX], const std::string& text) {
+    if (text.size() >= PATH_MAX) return false;
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return true;
+}
+
+// A dead writer's parts go; what it kept of the files it replaced goes
+// back where nothing took its place.
+void clear_leftovers() {
+    for (int i = 0; i < 2; ++i) {
+        ::unlink(state.part[i]);
+        if (!exists(state.backup[i])) continue;
+        if (!exists(state.target[i])) {
+            std::rename(state.backup[i], state.target[i]);
+        } else {
+            ::unlink(state.backup[i]);
+        }
+    }
+}
+
+int write_part(int i, const std::vector<uint8_t>& bytes) {
+    state.part_made[i] = 1;
+    fence();
+    const int fd = ::open(state.part[i], O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    int error = write_all(fd, bytes.data(), bytes.size());
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    // A full disk or a failed device may show only here.
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error;
+}
+
+// Keeps the file at target i under its backup name: a second link, so that
+// the name is never empty; moved where the file system has no links.
+int keep_earlier(int i) {
+    if (!exists(state.target[i])) return 0;
+    if (::link(state.target[i], state.backup[i]) == 0) {
+        state.backed[i] = 1;
+        return 0;
+    }
+    if (std::rename(state.target[i], state.backup[i]) != 0) return errno;
+    state.backed[i] = 2;
+    return 0;
+}
+
+// Puts back what was there; false when a step of it failed.
+bool put_back() {
+    bool whole = true;
+    for (int i = 1; i >= 0; --i) {
+        if (state.part_made[i] && ::unlink(state.part[i]) != 0 && errno != ENOENT) whole = false;
+        if (state.renamed[i]) {
+            const int undone = state.backed[i] ? std::rename(state.backup[i], state.target[i])
+                                               : ::unlink(state.target[i]);
+            if (undone != 0) whole = false;
+        } else if (state.backed[i] == 1) {
+            ::unlink(state.backup[i]);
+        } else if (state.backed[i] == 2 && std::rename(state.backup[i], state.target[i]) != 0) {
+            whole = false;
+        }
+    }
+    return whole;
+}
+
+PairWrite failed(int error, const char* path, bool undo) {
+    PairWrite write;
+    write.error = error;
+    write.failed = path;
+    write.end = !undo || put_back() ? PairEnd::AsBefore : PairEnd::Mixed;
+    fence();
+    state.active = 0;
+    return write;
+}
+
+}  // namespace
+
+PairWrite write_file_pair(const std::string& first, const std::vector<uint8_t>& first_bytes,
+                          const std::string& second, const std::vector<uint8_t>& second_bytes) {
+    const std::string folder = folder_of(first);
+    const std::string in_folder = first.find('/') == std::string::npos ? ""
+                                  : folder == "/"                      ? folder
+                                                                       : folder + "/";
+    state.active = 0;
+    fence();
+    const std::string* targets[2] = {&first, &second};
+    for (int i = 0; i < 2; ++i) {
+        if (!set_name(state.target[i], *targets[i]) ||
+            !set_name(state.part[i], in_folder + kPairPartNames[i]) ||
+            !set_name(state.backup[i], in_folder + kPairBackupNames[i])) {
+            return failed(ENAMETOOLONG, targets[i]->c_str(), false);
+        }
+        state.part_made[i] = state.backed[i] = state.renamed[i] = 0;
+    }
+    state.committed = 0;
+    fence();
+    state.active = 1;
+    fence();
+    clear_leftovers();
+
+    const std::vector<uint8_t>* contents[2] = {&first_bytes, &second_bytes};
+    for (int i = 0; i < 2; ++i) {
+        if (const int error = write_part(i, *contents[i])) {
+            return failed(error, state.target[i], true);
+        }
+    }
+    {
+        const StopSignalsHeld held;
+        for (int i = 0; i < 2; ++i) {
+            if (const int error = keep_earlier(i)) return failed(error, state.target[i], true);
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (std::rename(state.part[i], state.target[i]) != 0) {
+                return failed(errno, state.target[i], true);
+            }
+            state.renamed[i] = 1;
+            state.part_made[i] = 0;
+        }
+        fence();
+        state.committed = 1;
+        fence();
+    }
+    PairWrite write;
+    if (const int error = flush_folder(folder.c_str())) {
+        write.end = PairEnd::Unflushed;
+        write.error = error;
+        write.failed = folder;
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (state.backed[i]) ::unlink(state.backup[i]);
+    }
+    fence();
+    state.active = 0;
+    return write;
+}
+
+void undo_file_pair() {
+    if (!state.active) return;
+    if (!state.committed) {
+        put_back();
+        return;
+    }
+    // The pair is whole: only the names kept of the files it replaced go.
+    for (int i = 0; i < 2; ++i) {
+        if (state.backed[i]) ::unlink(state.backup[i]);
+    }
+}
