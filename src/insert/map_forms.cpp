@@ -7,6 +7,8 @@
 #include <iterator>
 #include <pugixml.hpp>
 
+#include "base/path_text.h"
+#include "render/tile_maps.h"
 #include "render/tiled_map.h"
 #include "render/tileset_inputs.h"
 
@@ -131,6 +133,34 @@ std::vector<uint32_t> layer_ids(const pugi::xml_node& layer, size_t cells, std::
     return ids;
 }
 
+// A name from the file, shown no longer than a few words: a layer named
+// with a page of text is not echoed whole.
+std::string short_name(const std::string& name) {
+    constexpr size_t kShown = 40;
+    if (name.size() <= kShown) return name;
+    size_t end = kShown;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    return name.substr(0, end) + "...";
+}
+
+// The one tileset gfxrip wrote: the .tsx beside the map, from id 1. An
+// embedded tileset, or another file, would be read against the wrong tiles.
+std::string tileset_problem(const RenderJob& job, const pugi::xml_node& tileset) {
+    TileMapExport paths;
+    const std::string source = tileset.attribute("source").value();
+    if (!tile_map_paths(job.sz_imagefolder, paths) || source != file_name(paths.tsx) ||
+        tileset.first_child()) {
+        return "does not use the tileset gfxrip wrote beside it (\"" + file_name(paths.tsx) +
+               "\"); its cells can only be read against that one";
+    }
+    if (tileset.attribute("firstgid").as_uint() != kMapFirstGid) {
+        return "gives its tileset the first id " +
+               short_name(tileset.attribute("firstgid").value()) + ", not " +
+               std::to_string(kMapFirstGid) + " as gfxrip wrote it";
+    }
+    return "";
+}
+
 std::string cell_text(const MapLayout& layout, int x, int y) {
     const long word = cell_word(layout, x, y);
     return "level tile " + std::to_string(word / 16) + ", cell " + std::to_string(x % 4) + "," +
@@ -146,6 +176,14 @@ FormRead tiled_map_form(const RenderJob& job, const Resource& tis, const Resourc
     words.resize(std::max(words.size(), tis_bytes_needed(level_tiles)), 0);
     const MapLayout layout = map_layout(gfx.original.size(), words, level_tiles);
 
+    // Each cell of both layers as Tiled's most verbose form (an XML element
+    // with a flipped id), and room for the rest of the file.
+    const size_t max_bytes = 2 * static_cast<size_t>(layout.cells()) * 40 + (size_t{1} << 16);
+    if (tmx.size() > max_bytes) {
+        return map_refused("is larger than any map of " + std::to_string(layout.width()) + "x" +
+                           std::to_string(layout.height()) + " cells (over " +
+                           std::to_string(max_bytes) + " bytes)");
+    }
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(tmx.data(), tmx.size());
     if (!parsed)
@@ -165,8 +203,9 @@ FormRead tiled_map_form(const RenderJob& job, const Resource& tis, const Resourc
     if (std::distance(tilesets.begin(), tilesets.end()) != 1) {
         return map_refused("uses more than the one tileset its cells are read from");
     }
-    const uint32_t first_gid = map.child("tileset").attribute("firstgid").as_uint();
-    if (first_gid == 0) return map_refused("gives its tileset no first id");
+    if (std::string problem = tileset_problem(job, map.child("tileset")); !problem.empty()) {
+        return map_refused(std::move(problem));
+    }
 
     const size_t cells = static_cast<size_t>(layout.cells());
     std::vector<uint32_t> back, front;
@@ -179,7 +218,7 @@ FormRead tiled_map_form(const RenderJob& job, const Resource& tis, const Resourc
         const std::string name = node.attribute("name").value();
         if (kind != "layer" || (name != kBackLayer && name != kFrontLayer)) {
             return map_refused(
-                "holds a " + kind + " \"" + name +
+                "holds a " + short_name(kind) + " \"" + short_name(name) +
                 "\"; its cells are read from the layers \"back\" and \"front\" only");
         }
         std::vector<uint32_t>& ids = name == kBackLayer ? back : front;
@@ -210,13 +249,17 @@ FormRead tiled_map_form(const RenderJob& job, const Resource& tis, const Resourc
                                    (back[at] != 0 ? " is in both layers" : " is in neither layer"));
             }
             const bool priority = front[at] != 0;
-            uint32_t gid = priority ? front[at] : back[at];
+            const uint32_t gid = priority ? front[at] : back[at];
             const uint32_t id = gid & kTiledIdBits;
-            if (id < first_gid) {
+            if (id < kMapFirstGid) {
                 return map_refused(cell_text(layout, x, y) + " names tile id " +
                                    std::to_string(id) + ", before the tileset's first");
             }
-            gid = (gid & ~kTiledIdBits) | (id - first_gid + kMapFirstGid);
+            if (gid & kTiledRotateHexagonal) {
+                return map_refused(cell_text(layout, x, y) +
+                                   " carries Tiled's flag for a hexagonal map's rotation, which "
+                                   "the console cannot draw");
+            }
             const CellRead cell = read_cell_gid(gid, priority, layout);
             if (!cell.problem.empty())
                 return map_refused(cell_text(layout, x, y) + " " + cell.problem);

@@ -54,9 +54,20 @@ std::string line_problem(size_t number) {
     return "line " + std::to_string(number) + " is not a colour (\"R G B\", each 0 to 255)";
 }
 
+// A text palette past the bound is refused whole, never read as the colours
+// its start holds (the caller may have cut it there).
+std::string text_size_problem(const std::string& text) {
+    if (text.size() <= kMaxPaletteTextBytes) return "";
+    return "more than " + std::to_string(kMaxPaletteTextBytes) +
+           " bytes, far more than a palette takes";
+}
+
 }  // namespace
 
 ColourList read_gimp_palette(const std::string& text) {
+    if (std::string problem = text_size_problem(text); !problem.empty()) {
+        return list_refused(std::move(problem));
+    }
     const std::vector<std::string> lines = lines_of(text);
     if (lines.empty() || lines[0] != "GIMP Palette") {
         return list_refused("does not start with \"GIMP Palette\"");
@@ -76,6 +87,9 @@ ColourList read_gimp_palette(const std::string& text) {
 }
 
 ColourList read_jasc_palette(const std::string& text) {
+    if (std::string problem = text_size_problem(text); !problem.empty()) {
+        return list_refused(std::move(problem));
+    }
     const std::vector<std::string> lines = lines_of(text);
     if (lines.size() < 3 || lines[0] != "JASC-PAL" || lines[1] != "0100") {
         return list_refused("does not start with \"JASC-PAL\" and \"0100\"");
@@ -102,7 +116,10 @@ ColourList read_jasc_palette(const std::string& text) {
 
 ColourList read_adobe_colour_table(const std::vector<uint8_t>& act) {
     if (act.size() != 768 && act.size() != 772) {
-        return list_refused(std::to_string(act.size()) + " bytes, not 768 or 772");
+        // A larger file may have been read only this far.
+        return list_refused(
+            (act.size() > 772 ? std::string("more than 772") : std::to_string(act.size())) +
+            " bytes, not 768 or 772");
     }
     size_t count = 256;
     if (act.size() == 772) {

@@ -2,6 +2,7 @@
 // a JASC palette and an Adobe Color Table, read back into colours.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,11 @@ struct ColourList {
     std::vector<Colour> colours;  // in the file's order
     std::string problem;          // empty when the file could be read whole
 };
+
+// The largest text palette read: 256 colours with long names take a few
+// KiB. One larger is refused whole; a reader that stops at 64 KiB hands
+// over a file it cut as one byte too many.
+inline constexpr size_t kMaxPaletteTextBytes = (size_t{1} << 16) - 1;
 
 // "GIMP Palette", then Name:, Columns: and # lines in any number, then one
 // "R G B [name]" line a colour; LF or CR LF.

@@ -28,7 +28,23 @@ void keep_error(png_structp reader, png_const_charp message) {
     kept[127] = '\0';
     png_longjmp(reader, 1);
 }
-void ignore_warning(png_structp, png_const_charp) {}
+// A warning is a file libpng reads in a way of its own (too much image
+// data, a chunk it skips for a wrong CRC): refused, not guessed at.
+void keep_warning(png_structp reader, png_const_charp message) {
+    keep_error(reader, message);
+}
+
+// The chunks read: the image, its palette and its transparency. Every other
+// one, text, colour profiles and an editor's own, is passed over unread, so
+// that no compressed chunk is ever inflated.
+void read_only_the_image(png_structp reader) {
+    static const png_byte kSkipped[] =
+        "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0"
+        "sRGB\0tEXt\0tIME\0zTXt\0acTL\0fcTL\0fdAT";
+    png_set_keep_unknown_chunks(reader, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(reader, PNG_HANDLE_CHUNK_NEVER, kSkipped,
+                                static_cast<int>(sizeof kSkipped / 5));
+}
 
 std::string size_text(long width, long height) {
     return std::to_string(width) + "x" + std::to_string(height);
@@ -36,15 +52,27 @@ std::string size_text(long width, long height) {
 
 }  // namespace
 
+size_t max_png_bytes(int width, int height) {
+    // 16-bit RGBA, every row unfiltered in stored deflate blocks (5 bytes a
+    // block of 65,535), and room for an editor's other chunks.
+    const size_t raw = static_cast<size_t>(height) * (1 + 8 * static_cast<size_t>(width));
+    return raw + 5 * (raw / 65535 + 1) + (size_t{1} << 20);
+}
+
 PngRead read_png(const std::vector<uint8_t>& png, int width, int height) {
     PngRead read;
     if (png.size() < 8 || png_sig_cmp(png.data(), 0, 8) != 0) {
         read.problem = "not a PNG image";
         return read;
     }
+    if (png.size() > max_png_bytes(width, height)) {
+        read.problem = "larger than any PNG of " + size_text(width, height) + " pixels (over " +
+                       std::to_string(max_png_bytes(width, height)) + " bytes)";
+        return read;
+    }
     char message[128] = "";
     png_structp reader =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, message, keep_error, ignore_warning);
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, message, keep_error, keep_warning);
     if (reader == nullptr) {
         read.problem = "could not be decoded (no memory)";
         return read;
@@ -63,8 +91,14 @@ PngRead read_png(const std::vector<uint8_t>& png, int width, int height) {
         return read;
     }
     png_set_read_fn(reader, &source, read_from_memory);
+    // No sheet is near 16384 pixels a side, and the size asked for is
+    // checked before a row is allocated; no chunk kept can claim more than
+    // a palette does.
     png_set_user_limits(reader, 1u << 14, 1u << 14);
-    png_set_chunk_malloc_max(reader, size_t{1} << 24);
+    png_set_chunk_malloc_max(reader, size_t{1} << 16);
+    png_set_chunk_cache_max(reader, 16);
+    png_set_benign_errors(reader, 0);
+    read_only_the_image(reader);
     png_read_info(reader, info);
     int depth = 0, colour_type = 0;
     png_get_IHDR(reader, info, &found_width, &found_height, &depth, &colour_type, nullptr, nullptr,
@@ -110,8 +144,9 @@ PngRead read_png(const std::vector<uint8_t>& png, int width, int height) {
     picture.pixels.assign(stride * static_cast<size_t>(height), 0);
     rows.resize(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = &picture.pixels[y * stride];
+    // No png_read_end: what follows the rows (more chunks, data past the
+    // image's own) is not read, let alone inflated.
     png_read_image(reader, rows.data());
-    png_read_end(reader, nullptr);
     png_destroy_read_struct(&reader, &info, nullptr);
     return read;
 }

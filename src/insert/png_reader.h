@@ -27,6 +27,13 @@ struct PngRead {
     std::string problem;  // empty when the picture was read whole
 };
 
-// Decodes png, which must be width x height pixels: any other size is
-// refused before a row is decoded, so a hostile header cannot claim memory.
+// The most bytes a PNG of width x height pixels can take as an editor saves
+// it: its rows uncompressed at the deepest kind, and its other chunks.
+size_t max_png_bytes(int width, int height);
+
+// Decodes png, which must be width x height pixels: a larger file, or any
+// other size in its header, is refused before a row is decoded, so a
+// hostile file cannot claim memory or time. Only the image's own chunks
+// are read, and its rows no further than the picture: anything libpng
+// would warn of is refused.
 PngRead read_png(const std::vector<uint8_t>& png, int width, int height);

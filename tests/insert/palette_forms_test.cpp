@@ -193,7 +193,12 @@ const ActCase kActCases[] = {
     {"empty", {}, 0, {}, "0 bytes, not 768 or 772"},
     {"767", std::vector<uint8_t>(767, 0), 0, {}, "767 bytes, not 768 or 772"},
     {"769", colour_table({0x00}), 0, {}, "769 bytes, not 768 or 772"},
-    {"773", colour_table({0x00, 0x80, 0xFF, 0xFF, 0x00}), 0, {}, "773 bytes, not 768 or 772"},
+    // A reader may stop a byte past the largest table: the size is not given.
+    {"773",
+     colour_table({0x00, 0x80, 0xFF, 0xFF, 0x00}),
+     0,
+     {},
+     "more than 772 bytes, not 768 or 772"},
 };
 
 void PrintTo(const ActCase& c, std::ostream* os) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <zlib.h>
 
 #include <array>
 #include <cstring>
@@ -268,18 +270,176 @@ INSTANTIATE_TEST_SUITE_P(PngReader, PngRefusedTest, testing::ValuesIn(kRefusedCa
                              return std::string(param_info.param.name);
                          });
 
+// The end of a PNG's last IDAT chunk, its CRC included.
+size_t image_data_end(const std::vector<uint8_t>& png) {
+    size_t end = 0;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const size_t length =
+            static_cast<size_t>(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0) end = at + 12 + length;
+        at += 12 + length;
+    }
+    return end;
+}
+
 // A truncated copy of every good case is refused, whatever byte it ends at
-// past the header.
+// past the header, up to the end of its image data; what follows that
+// (IEND) is never read, so a cut there reads as the whole picture.
 TEST(PngReader, EveryCutOfAGoodFileIsRefused) {
     for (const ReadCase& c : kReadCases) {
         const std::vector<uint8_t> whole = png_of(c.spec);
+        const size_t data_end = image_data_end(whole);
+        ASSERT_GT(data_end, 0u) << c.name;
         for (size_t length = 0; length < whole.size(); ++length) {
             const std::vector<uint8_t> cut(whole.begin(),
                                            whole.begin() + static_cast<long>(length));
             const PngRead read =
                 read_png(cut, static_cast<int>(c.spec.width), static_cast<int>(c.spec.height));
-            EXPECT_NE(read.problem, "") << c.name << " cut to " << length;
-            EXPECT_TRUE(read.picture.pixels.empty()) << c.name << " cut to " << length;
+            if (length < data_end) {
+                EXPECT_NE(read.problem, "") << c.name << " cut to " << length;
+                EXPECT_TRUE(read.picture.pixels.empty()) << c.name << " cut to " << length;
+            } else {
+                EXPECT_EQ(read.problem, "") << c.name << " cut to " << length;
+            }
+        }
+    }
+}
+
+// Hostile files, as an attacker would hand them over in place of a sheet:
+// each is refused, or read as the picture it holds, within a second of
+// processor time and without inflating what lies past the image's rows.
+// Built chunk by chunk here, CRCs right, so that libpng reads each as far
+// as its content takes it.
+
+void put_u32(std::vector<uint8_t>& out, uint32_t n) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(n >> shift));
+}
+
+void put_chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
+    put_u32(png, static_cast<uint32_t>(data.size()));
+    const size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    put_u32(png,
+            static_cast<uint32_t>(crc32(0, &png[start], static_cast<uInt>(png.size() - start))));
+}
+
+std::vector<uint8_t> deflated(const std::vector<uint8_t>& raw) {
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> packed(size);
+    EXPECT_EQ(compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9), Z_OK);
+    packed.resize(size);
+    return packed;
+}
+
+constexpr uint32_t kSide = 16;
+
+// A 16x16 8-bit grey image's rows, unfiltered, pixel x,y = x + y; then
+// extra bytes of zeros in the same stream when asked.
+std::vector<uint8_t> grey_rows(size_t extra = 0) {
+    std::vector<uint8_t> raw;
+    for (uint32_t y = 0; y < kSide; ++y) {
+        raw.push_back(0);
+        for (uint32_t x = 0; x < kSide; ++x) raw.push_back(static_cast<uint8_t>(x + y));
+    }
+    raw.resize(raw.size() + extra, 0);
+    return raw;
+}
+
+// Signature, the 16x16 grey header, then the chunks given, then IEND.
+std::vector<uint8_t> grey_png(
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>>& chunks) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> header;
+    put_u32(header, kSide);
+    put_u32(header, kSide);
+    header.insert(header.end(), {8, PNG_COLOR_TYPE_GRAY, 0, 0, 0});
+    put_chunk(png, "IHDR", header);
+    for (const auto& [type, data] : chunks) put_chunk(png, type, data);
+    put_chunk(png, "IEND", {});
+    return png;
+}
+
+// A compressed text or profile chunk: a keyword, its zero, the method
+// (and a flag for iTXt), then the packed bytes.
+std::vector<uint8_t> packed_text(const std::vector<uint8_t>& packed, bool international = false) {
+    std::vector<uint8_t> data = {'b', 'o', 'm', 'b', 0, 0};
+    if (international) data = {'b', 'o', 'm', 'b', 0, 1, 0, 0, 0};
+    data.insert(data.end(), packed.begin(), packed.end());
+    return data;
+}
+
+struct HostileCase {
+    const char* name;
+    std::vector<uint8_t> file;
+    bool read_whole;  // read as the picture it holds; otherwise refused
+};
+
+std::vector<HostileCase> hostile_cases() {
+    const std::vector<uint8_t> image = deflated(grey_rows());
+    const size_t kBomb = size_t{16} << 20;  // 16 MiB of zeros, 16 KiB packed
+    const std::vector<uint8_t> bomb = deflated(std::vector<uint8_t>(kBomb, 0));
+    std::vector<HostileCase> cases;
+    cases.push_back({"good", grey_png({{"IDAT", image}}), true});
+    // A 12-byte chunk header that claims 2 GiB.
+    std::vector<uint8_t> claim = grey_png({{"IDAT", image}});
+    claim.resize(claim.size() - 12);
+    claim.insert(claim.end(), {0x7F, 0xFF, 0xFF, 0xF0, 'z', 'z', 'Z', 'z'});
+    cases.push_back({"chunk_claims_2_gib_after_image", claim, true});
+    std::vector<uint8_t> claim_first = grey_png({});
+    claim_first.resize(claim_first.size() - 12);
+    claim_first.insert(claim_first.end(), {0x7F, 0xFF, 0xFF, 0xF0, 'I', 'D', 'A', 'T'});
+    cases.push_back({"idat_claims_2_gib", claim_first, false});
+    cases.push_back(
+        {"ztxt_bomb_before_image", grey_png({{"zTXt", packed_text(bomb)}, {"IDAT", image}}), true});
+    cases.push_back({"itxt_bomb_before_image",
+                     grey_png({{"iTXt", packed_text(bomb, true)}, {"IDAT", image}}), true});
+    cases.push_back(
+        {"iccp_bomb_before_image", grey_png({{"iCCP", packed_text(bomb)}, {"IDAT", image}}), true});
+    // The image's rows and then a bomb of zeros in the same stream: libpng
+    // would warn of too much data; it is refused after the rows, not
+    // inflated to its end.
+    cases.push_back(
+        {"rows_then_bomb_in_one_stream", grey_png({{"IDAT", deflated(grey_rows(kBomb))}}), false});
+    // A second stream after the image's own, in IDATs of their own.
+    cases.push_back(
+        {"bomb_in_idat_after_the_image", grey_png({{"IDAT", image}, {"IDAT", bomb}}), true});
+    std::vector<std::pair<const char*, std::vector<uint8_t>>> texts(20000, {"tEXt", {'a', 0, 'b'}});
+    texts.push_back({"IDAT", image});
+    cases.push_back({"twenty_thousand_text_chunks", grey_png(texts), true});
+    // Larger than any 16x16 file can be: refused before libpng sees it.
+    std::vector<uint8_t> huge = grey_png({{"IDAT", image}});
+    huge.resize(max_png_bytes(kSide, kSide) + 1, 0);
+    cases.push_back({"larger_than_the_bound", huge, false});
+    return cases;
+}
+
+double processor_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TEST(PngReader, HostileFilesAreRefusedOrReadWithinASecond) {
+    for (const HostileCase& c : hostile_cases()) {
+        const double before = processor_seconds();
+        const PngRead read = read_png(c.file, kSide, kSide);
+        const double spent = processor_seconds() - before;
+        EXPECT_LT(spent, 1.0) << c.name;
+        if (c.read_whole) {
+            EXPECT_EQ(read.problem, "") << c.name;
+            std::vector<uint8_t> want;
+            for (uint32_t y = 0; y < kSide; ++y) {
+                for (uint32_t x = 0; x < kSide; ++x) {
+                    const uint8_t grey = static_cast<uint8_t>(x + y);
+                    want.insert(want.end(), {grey, grey, grey, 0xFF});
+                }
+            }
+            EXPECT_TRUE(read.picture.pixels == want) << c.name;
+        } else {
+            EXPECT_NE(read.problem, "") << c.name;
+            EXPECT_TRUE(read.picture.pixels.empty()) << c.name;
         }
     }
 }
