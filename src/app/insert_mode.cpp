@@ -11,7 +11,9 @@
 #include "app/image_load.h"
 #include "app/manifest.h"
 #include "app/manifest_keys.h"
+#include "base/console_rows.h"
 #include "base/failure_lines.h"
+#include "base/folder_lock.h"
 #include "base/path_text.h"
 #include "base/printable_text.h"
 #include "base/regular_file.h"
@@ -21,13 +23,83 @@
 namespace {
 
 // A run's manifest is a few hundred KiB.
-constexpr size_t kMaxManifestBytes = size_t{16} << 20;
+constexpr size_t kMaxManifestBytes = size_t{4} << 20;
+// What the person typed for the image, which the record keeps beside its
+// path.
+constexpr char kGivenKey[] = "given";
+
+void print_line(const std::string& line) {
+    for (const std::string& row : rows_with_whole_quotes(line, "  ")) {
+        std::fputs((row + "\n").c_str(), stdout);
+    }
+}
 
 void print_failure(const std::string& line) {
     set_console_colour(ConsoleColour::LightRed);
-    print_wrapped(line, "  ");
+    print_line(line);
     set_console_colour(ConsoleColour::Green);
 }
+
+// What the way back needs of a record, taken as the parser goes: the
+// program, and the image's CRC-32s, copier header and name. Nothing else is
+// kept, so a record of any shape costs no more memory than its deepest
+// nesting; a value of the wrong type is as if it were missing.
+class RecordedImage : public nlohmann::json::json_sax_t {
+   public:
+    bool from_gfxrip = false;
+    std::string rom_crc32, crc32, given;
+    bool copier_header = true;
+    bool has_copier_header = false;
+
+    bool null() override { return value(); }
+    bool boolean(bool b) override {
+        if (in_image() && key_ == kCopierHeaderKey) {
+            copier_header = b;
+            has_copier_header = true;
+        }
+        return value();
+    }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t& text) override {
+        if (depth_.size() == 1 && key_ == "program") from_gfxrip = text == "gfxrip";
+        if (in_image() && key_ == kRomCrc32Key) rom_crc32 = text;
+        if (in_image() && key_ == kCrc32Key) crc32 = text;
+        if (in_image() && key_ == kGivenKey) given = text;
+        return value();
+    }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override { return open(true); }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_array() override { return close(); }
+    bool key(string_t& name) override {
+        key_ = name;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override {
+        return false;
+    }
+
+   private:
+    // Per open object or array: whether it is the image's own object.
+    std::vector<bool> depth_;
+    std::string key_;
+
+    bool in_image() const { return depth_.size() == 2 && depth_.back(); }
+    bool value() { return true; }
+    bool open(bool object) {
+        depth_.push_back(object && depth_.size() == 1 && key_ == kImageKey);
+        key_.clear();
+        return true;
+    }
+    bool close() {
+        depth_.pop_back();
+        key_.clear();
+        return true;
+    }
+};
 
 // The line that refuses the folder, or empty when a run wrote it from the
 // image whose CRC-32 (without a copier header) is rom_crc32.
@@ -38,29 +110,34 @@ std::string folder_problem(const std::string& folder, const std::string& image_p
         return cannot_line("use the folder", folder, errno);
     }
     if (!S_ISDIR(info.st_mode)) return "Cannot use " + in_quotes(folder) + ": it is not a folder.";
+    // Held to the end, as an extraction holds it: no run rewrites the forms
+    // or the record while they are read.
+    if (const int error = lock_folder(folder)) {
+        return error == EWOULDBLOCK ? "Cannot use " + in_quotes(folder) +
+                                          ": another gfxrip run is writing there: nothing written."
+                                    : cannot_line("lock the folder", folder, error);
+    }
     const std::string path = folder + "/" + kManifestName;
-    const FileBytes read = read_file_prefix(path.c_str(), kMaxManifestBytes);
+    const FileBytes read = read_file_prefix(path.c_str(), kMaxManifestBytes + 1);
     if (read.error == ENOENT) {
         return in_quotes(folder) + " holds no " + kManifestName +
                ", so nothing says which image its files came from: nothing written.";
     }
     if (read.error != 0) return not_read_line(path, read.error) + ": nothing written.";
-    const std::vector<uint8_t>& bytes = read.bytes;
-    const nlohmann::json manifest =
-        nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    const nlohmann::json* image = nullptr;
-    if (manifest.is_object() && manifest.value("program", "") == "gfxrip" &&
-        manifest.contains(kImageKey) && manifest[kImageKey].is_object()) {
-        image = &manifest[kImageKey];
+    if (read.bytes.size() > kMaxManifestBytes) {
+        return in_quotes(path) + " is larger than any gfxrip record (" +
+               std::to_string(kMaxManifestBytes >> 20) + " MiB): nothing written.";
     }
+    RecordedImage image;
+    const bool parsed = nlohmann::json::sax_parse(read.bytes, &image);
     // Records from before the key existed give the CRC-32 of the whole
     // file, which is the same for an image without a copier header.
     std::string recorded;
-    if (image != nullptr) {
-        if (image->contains(kRomCrc32Key)) {
-            recorded = image->value(kRomCrc32Key, "");
-        } else if (!image->value(kCopierHeaderKey, true)) {
-            recorded = image->value(kCrc32Key, "");
+    if (parsed && image.from_gfxrip) {
+        if (!image.rom_crc32.empty()) {
+            recorded = image.rom_crc32;
+        } else if (image.has_copier_header && !image.copier_header) {
+            recorded = image.crc32;
         }
     }
     if (recorded.empty()) {
@@ -68,9 +145,10 @@ std::string folder_problem(const std::string& folder, const std::string& image_p
                " is not a gfxrip record that gives its image's CRC-32: nothing written.";
     }
     if (recorded != crc32_text(rom_crc32)) {
-        return in_quotes(folder) + " was written from another image (CRC-32 " +
-               printable(recorded) + ", not " + crc32_text(rom_crc32) + " as " +
-               in_quotes(image_path) + "): nothing written.";
+        const std::string from = image.given.empty() ? "another image" : in_quotes(image.given);
+        return in_quotes(folder) + " was written from " + from + " (CRC-32 " + printable(recorded) +
+               "), not from " + in_quotes(image_path) + " (CRC-32 " + crc32_text(rom_crc32) +
+               "): nothing written.";
     }
     return "";
 }
@@ -79,6 +157,17 @@ std::string folder_problem(const std::string& folder, const std::string& image_p
 std::string default_new_image(const std::string& folder, const std::string& image_path) {
     return without_trailing_slashes(folder) + "/" + without_extension(file_name(image_path)) +
            " (edited).smc";
+}
+
+// Why path cannot be an output, or empty: only a regular file is replaced
+// (a rename over a device, a named pipe, a socket, a link or a folder would
+// put a file in its place, or fail after the work).
+std::string not_an_output(const std::string& path, const char* what) {
+    const int error = replaceable_file(path.c_str());
+    if (error == 0) return "";
+    const std::string reason = error == EISDIR ? "it is a folder" : open_failure_reason(error);
+    return "Cannot write " + std::string(what) + " as " + in_quotes(path) + ": " + reason +
+           ": nothing written.";
 }
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -118,6 +207,13 @@ int run_insert_mode(const Options& options) {
                       " would replace the image or each other.");
         return 1;
     }
+    for (const std::string& problem : {not_an_output(request.new_image, "the new image"),
+                                       not_an_output(request.patch, "its patch")}) {
+        if (!problem.empty()) {
+            print_failure(problem);
+            return 1;
+        }
+    }
     request.image = ROM.bytes;
     request.copier_header = image.copier_header;
     const InsertReport report = run_insert(request);
@@ -125,7 +221,7 @@ int run_insert_mode(const Options& options) {
         if (report.failed) {
             print_failure(line);
         } else {
-            print_wrapped(line, "  ");
+            print_line(line);
         }
     }
     std::fflush(stdout);

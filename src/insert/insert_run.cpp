@@ -2,9 +2,13 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
+#include "base/crc32.h"
 #include "base/failure_lines.h"
+#include "base/file_pair.h"
+#include "base/folder_lock.h"
 #include "base/folders.h"
 #include "base/number_text.h"
 #include "base/path_text.h"
@@ -13,6 +17,7 @@
 #include "base/whole_file.h"
 #include "cpu/rom_image.h"
 #include "insert/bps_patch.h"
+#include "insert/earlier_result.h"
 #include "insert/edit_forms.h"
 #include "insert/edit_plan.h"
 #include "insert/new_image.h"
@@ -24,10 +29,11 @@ std::string count_text(int count, const std::string& unit) {
     return with_thousands(count) + " " + unit + (count == 1 ? "" : "s");
 }
 
-// "Jungles.PAL" from "Resources/Palettes/Levels/Jungles.gpl": 3 colours, 1
-// of them rounded to 15 bits.
+// Into the new image: "PAL Files/Levels/Jungles.PAL" from
+// "Resources/Palettes/Levels/Jungles.gpl": 3 colours changed. The folder's
+// own files stay as they are; the edit goes into the new image.
 std::string edit_line(const Resource& resource, const ResourceEdit& edit, bool dry_run) {
-    std::string line = dry_run ? "Would write back " : "Written back: ";
+    std::string line = dry_run ? "Would go into the new image: " : "Into the new image: ";
     line += in_quotes(resource.job->path) + " from ";
     for (size_t i = 0; i < edit.forms.size(); ++i) {
         if (i > 0) line += i + 1 == edit.forms.size() ? " and " : ", ";
@@ -49,6 +55,24 @@ std::vector<uint8_t> with_header(const std::vector<uint8_t>& header,
     return whole;
 }
 
+// What a pair that was not written whole left: the two new files, or the
+// two that were there before (or nothing), and why.
+std::string pair_line(const InsertRequest& request, const PairWrite& pair) {
+    const std::string both = in_quotes(request.new_image) + " and " + in_quotes(request.patch);
+    if (pair.end == PairEnd::Unflushed) {
+        return "Failed: the folder " + in_quotes(pair.failed) +
+               " could not be flushed to the disk (" + std::strerror(pair.error) +
+               "); the new image and its patch, " + both +
+               ", are in place, but a crash may lose them.";
+    }
+    if (pair.end == PairEnd::AsBefore) {
+        return not_written_line(pair.failed, pair.error) + ": nothing was replaced; " + both +
+               " are as they were before.";
+    }
+    return not_written_line(pair.failed, pair.error) +
+           ", and what was there could not be put back: " + both + " may not match.";
+}
+
 }  // namespace
 
 InsertReport run_insert(const InsertRequest& request) {
@@ -58,6 +82,15 @@ InsertReport run_insert(const InsertRequest& request) {
     const std::vector<uint8_t> image = request.image;
     rom_load(image);
     const std::vector<Resource> resources = read_resources(image);
+    // A form is the folder's own file: a link planted there must not carry
+    // another file's bytes into the new image and the patch that is shared.
+    const ReadsConfined confined(request.folder);
+    if (confined.error() != 0) {
+        report.failed = true;
+        report.lines.push_back(cannot_line("use the folder", request.folder, confined.error()) +
+                               ": nothing written.");
+        return report;
+    }
     const FormsRead forms = read_edited_forms(request.folder, resources);
     const EditPlan plan = plan_edits(resources, forms);
 
@@ -102,22 +135,32 @@ InsertReport run_insert(const InsertRequest& request) {
         report.lines.push_back(folder_not_made_line(failed_folder, error) + ".");
         return report;
     }
-    const std::vector<uint8_t> whole = with_header(request.copier_header, made.bytes);
-    const std::vector<uint8_t> patch = make_bps_patch(image, made.bytes);
-    if (const int error =
-            write_whole_file_flushed(request.new_image.c_str(), whole.data(), whole.size())) {
+    // Two runs writing one pair would leave one's image beside the other's
+    // patch.
+    if (const int error = lock_folder(parent)) {
         report.failed = true;
-        report.lines.push_back(not_written_line(request.new_image, error, "the new image") + ".");
+        report.lines.push_back(error == EWOULDBLOCK
+                                   ? "Cannot write into " + in_quotes(parent) +
+                                         ": another gfxrip run is writing there: nothing written."
+                                   : cannot_line("lock the folder", parent, error) +
+                                         ": nothing written.");
         return report;
     }
-    if (const int error =
-            write_whole_file_flushed(request.patch.c_str(), patch.data(), patch.size())) {
-        // The image without its patch would be half the result.
-        ::unlink(request.new_image.c_str());
+    if (const std::string problem = earlier_result_problem(request.new_image, request.patch,
+                                                           crc32_of(image.data(), image.size()));
+        !problem.empty()) {
         report.failed = true;
-        report.lines.push_back(not_written_line(request.patch, error, "the patch") +
-                               "; the new image was removed.");
+        report.lines.push_back(problem);
         return report;
+    }
+    const std::vector<uint8_t> whole = with_header(request.copier_header, made.bytes);
+    const std::vector<uint8_t> patch = make_bps_patch(image, made.bytes);
+    // The patch first: a new image is never found beside an older patch.
+    const PairWrite pair = write_file_pair(request.patch, patch, request.new_image, whole);
+    if (pair.end != PairEnd::Written) {
+        report.failed = true;
+        report.lines.push_back(pair_line(request, pair));
+        if (pair.end != PairEnd::Unflushed) return report;
     }
     const FileBytes on_disk = read_file_prefix(request.new_image.c_str(), whole.size() + 1);
     if (on_disk.error != 0 || on_disk.bytes != whole) {
@@ -126,7 +169,7 @@ InsertReport run_insert(const InsertRequest& request) {
                                " does not read back as written.");
         return report;
     }
-    report.written = true;
+    report.written = !report.failed;
     report.lines.push_back("New image: " + in_quotes(request.new_image) + " (" +
                            with_thousands(whole.size()) + " bytes" +
                            (request.copier_header.empty() ? "" : ", the copier header kept") +

@@ -2,8 +2,13 @@
 // as editors save them, gfxrip --insert, and the new image checked byte by
 // byte against the stand-in image it came from. Expected bytes are the
 // stand-in's own, changed as the format says the edit changes them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <array>
@@ -22,6 +27,7 @@
 #include "support/png_file.h"
 #include "support/run_program.h"
 #include "support/shell_text.h"
+#include "support/small_disk.h"
 
 namespace fs = std::filesystem;
 
@@ -84,6 +90,15 @@ void replace_line(const std::string& path, size_t k, const std::string& line,
     std::string out;
     for (const std::string& l : lines) out += l + end;
     write_file(path, out);
+}
+
+// The one place of from in the text file at path changed to to.
+void replace_in(const std::string& path, const std::string& from, const std::string& to) {
+    std::string text = read_file(path);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " in " << path;
+    text.replace(at, from.size(), to);
+    write_file(path, text);
 }
 
 // An indexed sheet changed as an editor would and saved again.
@@ -524,7 +539,33 @@ const Refused kRefusals[] = {
          manifest[at + key.size()] = manifest[at + key.size()] == '0' ? '1' : '0';
          write_file(t.at("manifest.json"), manifest);
      },
-     "\"run\" was written from another image (CRC-32 "},
+     "\"run\" was written from \"../Donkey Kong Country (U) (V1.0) [!].smc\" (CRC-32 "},
+    // A link planted in place of a form, to a file outside the folder that
+    // the user may not even be able to read: refused by its name, and
+    // nothing of the file it leads to is shown.
+    {"LinkLeadingOutOfTheFolder",
+     [](Insert& t) {
+         write_bytes(t.temp.path + "/secret.PAL", std::vector<uint8_t>(256, 0x5A));
+         fs::remove(t.at("PAL Files/Levels/Jungles.PAL"));
+         fs::create_symlink("../../../secret.PAL", t.at("PAL Files/Levels/Jungles.PAL"));
+     },
+     "\"PAL Files/Levels/Jungles.PAL\": could not be read (it is a link that leads out of the "
+     "folder)."},
+    // A record of any size or shape costs no more than its bound, and one
+    // with values of the wrong type is named as not a record.
+    {"HugeManifest",
+     [](Insert& t) {
+         write_file(t.at("manifest.json"), "{" + std::string(size_t{16} << 20, ' ') + "}");
+     },
+     "\"run/manifest.json\" is larger than any gfxrip record (4 MiB): nothing written."},
+    {"ManifestOfWrongTypes",
+     [](Insert& t) {
+         write_file(t.at("manifest.json"),
+                    "{\"program\": \"gfxrip\", \"image\": {\"crc32_without_copier_header\": 7, "
+                    "\"copier_header\": \"no\", \"crc32\": [1]}}");
+     },
+     "\"run/manifest.json\" is not a gfxrip record that gives its image's CRC-32: nothing "
+     "written."},
     {"NoManifest", [](Insert& t) { fs::remove(t.at("manifest.json")); },
      "\"run\" holds no manifest.json, so nothing says which image its files came from: "
      "nothing written."},
@@ -556,6 +597,48 @@ const Refused kMapRefusals[] = {
      },
      "\"Resources/Maps/Ship Deck.tmx\": level tile 0, cell 0,0 is rotated (Tiled's diagonal "
      "flip), which the console cannot draw."},
+    {"HexagonalRotation",
+     [](Insert& t) {
+         edit_map(t.at("Resources/Maps/Ship Deck.tmx"),
+                  [](std::vector<uint32_t>& back, std::vector<uint32_t>& front) {
+                      first_cell(back, front) |= 0x10000000u;
+                  });
+     },
+     "\"Resources/Maps/Ship Deck.tmx\": level tile 0, cell 0,0 carries Tiled's flag for a "
+     "hexagonal map's rotation, which the console cannot draw."},
+    // The cells are read against the tileset gfxrip wrote: another file, an
+    // embedded tileset or another first id would read them against the
+    // wrong tiles.
+    {"AnotherTileset",
+     [](Insert& t) {
+         replace_in(t.at("Resources/Maps/Ship Deck.tmx"), "source=\"Ship Deck.tsx\"",
+                    "source=\"Jungles.tsx\"");
+     },
+     "\"Resources/Maps/Ship Deck.tmx\": does not use the tileset gfxrip wrote beside it (\"Ship "
+     "Deck.tsx\"); its cells can only be read against that one."},
+    {"EmbeddedTileset",
+     [](Insert& t) {
+         replace_in(t.at("Resources/Maps/Ship Deck.tmx"), "source=\"Ship Deck.tsx\"/>",
+                    "name=\"Ship Deck\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"8576\" "
+                    "columns=\"16\"><image source=\"Jungles.png\" width=\"128\" "
+                    "height=\"4288\"/></tileset>");
+     },
+     "\"Resources/Maps/Ship Deck.tmx\": does not use the tileset gfxrip wrote beside it"},
+    {"AnotherFirstId",
+     [](Insert& t) {
+         replace_in(t.at("Resources/Maps/Ship Deck.tmx"), "firstgid=\"1\"", "firstgid=\"2\"");
+     },
+     "\"Resources/Maps/Ship Deck.tmx\": gives its tileset the first id 2, not 1 as gfxrip wrote "
+     "it."},
+    // A page of text as a layer's name is not echoed whole.
+    {"LongLayerName",
+     [](Insert& t) {
+         replace_in(t.at("Resources/Maps/Ship Deck.tmx"), "name=\"front\"",
+                    "name=\"" + std::string(3000, 'x') + "\"");
+     },
+     "\"Resources/Maps/Ship Deck.tmx\": holds a layer "
+     "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\"; "
+     "its cells are read from the layers \"back\" and \"front\" only."},
     {"TileOutsideTheSet",
      [](Insert& t) {
          edit_map(t.at("Resources/Maps/Ship Deck.tmx"),
@@ -708,8 +791,8 @@ TEST_F(Insert, SheetsAndPalettesEditedInGimpComeBack) {
     EXPECT_EQ(result.exit_status, 0) << result.output;
     const std::string lines = unwrapped(result.output);
     size_t written_back = 0;
-    for (size_t at = lines.find("Written back:"); at != std::string::npos;
-         at = lines.find("Written back:", at + 1)) {
+    for (size_t at = lines.find("Into the new image:"); at != std::string::npos;
+         at = lines.find("Into the new image:", at + 1)) {
         ++written_back;
     }
     EXPECT_EQ(written_back, 2u) << "only the painted sheet and the palette are edits:\n"
@@ -787,6 +870,419 @@ TEST_F(Insert, MapsSavedAgainByTiledAreNoEdit) {
     EXPECT_EQ(result.exit_status, 0) << result.output;
     EXPECT_EQ(result.output.find("No edits in \"run\""), 0u) << result.output;
     EXPECT_FALSE(wrote_anything());
+}
+
+}  // namespace
+
+namespace {
+
+// What stands at -o (or where its patch goes) and is not a file: refused
+// before a form is read, and it is still what it was. A rename would have
+// put a file in its place.
+struct NotAFile {
+    const char* name;
+    const char* at;  // made in the test's folder; -o is always "out.smc"
+    std::function<std::string(const std::string& path)> make;  // "" or why it cannot be made
+    mode_t kind;
+    const char* line;
+};
+
+const NotAFile kNotFiles[] = {
+    {"Folder", "out.smc",
+     [](const std::string& path) { return fs::create_directory(path) ? "" : "mkdir"; }, S_IFDIR,
+     "Cannot write the new image as \"out.smc\": it is a folder: nothing written."},
+    {"NamedPipe", "out.smc",
+     [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0 ? "" : "mkfifo"; },
+     S_IFIFO, "Cannot write the new image as \"out.smc\": it is a named pipe, not a file"},
+    {"LinkToADevice", "out.smc",
+     [](const std::string& path) {
+         return symlink("/dev/null", path.c_str()) == 0 ? "" : "symlink";
+     },
+     S_IFLNK, "Cannot write the new image as \"out.smc\": it is a symbolic link, not a file"},
+    {"PatchOnANamedPipe", "out.bps",
+     [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0 ? "" : "mkfifo"; },
+     S_IFIFO, "Cannot write its patch as \"out.bps\": it is a named pipe, not a file"},
+    // /dev/null's own numbers, made where the test may remove it.
+    {"Device", "out.smc",
+     [](const std::string& path) -> std::string {
+         if (geteuid() != 0) return "mknod needs root";
+         return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? "" : "mknod refused";
+     },
+     S_IFCHR, "Cannot write the new image as \"out.smc\": it is a character device, not a file"},
+};
+
+class EachNotAFile : public Insert, public ::testing::WithParamInterface<NotAFile> {};
+
+TEST_P(EachNotAFile, IsRefusedAndStaysWhatItWas) {
+    const NotAFile& c = GetParam();
+    const std::string path = temp.path + "/" + c.at;
+    if (const std::string skip = c.make(path); !skip.empty()) GTEST_SKIP() << skip;
+    flip_byte(*this, "TIS Files/Ship Deck.TIS", 6);
+    const ProgramRun result = insert({"-o", "out.smc"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(unwrapped(result.output).find(c.line), std::string::npos) << result.output;
+    struct stat info {};
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & S_IFMT, c.kind);
+    for (const char* other : {"out.smc", "out.bps"}) {
+        if (std::string(other) != c.at) {
+            EXPECT_FALSE(fs::exists(temp.path + "/" + other)) << other;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, EachNotAFile, ::testing::ValuesIn(kNotFiles),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// An open descriptor of folder holding its exclusive lock, as a run holds it.
+struct HeldLock {
+    explicit HeldLock(const std::string& folder)
+        : fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << folder;
+    }
+    ~HeldLock() { close(fd); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    int fd;
+};
+
+// An extraction writing into FOLDER, or another insert writing its pair
+// where this one goes, holds the lock: the run is refused and writes
+// nothing.
+TEST_F(Insert, IsRefusedWhileAnotherRunHoldsTheFolderOrTheOutputs) {
+    flip_byte(*this, "TIS Files/Ship Deck.TIS", 6);
+    {
+        const HeldLock held(run());
+        const ProgramRun result = insert();
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(unwrapped(result.output),
+                  "Cannot use \"run\": another gfxrip run is writing there: nothing written.\n");
+        EXPECT_FALSE(wrote_anything());
+    }
+    fs::create_directory(temp.path + "/new");
+    {
+        const HeldLock held(temp.path + "/new");
+        const ProgramRun result = insert({"-o", "new/x.smc"});
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_NE(unwrapped(result.output)
+                      .find("Cannot write into \"new\": another gfxrip run is writing there: "
+                            "nothing written."),
+                  std::string::npos)
+            << result.output;
+        EXPECT_TRUE(fs::is_empty(temp.path + "/new"));
+    }
+    EXPECT_EQ(insert({"-o", "new/x.smc"}).exit_status, 0) << "once the lock is gone";
+}
+
+// An earlier result of --insert from this image is replaced, both files;
+// a file of the user's where either goes is not, and is named.
+TEST_F(Insert, ReplacesOnlyAnEarlierResultFromTheSameImage) {
+    flip_byte(*this, "TIS Files/Ship Deck.TIS", 6);
+    ASSERT_EQ(insert().exit_status, 0);
+    flip_byte(*this, "GFX Files/Map/Map Icons.GFX", 100);
+    const ProgramRun again = insert();
+    EXPECT_EQ(again.exit_status, 0) << again.output;
+    std::vector<uint8_t> want = original;
+    want[kShipDeckTis + 6] ^= 0x01;
+    want[kMapIconsGfx + 100] ^= 0x01;
+    expect_new_image(want);
+
+    const std::string image = temp.path + "/" + kNewImage;
+    const std::string patch = temp.path + "/" + kPatch;
+    const std::vector<uint8_t> earlier_image = read_bytes(image);
+    write_file(patch, "my own notes, not a patch\n");
+    ProgramRun refused = insert();
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_NE(unwrapped(refused.output)
+                  .find(std::string("Cannot replace \"") + kPatch +
+                        "\": it is not a patch --insert made from this image; move it away or "
+                        "give another -o: nothing written."),
+              std::string::npos)
+        << refused.output;
+    EXPECT_EQ(read_file(patch), "my own notes, not a patch\n");
+    EXPECT_TRUE(read_bytes(image) == earlier_image);
+
+    fs::remove(patch);
+    refused = insert();
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_NE(unwrapped(refused.output)
+                  .find(std::string("Cannot replace \"") + kNewImage +
+                        "\": it has no patch beside it to show that --insert made it"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_TRUE(read_bytes(image) == earlier_image);
+    EXPECT_FALSE(fs::exists(patch));
+}
+
+// The longest name a file may have, as -o: the parts are named apart from
+// it, so it fits; the lines show it cut as the banner cuts a path.
+TEST_F(Insert, TakesAnOutputNameOfTheLongestLength) {
+    flip_byte(*this, "TIS Files/Ship Deck.TIS", 6);
+    const std::string name = std::string(251, 'n') + ".smc";
+    const ProgramRun result = insert({"-o", name});
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    // A quoted path wider than a row is cut to its end, never split.
+    expect_golden("insert_long_name.txt", result.output);
+    EXPECT_TRUE(fs::exists(temp.path + "/" + name));
+    EXPECT_TRUE(fs::exists(temp.path + "/" + std::string(251, 'n') + ".bps"));
+}
+
+// The program under strace with a failure or a signal injected.
+std::string traced(const std::string& folder, RunRequest& r, const std::string& options) {
+    if (std::system("strace -qq -o /dev/null true") != 0) return "strace cannot run here";
+    const std::string script = folder + "/under-strace";
+    write_file(script,
+               "#!/bin/sh\nASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+               "exec strace -qq -f -o /dev/null " +
+                   options + " '" + GFXRIP_BINARY + "' \"$@\"\n");
+    chmod(script.c_str(), 0755);
+    r.program = script;
+    return "";
+}
+
+// Fills the file system under folder to its last byte.
+void fill_disk(const std::string& folder) {
+    FILE* filler = std::fopen((folder + "/filler").c_str(), "wb");
+    ASSERT_NE(filler, nullptr);
+    const std::vector<char> block(4096, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+           std::fflush(filler) == 0) {
+    }
+    std::fclose(filler);
+    for (size_t size = 2048; size > 0; size /= 2) {
+        FILE* more = std::fopen((folder + "/filler").c_str(), "ab");
+        if (more == nullptr) break;
+        const std::vector<char> some(size, 'f');
+        std::fwrite(some.data(), 1, some.size(), more);
+        std::fclose(more);
+    }
+}
+
+// A failure or a signal while the pair is written, with an earlier result
+// there or none: the run ends with the new image and its patch, or with
+// what was there before, never one of each, and no part is left.
+struct PairFault {
+    const char* name;
+    std::string strace;  // -e options; empty for a full disk
+    bool earlier;        // an earlier result stands where the pair goes
+    int exit_status;
+    bool new_pair;  // the new pair in place, not what was there
+    const char* line;
+};
+
+const PairFault kPairFaults[] = {
+    // The stop signals are held while the names change: the signal lands
+    // once the pair is whole.
+    {"SigtermAtThePatchRename", "-e inject=rename:signal=SIGTERM:when=1", true, 143, true,
+     "Interrupted by SIGTERM"},
+    {"SigtermAtTheImageRename", "-e inject=rename:signal=SIGTERM:when=2", true, 143, true,
+     "Interrupted by SIGTERM"},
+    {"SigtermWhileTheImageIsWritten", "-e inject=fsync:signal=SIGTERM:when=2", true, 143, false,
+     "Interrupted by SIGTERM"},
+    {"EioAtTheImageFlush", "-e inject=fsync:error=EIO:when=2", true, 1, false,
+     "could not be written (Input/output error): nothing was replaced;"},
+    {"EioAtTheFolderFlush", "-e inject=fsync:error=EIO:when=3", false, 1, true,
+     "could not be flushed to the disk (Input/output error); the new image and its patch,"},
+    {"FullDiskAtThePatch", "", false, 1, false, "could not be written (No space left on device)"},
+    {"FullDiskAtThePatchOverAnEarlierResult", "", true, 1, false,
+     "could not be written (No space left on device): nothing was replaced;"},
+};
+
+class EachPairFault : public Insert, public ::testing::WithParamInterface<PairFault> {};
+
+TEST_P(EachPairFault, LeavesAMatchingPairOrTheOldOne) {
+    const PairFault& c = GetParam();
+    const std::string out = temp.path + "/out";
+    fs::create_directory(out);
+    if (c.strace.empty()) {
+        if (const std::string skip = mount_small_disk(out, "size=8m"); !skip.empty()) {
+            GTEST_SKIP() << skip;
+        }
+    }
+    struct Unmount {
+        std::string path;
+        bool mounted;
+        ~Unmount() {
+            if (mounted) unmount_small_disk(path);
+        }
+    } unmount{out, c.strace.empty()};
+    const std::string image = out + "/x.smc";
+    const std::string patch = out + "/x.bps";
+    flip_byte(*this, "TIS Files/Ship Deck.TIS", 6);
+    std::vector<uint8_t> earlier_image, earlier_patch;
+    if (c.earlier) {
+        ASSERT_EQ(insert({"-o", "out/x.smc"}).exit_status, 0);
+        earlier_image = read_bytes(image);
+        earlier_patch = read_bytes(patch);
+    }
+    flip_byte(*this, "GFX Files/Map/Map Icons.GFX", 100);
+    RunRequest request;
+    request.dir = temp.path;
+    request.args = {"--insert", "run", "-o", "out/x.smc"};
+    if (!c.strace.empty()) {
+        if (const std::string skip = traced(temp.path, request, c.strace); !skip.empty()) {
+            GTEST_SKIP() << skip;
+        }
+    } else {
+        fill_disk(out);
+    }
+    const ProgramRun result = run_gfxrip(request);
+    EXPECT_EQ(result.exit_status, c.exit_status) << result.output;
+    EXPECT_NE(unwrapped(result.output).find(c.line), std::string::npos) << result.output;
+    if (c.new_pair) {
+        const BpsApplied applied = apply_bps(original, read_bytes(patch));
+        EXPECT_EQ(applied.problem, "");
+        EXPECT_TRUE(applied.target == read_bytes(image)) << "the pair does not match";
+        EXPECT_EQ(applied.target[kMapIconsGfx + 100], original[kMapIconsGfx + 100] ^ 0x01);
+    } else if (c.earlier) {
+        EXPECT_TRUE(read_bytes(image) == earlier_image) << "the earlier image changed";
+        EXPECT_TRUE(read_bytes(patch) == earlier_patch) << "the earlier patch changed";
+    } else {
+        EXPECT_FALSE(fs::exists(image));
+        EXPECT_FALSE(fs::exists(patch));
+    }
+    for (const auto& entry : fs::directory_iterator(out)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "x.smc" || name == "x.bps" || name == "filler") << name << " left";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pair, EachPairFault, ::testing::ValuesIn(kPairFaults),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// PNG chunks: a file's own, and made whole with their CRCs.
+struct Chunk {
+    std::string type;
+    std::vector<uint8_t> data;
+};
+
+std::vector<Chunk> chunks_of(const std::vector<uint8_t>& png) {
+    std::vector<Chunk> chunks;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const size_t length =
+            static_cast<size_t>(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+        chunks.push_back({std::string(png.begin() + static_cast<long>(at) + 4,
+                                      png.begin() + static_cast<long>(at) + 8),
+                          std::vector<uint8_t>(png.begin() + static_cast<long>(at) + 8,
+                                               png.begin() + static_cast<long>(at + 8 + length))});
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+void put_be32(std::vector<uint8_t>& out, uint32_t n) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(n >> shift));
+}
+
+std::vector<uint8_t> png_from(const std::vector<Chunk>& chunks) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    for (const Chunk& chunk : chunks) {
+        put_be32(png, static_cast<uint32_t>(chunk.data.size()));
+        const size_t start = png.size();
+        png.insert(png.end(), chunk.type.begin(), chunk.type.end());
+        png.insert(png.end(), chunk.data.begin(), chunk.data.end());
+        put_be32(png, static_cast<uint32_t>(
+                          crc32(0, &png[start], static_cast<uInt>(png.size() - start))));
+    }
+    return png;
+}
+
+std::vector<uint8_t> deflated(const std::vector<uint8_t>& raw) {
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> packed(size);
+    EXPECT_EQ(compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 1), Z_OK);
+    packed.resize(size);
+    return packed;
+}
+
+// The sheet at path with its image data replaced: its rows (8-bit indices,
+// unfiltered) followed in the same stream by extra zeros, or the chunks
+// given put in before IEND.
+void rewrite_sheet(const std::string& path, size_t extra_zeros,
+                   const std::vector<Chunk>& before_end) {
+    const IndexedPng picture = read_png_indexed(path);
+    ASSERT_EQ(picture.bit_depth, 8) << path;
+    std::vector<uint8_t> raw;
+    for (uint32_t y = 0; y < picture.height; ++y) {
+        raw.push_back(0);
+        raw.insert(raw.end(), picture.indices.begin() + static_cast<long>(y * picture.width),
+                   picture.indices.begin() + static_cast<long>((y + 1) * picture.width));
+    }
+    raw.resize(raw.size() + extra_zeros, 0);
+    std::vector<Chunk> chunks;
+    bool image_put = false;
+    for (Chunk& chunk : chunks_of(read_bytes(path))) {
+        if (chunk.type == "IDAT") {
+            if (!image_put) chunks.push_back({"IDAT", deflated(raw)});
+            image_put = true;
+            continue;
+        }
+        if (chunk.type == "IEND") chunks.insert(chunks.end(), before_end.begin(), before_end.end());
+        chunks.push_back(std::move(chunk));
+    }
+    write_bytes(path, png_from(chunks));
+}
+
+double children_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Hostile forms, all in one folder: each is refused by its name or read as
+// the content it holds, and together they cost the run less than 10 s of
+// processor time and 64 MiB of memory over a run on an untouched folder
+// (measured by the system for the child, not by the clock).
+TEST_F(Insert, HostileFormsCostLittleAndAreRefusedByName) {
+    const double before_clean = children_seconds();
+    const ProgramRun clean = insert();
+    const double clean_seconds = children_seconds() - before_clean;
+    ASSERT_EQ(clean.exit_status, 0) << clean.output;
+
+    // A chunk header after the image's own header that claims 2 GiB.
+    std::vector<uint8_t> claim = read_bytes(at("Resources/Sheets/Jungles.png"));
+    claim.resize(33);
+    claim.insert(claim.end(), {0x7F, 0xFF, 0xFF, 0xF0, 'z', 'z', 'Z', 'z'});
+    write_bytes(at("Resources/Sheets/Jungles.png"), claim);
+    // 64 MiB of zeros after the rows in the image's own stream.
+    rewrite_sheet(at("Resources/Tiles/Map/Map Icons.png"), size_t{64} << 20, {});
+    // A bomb in an IDAT after the image's stream ended: not inflated, the
+    // sheet reads as it was.
+    rewrite_sheet(at("Resources/Tiles/Backgrounds/Temple BG.png"), 0,
+                  {{"IDAT", deflated(std::vector<uint8_t>(size_t{64} << 20, 0))}});
+    // A map of 32 MB, and one that is a billion laughs.
+    write_file(at("Resources/Maps/Jungles.tmx"), "<map>" + std::string(size_t{32} << 20, ' '));
+    std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE map [<!ENTITY a \"lol\">";
+    for (char c = 'b'; c <= 'k'; ++c) {
+        laughs += std::string("<!ENTITY ") + c + " \"";
+        for (int i = 0; i < 10; ++i) laughs += std::string("&") + static_cast<char>(c - 1) + ";";
+        laughs += "\">";
+    }
+    write_file(at("Resources/Maps/Forests.tmx"), laughs + "]>\n<map>&k;</map>\n");
+    write_file(at("Resources/Palettes/Levels/Forests.gpl"),
+               "GIMP Palette\n" + std::string(size_t{100} << 10, '#') + "\n");
+    write_bytes(at("Resources/Palettes/Levels/Forests.act"), std::vector<uint8_t>(1 << 20, 0));
+
+    const double before = children_seconds();
+    const ProgramRun result = insert();
+    const double seconds = children_seconds() - before;
+    EXPECT_EQ(result.exit_status, 1) << result.output;
+    const std::string lines = unwrapped(result.output);
+    for (const char* line : {
+             "\"Resources/Sheets/Jungles.png\": not a readable PNG image (",
+             "\"Resources/Tiles/Map/Map Icons.png\": not a readable PNG image (",
+             "\"Resources/Maps/Jungles.tmx\": is larger than any map of ",
+             "\"Resources/Maps/Forests.tmx\": ",
+             "\"Resources/Palettes/Levels/Forests.gpl\": more than 65535 bytes",
+             "\"Resources/Palettes/Levels/Forests.act\": more than 772 bytes, not 768 or 772.",
+         }) {
+        EXPECT_NE(lines.find(line), std::string::npos) << line << "\n" << result.output;
+    }
+    EXPECT_EQ(lines.find("Temple BG"), std::string::npos) << result.output;
+    EXPECT_FALSE(wrote_anything());
+    EXPECT_LT(seconds - clean_seconds, 10.0);
+    EXPECT_LT(result.max_rss_kib - clean.max_rss_kib, 64 * 1024) << "KiB over the clean run";
 }
 
 }  // namespace
