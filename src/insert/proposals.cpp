@@ -4,8 +4,13 @@ FormRead read_raw_form(const Resource& resource, const std::string& form,
                        const std::vector<uint8_t>& bytes) {
     FormRead read;
     if (bytes.size() != resource.original.size()) {
-        read.problem = std::to_string(bytes.size()) + " bytes, where \"" + resource_name(resource) +
-                       "\" takes " + std::to_string(resource.original.size());
+        // The reader stops a byte past the size: a larger file's own size
+        // is not known here.
+        const bool larger = bytes.size() > resource.original.size();
+        read.problem = (larger ? "more than " + std::to_string(resource.original.size())
+                               : std::to_string(bytes.size())) +
+                       " bytes, where \"" + resource_name(resource) + "\" takes " +
+                       std::to_string(resource.original.size());
         return read;
     }
     if (bytes == resource.original) return read;

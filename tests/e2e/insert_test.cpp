@@ -475,6 +475,13 @@ const Refused kRefusals[] = {
          write_bytes(t.at("PAL Files/Levels/Jungles.PAL"), pal);
      },
      "\"PAL Files/Levels/Jungles.PAL\": 255 bytes, where \"Jungles.PAL\" takes 256."},
+    // Read no further than a byte past its size: not said as the size it
+    // was cut to.
+    {"LargerRawFile",
+     [](Insert& t) {
+         write_bytes(t.at("PAL Files/Levels/Jungles.PAL"), std::vector<uint8_t>(10 << 20, 1));
+     },
+     "\"PAL Files/Levels/Jungles.PAL\": more than 256 bytes, where \"Jungles.PAL\" takes 256."},
     {"WrongColourCount",
      [](Insert& t) {
          const std::string path = t.at("Resources/Palettes/Levels/Temples.gpl");
