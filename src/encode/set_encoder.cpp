@@ -160,7 +160,8 @@ class SetSearch {
     std::vector<bool> pinned_;
     std::vector<TokenRole> roles_;
     size_t from_ = 0;
-    uint32_t room_;  // bytes the new stream may take; the search may go further to say how many it needs
+    uint32_t
+        room_;  // bytes the new stream may take; the search may go further to say how many it needs
 };
 
 }  // namespace
@@ -184,8 +185,8 @@ SetEncoding encode_set(const SetRequest& request) {
     std::memcpy(start.cells, cells.data(), sizeof start.cells);
     // The search may write past the room, so that a stream that does not
     // fit is still found and its size said.
-    uint32_t search_end = static_cast<uint32_t>(
-        std::min<size_t>(ROM.bytes.size(), size_t{space_end} + kBeyondRoom));
+    uint32_t search_end =
+        static_cast<uint32_t>(std::min<size_t>(ROM.bytes.size(), size_t{space_end} + kBeyondRoom));
     // Nor over the routine's own code.
     if (session.code_low() >= space_end) search_end = std::min(search_end, session.code_low());
     SearchSpace space(session, request.offset, search_end, request.target, start);

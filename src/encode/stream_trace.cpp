@@ -24,9 +24,13 @@ uint32_t find_stream_end(RoutineSession& session, uint32_t offset, const int32_t
     GFX.bytes.assign(kOutputReach, 0);
     session.watch().clear();
     session.run(static_cast<uint64_t>(kMaxRoutineSteps), output_size, true);
+    return stream_end_from_reads(session.watch().data_reads, offset);
+}
+
+uint32_t stream_end_from_reads(const std::vector<uint32_t>& reads, uint32_t offset) {
     // Bytes read at or after the offset, within the bank's reach of it.
     std::vector<bool> read(0x10000, false);
-    for (uint32_t at : session.watch().data_reads) {
+    for (uint32_t at : reads) {
         if (at >= offset && at - offset < read.size()) read[at - offset] = true;
     }
     uint32_t end = 0;

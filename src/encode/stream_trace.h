@@ -27,6 +27,10 @@ struct StreamTrace {
     std::string problem;             // why the original cannot be followed
 };
 
+// One past the last byte of the stream at offset, from the image offsets a
+// run of the routine read: the first byte from there on that it never read.
+uint32_t stream_end_from_reads(const std::vector<uint32_t>& reads, uint32_t offset);
+
 // The stream at `offset`: the bytes the routine reads from there on, up to
 // the first it never reads. Reads elsewhere (a table far away) belong to the
 // routine. start holds the cells the job starts with.

@@ -108,12 +108,7 @@ class FormReader {
         const Resource& r = resources_[resource];
         FormFile file;
         if (!loaded(resource, r.job->path, r.original.size() + 1, file)) return;
-        FormRead read = read_raw_form(r, r.job->path, file.bytes);
-        if (read.edited && r.kind == ResourceKind::CompressedGraphics) {
-            read = FormRead{};
-            read.problem = compressed_set_reason(r);
-        }
-        take(resource, r.job->path, std::move(read));
+        take(resource, r.job->path, read_raw_form(r, r.job->path, file.bytes));
     }
 
     void read_palette(size_t resource) {

@@ -29,10 +29,41 @@ int units_changed(const Resource& resource, const std::vector<uint8_t>& bytes) {
     return units;
 }
 
+std::string range_text(size_t first, size_t last);
+
 // A copy whose bytes the image holds whole: a compressed set's extent is
 // unknown, and a copy past the end of a short image gave nothing to compare.
 bool holds_its_bytes(const Resource& resource) {
-    return resource.image_bytes() != 0 && resource.original.size() == resource.image_bytes();
+    return resource.kind != ResourceKind::CompressedGraphics && resource.image_bytes() != 0 &&
+           resource.original.size() == resource.image_bytes();
+}
+
+// A copy's edit that changes bytes of a compressed set's stream: the set
+// would decompress otherwise, so it is refused, naming the set.
+void refuse_stream_changes(const std::vector<Resource>& resources, const ResourceEdit& edit,
+                           std::vector<Refusal>& refusals) {
+    const Resource& a = resources[edit.resource];
+    if (!holds_its_bytes(a)) return;
+    const size_t a_start = static_cast<size_t>(a.job->offset);
+    for (const Resource& set : resources) {
+        if (set.kind != ResourceKind::CompressedGraphics || set.image_bytes() == 0) continue;
+        const size_t s_start = static_cast<size_t>(set.job->offset);
+        const size_t first = std::max(a_start, s_start);
+        const size_t end = std::min(a_start + a.image_bytes(), s_start + set.image_bytes());
+        size_t changed_first = 0, changed_last = 0;
+        bool changed = false;
+        for (size_t at = first; at < end; ++at) {
+            if (edit.bytes[at - a_start] == a.original[at - a_start]) continue;
+            if (!changed) changed_first = at;
+            changed_last = at;
+            changed = true;
+        }
+        if (!changed) continue;
+        refusals.push_back({edit.forms.front(), "would also change \"" + resource_name(set) +
+                                                    "\": image bytes " +
+                                                    range_text(changed_first, changed_last) +
+                                                    " are part of its compressed stream too"});
+    }
 }
 
 bool disagree(const Proposal& a, const Proposal& b) {
@@ -108,6 +139,7 @@ EditPlan plan_edits(const std::vector<Resource>& resources, const FormsRead& for
     // to the other. Two edits that clash are named once.
     std::vector<std::pair<size_t, size_t>> named;
     for (const ResourceEdit& edit : plan.edits) {
+        refuse_stream_changes(resources, edit, plan.refusals);
         const Resource& a = resources[edit.resource];
         const size_t a_start = static_cast<size_t>(a.job->offset);
         for (size_t b = 0; b < resources.size(); ++b) {

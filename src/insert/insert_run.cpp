@@ -73,6 +73,16 @@ std::string pair_line(const InsertRequest& request, const PairWrite& pair) {
            ", and what was there could not be put back: " + both + " may not match.";
 }
 
+InsertReport refused(InsertReport& report, const std::vector<Refusal>& refusals) {
+    report.failed = true;
+    report.lines.push_back("Nothing was written, for " +
+                           count_text(static_cast<int>(refusals.size()), "reason") + ":");
+    for (const Refusal& refusal : refusals) {
+        report.lines.push_back(in_quotes(refusal.file) + ": " + printable(refusal.reason) + ".");
+    }
+    return report;
+}
+
 }  // namespace
 
 InsertReport run_insert(const InsertRequest& request) {
@@ -94,26 +104,18 @@ InsertReport run_insert(const InsertRequest& request) {
     const FormsRead forms = read_edited_forms(request.folder, resources);
     const EditPlan plan = plan_edits(resources, forms);
 
-    if (!plan.refusals.empty()) {
-        report.failed = true;
-        report.lines.push_back("Nothing was written, for " +
-                               count_text(static_cast<int>(plan.refusals.size()), "reason") + ":");
-        for (const Refusal& refusal : plan.refusals) {
-            report.lines.push_back(in_quotes(refusal.file) + ": " + printable(refusal.reason) +
-                                   ".");
-        }
-        return report;
-    }
+    if (!plan.refusals.empty()) return refused(report, plan.refusals);
     if (plan.edits.empty()) {
         report.lines.push_back("No edits in " + in_quotes(request.folder) + " (" +
                                count_text(forms.forms, "file") +
                                " compared with the image): nothing written.");
         return report;
     }
-    for (const ResourceEdit& edit : plan.edits) {
-        report.lines.push_back(edit_line(resources[edit.resource], edit, request.dry_run));
-    }
-    const NewImage made = make_new_image(image, resources, plan);
+    NewImageOptions options;
+    options.use_free_space = request.use_free_space;
+    options.workers = request.workers;
+    const NewImage made = make_new_image(image, resources, plan, options);
+    if (!made.refusals.empty()) return refused(report, made.refusals);
     if (!made.problem.empty()) {
         report.failed = true;
         report.lines.push_back(
@@ -121,6 +123,11 @@ InsertReport run_insert(const InsertRequest& request) {
             printable(made.problem) + ").");
         return report;
     }
+    // Only once the new image is made: a refused run names no edit as gone in.
+    for (const ResourceEdit& edit : plan.edits) {
+        report.lines.push_back(edit_line(resources[edit.resource], edit, request.dry_run));
+    }
+    report.lines.insert(report.lines.end(), made.encoded.begin(), made.encoded.end());
     const std::string checksum = "checksum " + hex_digits(made.checksum, 4);
     if (request.dry_run) {
         report.lines.push_back("Dry run: " + in_quotes(request.new_image) + " (" + checksum +

@@ -11,6 +11,8 @@ struct InsertRequest {
     std::string new_image;               // where the new image goes
     std::string patch;                   // where its patch goes
     bool dry_run = false;                // say what would be written, write nothing
+    bool use_free_space = false;         // a compressed set may run on into free bytes after it
+    int workers = 1;                     // compressed sets re-encoded side by side
     std::vector<uint8_t> image;          // the image, without a copier header
     std::vector<uint8_t> copier_header;  // kept in front of the new image
 };

@@ -1,6 +1,9 @@
 #include "insert/resources.h"
 
 #include "base/path_text.h"
+#include "cpu/access_watch.h"
+#include "cpu/state.h"
+#include "encode/stream_trace.h"
 #include "extract/decompress_job.h"
 
 size_t copy_length(const CatalogueItem& job) {
@@ -8,7 +11,7 @@ size_t copy_length(const CatalogueItem& job) {
 }
 
 size_t Resource::image_bytes() const {
-    return kind == ResourceKind::CompressedGraphics ? 0 : copy_length(*job);
+    return kind == ResourceKind::CompressedGraphics ? stream_bytes : copy_length(*job);
 }
 
 std::string resource_name(const Resource& resource) {
@@ -20,11 +23,20 @@ std::vector<Resource> read_resources(const std::vector<uint8_t>& image) {
     for (size_t i = 0; i < kExtractionCatalogueSize; ++i) {
         const CatalogueItem& job = kExtractionCatalogue[i];
         if (job.kind == JobKind::Heading) continue;
-        Resource resource{&job, ResourceKind::TileMap, {}, {}};
+        Resource resource{&job, ResourceKind::TileMap, {}, {}, {}, 0};
         if (job.kind == JobKind::Decompress) {
             resource.kind = ResourceKind::CompressedGraphics;
+            resource.start_cells.assign(exrammemory, exrammemory + 256);
+            AccessWatch watch;
+            access_watch = &watch;
             const JobResult result = decompress_in_memory(job.size, job.offset, resource.original);
-            if (!result.written()) resource.problem = result.message;
+            access_watch = nullptr;
+            if (result.written()) {
+                const uint32_t offset = static_cast<uint32_t>(job.offset);
+                resource.stream_bytes = stream_end_from_reads(watch.data_reads, offset) - offset;
+            } else {
+                resource.problem = result.message;
+            }
         } else {
             if (ends_with(job.path, ".PAL")) resource.kind = ResourceKind::Palette;
             if (ends_with(job.path, ".GFX")) resource.kind = ResourceKind::Graphics;

@@ -57,12 +57,6 @@ int tile_sheet_index(const PngPicture& picture, size_t p) {
 
 }  // namespace
 
-std::string compressed_set_reason(const Resource& graphics) {
-    return "edits \"" + without_extension(resource_name(graphics)) +
-           "\", a set the image holds compressed, and gfxrip has no encoder for the "
-           "cartridge's compression";
-}
-
 FormRead level_sheet_form(const RenderJob& job, const Resource& gfx, const Resource& pal,
                           const Resource& tis, const std::string& form,
                           const std::vector<uint8_t>& png) {
@@ -133,9 +127,6 @@ FormRead tile_sheet_form(const Resource& graphics, const std::string& form,
         indices[p] = static_cast<uint8_t>(index);
     }
     if (indices == sheet.pixels) return {};
-    if (graphics.kind == ResourceKind::CompressedGraphics) {
-        return sheet_refused(compressed_set_reason(graphics));
-    }
     FormRead read_back;
     read_back.edited = true;
     Proposal& proposal = read_back.proposal;

@@ -18,10 +18,7 @@ FormRead level_sheet_form(const RenderJob& job, const Resource& gfx, const Resou
                           const std::vector<uint8_t>& png);
 
 // The tile sheet of a graphics set against png: every whole tile, from the
-// indices of an indexed image or the greys of any other. An edit of a
-// compressed set is refused: there is no encoder for the cartridge's format.
+// indices of an indexed image or the greys of any other; a compressed set's
+// as a raw one's.
 FormRead tile_sheet_form(const Resource& graphics, const std::string& form,
                          const std::vector<uint8_t>& png);
-
-// The reason an edited compressed set cannot go back.
-std::string compressed_set_reason(const Resource& graphics);
