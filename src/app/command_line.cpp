@@ -10,6 +10,9 @@
 
 namespace {
 
+// --overwrite-edits has no letter: replacing a user's edits is spelt out.
+constexpr int kOverwriteEdits = 256;
+
 // clang-format off
 const option kLongOptions[] = {
     {"output",  required_argument, nullptr, 'o'},
@@ -17,6 +20,7 @@ const option kLongOptions[] = {
     {"jobs",    required_argument, nullptr, 'j'},
     {"insert",  required_argument, nullptr, 'i'},
     {"dry-run", no_argument,       nullptr, 'n'},
+    {"overwrite-edits", no_argument, nullptr, kOverwriteEdits},
     {"help",    no_argument,       nullptr, 'h'},
     {"version", no_argument,       nullptr, 'V'},
     {nullptr,   0,                 nullptr, 0},
@@ -109,6 +113,9 @@ Options parse_command_line(int argc, char* const argv[]) {
             case 'n':
                 options.dry_run = true;
                 break;
+            case kOverwriteEdits:
+                options.overwrite_edits = true;
+                break;
             case 'h':
                 help = true;
                 break;
@@ -122,7 +129,8 @@ Options parse_command_line(int argc, char* const argv[]) {
             }
             default:
                 // A known letter here means its long form was given "=value".
-                if (optopt == 'y' || optopt == 'h' || optopt == 'V' || optopt == 'n') {
+                if (optopt == 'y' || optopt == 'h' || optopt == 'V' || optopt == 'n' ||
+                    optopt == kOverwriteEdits) {
                     return usage_error("option '" + long_spelling_of(stepped_past) +
                                        "' takes no value");
                 }
@@ -144,6 +152,9 @@ Options parse_command_line(int argc, char* const argv[]) {
     }
     if (options.action != Action::Insert && options.dry_run) {
         return usage_error("option '--dry-run' goes with '--insert'");
+    }
+    if (options.action == Action::Insert && options.overwrite_edits) {
+        return usage_error("option '--overwrite-edits' is for an extraction run, not '--insert'");
     }
     if (argc - optind > 1) {
         return usage_error("one IMAGE at most, but two were given: '" + std::string(argv[optind]) +
@@ -172,6 +183,9 @@ std::string help_text() {
            "                     standard input and output are both terminals)\n"
            "  -j, --jobs N       render the tile images with N worker processes (default:\n"
            "                     one per online core; 1 renders them in this process)\n"
+           "      --overwrite-edits\n"
+           "                     replace the files in DIR changed since the run that wrote\n"
+           "                     them (without it, the run stops and names them)\n"
            "  -i, --insert FOLDER\n"
            "                     read back the edits made in FOLDER, which a run wrote\n"
            "                     from IMAGE, and write them into a new image with a BPS\n"

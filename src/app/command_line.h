@@ -7,14 +7,15 @@ enum class Action { Run, Insert, Help, Version, UsageError };
 
 struct Options {
     Action action = Action::Run;
-    std::string image_path;    // as given, or the default file name
-    bool image_given = false;  // the command line named the image
-    std::string output_dir;    // empty: the current folder; with --insert, the new image
-    std::string insert_dir;    // --insert: the folder a run wrote, to read edits from
-    bool dry_run = false;      // --insert only: write nothing
-    bool yes = false;          // never wait for ENTER
-    int jobs = 0;              // render workers; 0 means one per online core
-    std::string problem;       // for a usage error: what was wrong, one line
+    std::string image_path;        // as given, or the default file name
+    bool image_given = false;      // the command line named the image
+    std::string output_dir;        // empty: the current folder; with --insert, the new image
+    std::string insert_dir;        // --insert: the folder a run wrote, to read edits from
+    bool dry_run = false;          // --insert only: write nothing
+    bool overwrite_edits = false;  // replace files changed since an earlier run
+    bool yes = false;              // never wait for ENTER
+    int jobs = 0;                  // render workers; 0 means one per online core
+    std::string problem;           // for a usage error: what was wrong, one line
 };
 
 // Reads argv with getopt_long. Prints nothing and touches nothing.

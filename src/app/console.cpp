@@ -29,8 +29,14 @@ void wait_for_enter() {
 }
 
 void report_failure(const std::string& line) {
+    report_failure(std::vector<std::string>{line});
+}
+
+void report_failure(const std::vector<std::string>& lines) {
     set_console_colour(ConsoleColour::LightRed);
-    print_wrapped(line);
+    for (const std::string& line : lines) {
+        print_wrapped(line, line.substr(0, line.find_first_not_of(' ')));
+    }
     std::fputs("Press ENTER to quit . . .", stdout);
     wait_for_enter();
 }

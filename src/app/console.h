@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/console_colour.h"
 #include "base/console_rows.h"
@@ -18,3 +19,7 @@ void wait_for_enter();
 // Prints line in the error colour, wrapped to the console, then the closing
 // prompt, and waits: how a run that cannot go on ends.
 void report_failure(const std::string& line);
+
+// The same for several lines, each wrapped on its own; a line that starts
+// with blanks keeps them as its margin.
+void report_failure(const std::vector<std::string>& lines);

@@ -10,6 +10,7 @@
 #include "app/banner.h"
 #include "app/command_line.h"
 #include "app/console.h"
+#include "app/earlier_run_check.h"
 #include "app/folder_tree.h"
 #include "app/image_load.h"
 #include "app/insert_mode.h"
@@ -62,6 +63,13 @@ int run(const Options& options) {
     if (const std::string failure = enter_output_folder(options.output_dir); !failure.empty()) {
         return stop_run(failure);
     }
+    // Before anything in the folder is replaced, so that an edit made there
+    // since the last run is not lost.
+    const EarlierRun earlier = check_earlier_run(options.output_dir, options.overwrite_edits);
+    if (!earlier.stop.empty()) {
+        report_failure(earlier.stop);
+        return 1;
+    }
     if (const std::string failure = remove_earlier_record(); !failure.empty()) {
         return stop_run(failure);
     }
@@ -73,7 +81,8 @@ int run(const Options& options) {
     const ExtractionReport extracted = run_extraction_catalogue();
     const RenderReport rendered =
         run_tileset_catalogue(extracted.not_written, render_workers(options.jobs));
-    const ResultFiles results = write_result_files(image.identity, extracted, rendered);
+    const ResultFiles results =
+        write_result_files(image.identity, extracted, rendered, earlier.crc32s);
     const int failed = print_closing_lines(results);
     wait_for_enter();
     rom_close();

@@ -1,6 +1,7 @@
 // The manifest's names, stated once for whoever writes or reads it: the
 // run's record (manifest.cpp), the page made from it, the closing steps
-// that flush what it names, and --insert, which reads the image's CRC-32.
+// that flush what it names, --insert, which reads the image's CRC-32, and a
+// later run, which reads the files' CRC-32s.
 #pragma once
 
 inline constexpr char kManifestName[] = "manifest.json";
@@ -35,3 +36,7 @@ inline constexpr char kEverythingExtractedKey[] = "everything_extracted";
 inline constexpr char kCrc32Key[] = "crc32";
 inline constexpr char kRomCrc32Key[] = "crc32_without_copier_header";
 inline constexpr char kCopierHeaderKey[] = "copier_header";
+
+// The CRC-32 of each file the record names, by path: what a later run
+// compares with the folder to find the files a user changed since.
+inline constexpr char kFileCrc32sKey[] = "file_crc32s";

@@ -8,6 +8,7 @@
 
 #include "app/manifest.h"
 #include "app/overview_page.h"
+#include "app/recorded_files.h"
 #include "base/disk_flush.h"
 #include "base/failure_lines.h"
 #include "base/path_text.h"
@@ -23,26 +24,9 @@ namespace {
 // itself.
 std::vector<std::string> folders_named(const Manifest& manifest) {
     std::set<std::string> folders = {"."};
-    const auto add = [&folders](const Manifest& record, const char* key) {
-        if (record.contains(key)) folders.insert(folder_of(record[key].get<std::string>()));
-    };
-    for (const Manifest& job : manifest[kJobsKey]) {
-        if (job[kStatusKey] == kStatusOk) add(job, "file");
-    }
+    for (const std::string& file : recorded_files(manifest)) folders.insert(folder_of(file));
     for (const Manifest& set : manifest[kTileSetsKey]) {
         if (set["images"].get<long>() > 0) folders.insert(set["folder"].get<std::string>());
-        add(set, "sheet");
-        add(set, "tsx");
-    }
-    for (const Manifest& sheet : manifest[kTileSheetsKey]) {
-        add(sheet, "png");
-        add(sheet, "tsx");
-    }
-    for (const Manifest& palette : manifest[kPalettesKey]) {
-        for (const char* key : {"gpl", "png", "jasc", "act"}) add(palette, key);
-    }
-    for (const Manifest& map : manifest[kTileMapsKey]) {
-        for (const char* key : {"tmx", "tsx", "png"}) add(map, key);
     }
     return {folders.begin(), folders.end()};
 }
@@ -83,7 +67,7 @@ std::string remove_earlier_record() {
 }
 
 ResultFiles write_result_files(const ImageIdentity& image, const ExtractionReport& extracted,
-                               const RenderReport& rendered) {
+                               const RenderReport& rendered, const Manifest& earlier_crc32s) {
     ResultFiles files;
     std::vector<std::string> pal_paths, gfx_paths;
     for (const std::string& path : extracted.written) {
@@ -98,9 +82,15 @@ ResultFiles write_result_files(const ImageIdentity& image, const ExtractionRepor
     const TileMaps maps = tile_maps_of(rendered.jobs);
     files.problems.insert(files.problems.end(), maps.problems.begin(), maps.problems.end());
     files.tally = tally_run(extracted, rendered, palettes, tile_sheets, maps);
+    // What a later run compares the folder with: read once, the files being
+    // the same whichever manifest is written.
+    Manifest crc32s;
     const auto manifest_of = [&](int extra_files) {
-        return make_manifest(image, extracted, rendered, palettes, tile_sheets, maps, files.tally,
-                             extra_files);
+        Manifest made = make_manifest(image, extracted, rendered, palettes, tile_sheets, maps,
+                                      files.tally, extra_files);
+        if (crc32s.is_null()) crc32s = recorded_crc32s(made, earlier_crc32s);
+        made[kFileCrc32sKey] = crc32s;
+        return made;
     };
 
     // The manifest first, counting itself and the page; then the page, which

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/image_identity.h"
+#include "app/manifest.h"
 #include "app/manifest_keys.h"
 #include "app/run_tally.h"
 #include "extract/catalogue.h"
@@ -32,7 +33,9 @@ std::string remove_earlier_record();
 // manifest is written every file system holding a file it names is put on
 // the disk (one syncfs each): a file the manifest names was on the disk
 // before the manifest was. Without the manifest the page says why and
-// claims no success; without the page the manifest says so. Prints
-// nothing: the closing lines say what went wrong.
+// claims no success; without the page the manifest says so. The manifest
+// gives the CRC-32 of every file it names, and keeps earlier_crc32s' (the
+// earlier run's) for those this run did not write. Prints nothing: the
+// closing lines say what went wrong.
 ResultFiles write_result_files(const ImageIdentity& image, const ExtractionReport& extracted,
-                               const RenderReport& rendered);
+                               const RenderReport& rendered, const Manifest& earlier_crc32s);

@@ -1,0 +1,123 @@
+#include "app/earlier_run_check.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "app/recorded_files.h"
+#include "base/failure_lines.h"
+#include "base/number_text.h"
+#include "base/regular_file.h"
+#include "extract/catalogue.h"
+
+namespace {
+
+// A run's manifest is a few hundred KiB.
+constexpr size_t kMaxManifestBytes = size_t{16} << 20;
+
+// How many changed files the lines name; the rest are counted.
+constexpr size_t kFilesNamed = 5;
+
+std::string folder_named(const std::string& output_dir) {
+    return output_dir.empty() ? std::string("this folder") : in_quotes(output_dir);
+}
+
+// The first file a run extracts that is in the folder, or "".
+std::string extracted_file_present() {
+    for (size_t i = 0; i < kExtractionCatalogueSize; ++i) {
+        const CatalogueItem& item = kExtractionCatalogue[i];
+        struct stat info {};
+        if (item.kind != JobKind::Heading && ::stat(item.path, &info) == 0 &&
+            S_ISREG(info.st_mode)) {
+            return item.path;
+        }
+    }
+    return "";
+}
+
+// The record's CRC-32s, or why there are none to compare with.
+struct RecordRead {
+    Manifest crc32s;
+    std::string problem;  // "" when crc32s is an object
+    bool missing = false;
+};
+
+RecordRead read_record() {
+    RecordRead record;
+    const FileBytes read = read_file_prefix(kManifestName, kMaxManifestBytes);
+    if (read.error != 0) {
+        // A folder or anything else in its place is no record either.
+        record.missing = read.error == ENOENT || read.error < 0 || read.error == EISDIR;
+        record.problem = record.missing
+                             ? std::string("no ") + kManifestName
+                             : std::string("a ") + kManifestName + " that cannot be read (" +
+                                   open_failure_reason(read.error) + ")";
+        return record;
+    }
+    const Manifest manifest = Manifest::parse(read.bytes.begin(), read.bytes.end(), nullptr, false);
+    if (!manifest.is_object() || manifest.value("program", "") != "gfxrip") {
+        record.problem = std::string("a ") + kManifestName + " that is not a gfxrip record";
+    } else if (!manifest.contains(kFileCrc32sKey) || !manifest[kFileCrc32sKey].is_object()) {
+        record.problem = std::string("a ") + kManifestName +
+                         " without the CRC-32s of its files (an earlier version of gfxrip wrote "
+                         "it)";
+    } else {
+        record.crc32s = manifest[kFileCrc32sKey];
+    }
+    return record;
+}
+
+}  // namespace
+
+EarlierRun check_earlier_run(const std::string& output_dir, bool overwrite_edits) {
+    EarlierRun earlier;
+    RecordRead record = read_record();
+    if (overwrite_edits) {
+        earlier.crc32s = std::move(record.crc32s);
+        return earlier;
+    }
+    const std::string folder = folder_named(output_dir);
+    if (!record.problem.empty()) {
+        const std::string extracted = extracted_file_present();
+        if (extracted.empty()) return earlier;
+        earlier.stop.push_back(
+            "Stopped before writing anything: " + folder + " holds files of an earlier run (" +
+            in_quotes(extracted) + " among them) but " + record.problem +
+            ", so the files changed since that run cannot be told from the others" +
+            (record.missing ? " (a run stopped before its end leaves no record)." : "."));
+        earlier.stop.push_back(
+            "Move the files you edited out of the folder, or run again with --overwrite-edits "
+            "to replace them all.");
+        return earlier;
+    }
+
+    std::vector<std::string> changed;
+    for (const auto& [path, crc] : record.crc32s.items()) {
+        struct stat info {};
+        // A file moved away or deleted is no edit this run can lose.
+        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (!crc.is_string() || file_crc32(path) != crc.get<std::string>()) changed.push_back(path);
+    }
+    if (changed.empty()) {
+        earlier.crc32s = std::move(record.crc32s);
+        return earlier;
+    }
+    const bool one = changed.size() == 1;
+    earlier.stop.push_back(
+        "Stopped before writing anything: " +
+        (one ? std::string("a file") : with_thousands(changed.size()) + " files") + " in " +
+        folder + " changed since the run that wrote " + (one ? "it" : "them") +
+        ", and this run would replace " + (one ? "it:" : "them:"));
+    for (size_t i = 0; i < changed.size() && i < kFilesNamed; ++i) {
+        earlier.stop.push_back("  " + in_quotes(changed[i]));
+    }
+    if (changed.size() > kFilesNamed) {
+        earlier.stop.push_back("  and " + with_thousands(changed.size() - kFilesNamed) + " more");
+    }
+    earlier.stop.push_back(
+        "To keep the edits, write them into a new image first (gfxrip --insert " +
+        in_quotes(output_dir.empty() ? "." : output_dir) +
+        " IMAGE) or move them out of the folder; to replace them, run again with "
+        "--overwrite-edits.");
+    return earlier;
+}

@@ -1,0 +1,76 @@
+#include "app/recorded_files.h"
+
+#include <sys/stat.h>
+
+#include <set>
+
+#include "base/crc32.h"
+#include "base/regular_file.h"
+
+namespace {
+
+// Larger than any file a run writes; a file beyond it is no file of ours.
+constexpr size_t kMaxRecordedFileBytes = size_t{64} << 20;
+
+bool regular_file_at(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+std::vector<std::string> recorded_files(const Manifest& manifest) {
+    std::vector<std::string> files;
+    const auto add = [&files](const Manifest& record, const char* name) {
+        if (record.contains(name)) files.push_back(record[name].get<std::string>());
+    };
+    for (const Manifest& job : manifest[kJobsKey]) {
+        if (job[kStatusKey] == kStatusOk) add(job, "file");
+    }
+    for (const Manifest& set : manifest[kTileSetsKey]) {
+        add(set, "sheet");
+        add(set, "tsx");
+    }
+    for (const Manifest& sheet : manifest[kTileSheetsKey]) {
+        add(sheet, "png");
+        add(sheet, "tsx");
+    }
+    for (const Manifest& palette : manifest[kPalettesKey]) {
+        for (const char* name : {"gpl", "png", "jasc", "act"}) add(palette, name);
+    }
+    for (const Manifest& map : manifest[kTileMapsKey]) {
+        for (const char* name : {"tmx", "tsx", "png"}) add(map, name);
+    }
+    return files;
+}
+
+std::string file_crc32(const std::string& path) {
+    const FileBytes read = read_file_prefix(path.c_str(), kMaxRecordedFileBytes + 1);
+    if (read.error != 0 || read.bytes.size() > kMaxRecordedFileBytes) return "";
+    return crc32_text(crc32_of(read.bytes.data(), read.bytes.size()));
+}
+
+Manifest recorded_crc32s(const Manifest& manifest, const Manifest& earlier) {
+    Manifest crc32s = Manifest::object();
+    // A job has the CRC-32 of what it wrote already.
+    std::set<std::string> written;
+    for (const Manifest& job : manifest[kJobsKey]) {
+        if (job[kStatusKey] == kStatusOk && job.contains("crc32")) {
+            const std::string& path = job["file"].get_ref<const std::string&>();
+            crc32s[path] = job["crc32"];
+            written.insert(path);
+        }
+    }
+    for (const std::string& path : recorded_files(manifest)) {
+        if (!written.insert(path).second) continue;
+        if (std::string crc = file_crc32(path); !crc.empty()) crc32s[path] = crc;
+    }
+    if (earlier.is_object()) {
+        for (const auto& [path, crc] : earlier.items()) {
+            if (crc.is_string() && written.count(path) == 0 && regular_file_at(path)) {
+                crc32s[path] = crc;
+            }
+        }
+    }
+    return crc32s;
+}
