@@ -87,7 +87,10 @@ bool ParseSearch::fits(uint32_t at, size_t count) const {
     const std::vector<uint8_t>& image = space_.image_space();
     for (size_t i = 0; i < count; ++i) {
         const uint32_t k = at + static_cast<uint32_t>(i) - offset;
-        if (pinned_[k] && image[k] != bytes_[i]) return false;
+        if (pinned_[k] && image[k] != bytes_[i]) {
+            pins_refused_ = true;
+            return false;
+        }
     }
     return true;
 }

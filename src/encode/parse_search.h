@@ -29,6 +29,8 @@ class ParseSearch {
     // The end token (possibly none) after the whole target, or false.
     bool find_end(std::vector<uint8_t>& end_bytes);
     uint64_t steps() const { return steps_; }
+    // Whether a token was passed over for bytes that had to stay.
+    bool pins_refused() const { return pins_refused_; }
 
     static constexpr uint32_t kUnreached = UINT32_MAX;
 
@@ -70,4 +72,5 @@ class ParseSearch {
     std::vector<bool> set_;       // which of its bytes after the first are chosen
     CpuSnapshot after_{};         // the state the last token that worked left
     uint64_t steps_ = 0;
+    mutable bool pins_refused_ = false;
 };

@@ -113,7 +113,10 @@ class SetSearch {
         std::vector<uint8_t> end;
         const bool ended = search.find_end(end);
         result_.steps += search.steps();
-        if (!ended) return false;
+        if (!ended) {
+            result_.pinned_in_way = result_.pinned_in_way || search.pins_refused();
+            return false;
+        }
         std::vector<uint8_t> stream = prefix(from);
         const std::vector<uint8_t> path =
             search.path_to(static_cast<uint32_t>(request_.target.size()));

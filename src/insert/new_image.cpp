@@ -136,16 +136,20 @@ NewImage make_new_image(const std::vector<uint8_t>& image, const std::vector<Res
             const SetEncoding& e = results[k].encoding;
             const size_t start = start_of(set);
             if (!e.problem.empty()) {
-                std::string why = "the edited set needs ";
-                why += e.needed > 0 ? with_thousands(e.needed) + " bytes of compressed stream"
-                                    : "more bytes of compressed stream than could be searched";
-                why += ", and its place in the image holds " + with_thousands(e.space);
+                const std::string room = with_thousands(e.space);
+                std::string why =
+                    e.needed > 0
+                        ? "the edited set needs " + with_thousands(e.needed) +
+                              " bytes of compressed stream, and its place in the "
+                              "image holds " +
+                              room
+                        : "no stream for the edited set was found within " + room + " bytes";
                 if (e.pinned_in_way) {
                     const Resource* holder = holder_in(resources, start, start + e.space, &set);
                     why +=
-                        "; a stream that fits would change bytes that \"" +
+                        "; the streams tried would change image bytes that \"" +
                         (holder != nullptr ? resource_name(*holder) : std::string("another file")) +
-                        "\" shares with it";
+                        "\" holds inside it";
                 }
                 made.refusals.push_back({set.job->path, why});
                 continue;

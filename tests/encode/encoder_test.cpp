@@ -1,0 +1,181 @@
+// The format-blind encoder on two stream formats it was not written for:
+// the stand-in's and a second one with other lengths, another distance
+// field, an end of its own and a zero fill the first lacks. Each case
+// starts from an image holding a stream made by the format's own
+// compressor, and every stream the encoder returns is run through the
+// routine by the tests' own stepper against the bytes the case asked for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cpu/rom_image.h"
+#include "encode/second_format.h"
+#include "encode/set_encoder.h"
+#include "standin/catalogue.h"
+#include "standin/compress.h"
+#include "support/file_bytes.h"
+#include "support/routine_run.h"
+
+namespace {
+
+constexpr uint32_t kImageSize = 0x400000;
+constexpr uint32_t kStream = 0x100000;
+// Bytes no stream uses around the set's, so that a stray write shows.
+constexpr uint8_t kFiller = 0x5A;
+
+struct Format {
+    const char* name;
+    const char* routine;  // the assembled routine's file
+    std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> compress;
+};
+
+void PrintTo(const Format& format, std::ostream* os) {
+    *os << format.name;
+}
+
+std::vector<uint8_t> standin_compress(const std::vector<uint8_t>& raw) {
+    TokenCounts counts;
+    return compress(raw, counts);
+}
+
+const Format kFormats[] = {
+    {"StandIn", GFXRIP_ROUTINE_BIN, standin_compress},
+    {"Second", GFXRIP_SECOND_ROUTINE_BIN, second_format_compress},
+};
+
+// Graphics as the stand-in drew them: the first 8 KiB of one set.
+std::vector<uint8_t> sample_set() {
+    std::vector<uint8_t> set =
+        read_bytes(std::string(GFXRIP_STANDIN_DIR) + "/expected/GFX Files/Levels/Water Corals.GFX");
+    set.resize(8192);
+    return set;
+}
+
+class Encoder : public ::testing::TestWithParam<Format> {
+   protected:
+    void SetUp() override {
+        original = sample_set();
+        ASSERT_EQ(original.size(), 8192u);
+        stream = GetParam().compress(original);
+        image.assign(kImageSize, kFiller);
+        const std::vector<uint8_t> routine = read_bytes(GetParam().routine);
+        ASSERT_FALSE(routine.empty());
+        std::copy(routine.begin(), routine.end(), image.begin() + standin::kRoutineOffset);
+        std::copy(stream.begin(), stream.end(), image.begin() + kStream);
+        rom_load(image);
+        ASSERT_EQ(decode(image), original) << "the format's own stream";
+    }
+
+    SetEncoding encode(const std::vector<uint8_t>& target, uint32_t extra = 0,
+                       std::vector<std::pair<uint32_t, uint32_t>> pinned = {}) {
+        SetRequest request;
+        request.offset = kStream;
+        request.target = target;
+        request.start_cells.assign(256, 0);
+        request.extra_space = extra;
+        request.pinned = std::move(pinned);
+        SetEncoding made = encode_set(request);
+        EXPECT_TRUE(ROM.bytes == image) << "the search left the image changed";
+        return made;
+    }
+
+    // What the routine makes of the image with the stream written in.
+    std::vector<uint8_t> decode(const std::vector<uint8_t>& with) {
+        rom_load(with);
+        const RoutineRun run = run_routine(kStream, original.size(), 20'000'000);
+        rom_load(image);
+        return run.result == 2 ? run.output : std::vector<uint8_t>{};
+    }
+
+    std::vector<uint8_t> written(const SetEncoding& made) const {
+        std::vector<uint8_t> with = image;
+        std::copy(made.stream.begin(), made.stream.end(), with.begin() + kStream);
+        return with;
+    }
+
+    std::vector<uint8_t> original, stream, image;
+};
+
+TEST_P(Encoder, FitsAOneTileEditInPlaceChangingOnlyBytesNearIt) {
+    std::vector<uint8_t> edited = original;
+    for (size_t k = 0; k < 32; ++k) edited[100 * 32 + k] = static_cast<uint8_t>(k * 7 + 1);
+    const SetEncoding made = encode(edited);
+    ASSERT_EQ(made.problem, "");
+    EXPECT_EQ(made.original_size, stream.size());
+    EXPECT_LE(made.stream.size(), stream.size());
+    EXPECT_EQ(decode(written(made)), edited);
+    // The stream before the edit's token is kept as it was.
+    size_t same = 0;
+    while (same < made.stream.size() && made.stream[same] == stream[same]) ++same;
+    EXPECT_GT(same, stream.size() / 4) << made.way;
+}
+
+TEST_P(Encoder, ReencodesAWholeSetSmallerThanItsOwnCompressor) {
+    SetRequest request;
+    request.offset = kStream;
+    request.target = original;
+    request.start_cells.assign(256, 0);
+    request.extra_space = 4096;
+    request.from_start = true;
+    const SetEncoding made = encode_set(request);
+    ASSERT_EQ(made.problem, "");
+    EXPECT_LT(made.stream.size(), stream.size());
+    EXPECT_EQ(decode(written(made)), original);
+}
+
+TEST_P(Encoder, RefusesAnEditThatCannotFitWithItsSizes) {
+    std::vector<uint8_t> noisy = original;
+    uint32_t s = 12345;
+    for (size_t k = 0; k < 4096; ++k) {
+        s = s * 1103515245u + 12345u;
+        noisy[k] = static_cast<uint8_t>(s >> 16);
+    }
+    const SetEncoding made = encode(noisy);
+    EXPECT_EQ(made.problem, "it does not fit");
+    EXPECT_TRUE(made.stream.empty());
+    EXPECT_EQ(made.space, stream.size());
+    EXPECT_GT(made.needed, made.space);
+}
+
+TEST_P(Encoder, RunsIntoFreeSpaceOnlyWhenGivenIt) {
+    std::vector<uint8_t> edited = original;
+    uint32_t s = 777;
+    for (size_t k = 2048; k < 2048 + 256; ++k) {
+        s = s * 1103515245u + 12345u;
+        edited[k] = static_cast<uint8_t>(s >> 16);
+    }
+    EXPECT_EQ(encode(edited).problem, "it does not fit");
+    const SetEncoding made = encode(edited, 1024);
+    ASSERT_EQ(made.problem, "");
+    EXPECT_GT(made.stream.size(), stream.size());
+    EXPECT_LE(made.stream.size(), stream.size() + 1024);
+    EXPECT_EQ(decode(written(made)), edited);
+}
+
+// Bytes another resource holds inside the stream keep their values, or the
+// edit is refused saying so.
+TEST_P(Encoder, KeepsBytesOthersHoldInTheStream) {
+    std::vector<uint8_t> edited = original;
+    for (size_t k = 0; k < 32; ++k) edited[k] ^= 0x0F;
+    const SetEncoding made = encode(edited, 0, {{kStream, kStream + 8}});
+    if (made.problem.empty()) {
+        ASSERT_GE(made.stream.size(), 8u);
+        EXPECT_TRUE(std::equal(made.stream.begin(), made.stream.begin() + 8, stream.begin()));
+        EXPECT_EQ(decode(written(made)), edited);
+    } else {
+        EXPECT_TRUE(made.pinned_in_way) << made.problem;
+    }
+    const SetEncoding free = encode(edited);
+    ASSERT_EQ(free.problem, "");
+    EXPECT_FALSE(std::equal(free.stream.begin(), free.stream.begin() + 8, stream.begin()))
+        << "without the pin the first token changes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Encoder, ::testing::ValuesIn(kFormats),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
