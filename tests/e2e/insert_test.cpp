@@ -1241,7 +1241,31 @@ double children_seconds() {
 // the content it holds, and together they cost the run less than 10 s of
 // processor time and 64 MiB of memory over a run on an untouched folder
 // (measured by the system for the child, not by the clock).
+// ASAN_OPTIONS for the runs started while one lives: no quarantine, so
+// that memory a sanitized run frees is counted once, as in the program
+// that ships, not held and counted again for each form.
+struct NoQuarantine {
+    NoQuarantine() {
+        const char* given = std::getenv("ASAN_OPTIONS");
+        had = given != nullptr;
+        if (had) before = given;
+        setenv("ASAN_OPTIONS", (before + (had ? ":" : "") + "quarantine_size_mb=0").c_str(), 1);
+    }
+    ~NoQuarantine() {
+        if (had) {
+            setenv("ASAN_OPTIONS", before.c_str(), 1);
+        } else {
+            unsetenv("ASAN_OPTIONS");
+        }
+    }
+    NoQuarantine(const NoQuarantine&) = delete;
+    NoQuarantine& operator=(const NoQuarantine&) = delete;
+    bool had = false;
+    std::string before;
+};
+
 TEST_F(Insert, HostileFormsCostLittleAndAreRefusedByName) {
+    const NoQuarantine no_quarantine;
     const double before_clean = children_seconds();
     const ProgramRun clean = insert();
     const double clean_seconds = children_seconds() - before_clean;
