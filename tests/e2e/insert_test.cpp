@@ -21,10 +21,14 @@
 
 #include "e2e/golden.h"
 #include "e2e/scenarios.h"
+#include "cpu/rom_image.h"
+#include "standin/catalogue.h"
+#include "standin/compress.h"
 #include "support/bps_apply.h"
 #include "support/console_text.h"
 #include "support/file_bytes.h"
 #include "support/png_file.h"
+#include "support/routine_run.h"
 #include "support/run_program.h"
 #include "support/shell_text.h"
 #include "support/small_disk.h"
@@ -447,15 +451,23 @@ void flip_byte(Insert& t, const std::string& relative, size_t at) {
 }
 
 const Refused kRefusals[] = {
-    {"CompressedSetFile", [](Insert& t) { flip_byte(t, "GFX Files/Levels/Jungles.GFX", 64); },
-     "\"GFX Files/Levels/Jungles.GFX\": edits \"Jungles\", a set the image holds compressed, "
-     "and gfxrip has no encoder for the cartridge's compression."},
-    {"CompressedSetTileSheet",
+    // Ship Deck.TIS's last 33 bytes are the start of Forests' stream.
+    {"BytesOfACompressedStream",
+     [](Insert& t) { flip_byte(t, "TIS Files/Ship Deck.TIS", 4001 - 5); },
+     "\"TIS Files/Ship Deck.TIS\": would also change \"Forests.GFX\": image bytes 0x23119C are "
+     "part of its compressed stream too."},
+    // Noise from its first byte on: far more than the set's stream can hold.
+    {"CompressedSetThatCannotFit",
      [](Insert& t) {
-         edit_indexed(t.at("Resources/Tiles/Levels/Caves.png"),
-                      [](IndexedPng& png) { png.indices[0] = png.indices[0] == 1 ? 2 : 1; });
+         std::vector<uint8_t> gfx = read_bytes(t.at("GFX Files/Levels/Water Corals.GFX"));
+         uint32_t s = 99;
+         for (size_t k = 0; k < 3000; ++k) {
+             s = s * 1103515245u + 12345u;
+             gfx[k] = static_cast<uint8_t>(s >> 16);
+         }
+         write_bytes(t.at("GFX Files/Levels/Water Corals.GFX"), gfx);
      },
-     "\"Resources/Tiles/Levels/Caves.png\": edits \"Caves\", a set the image holds"},
+     "\"GFX Files/Levels/Water Corals.GFX\": the edited set needs "},
     {"TwoFormsEditedDifferently",
      [](Insert& t) {
          replace_line(t.at("Resources/Palettes/Levels/Jungles.gpl"), 7,
@@ -699,6 +711,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, EachRefusal, ::testing::ValuesIn(kRefusals),
 // either; the whole transcript is golden.
 TEST_F(Insert, ListsEveryReasonAndWritesNoneOfTheEdits) {
     flip_byte(*this, "TIS Files/Ship Deck.TIS", 6);
+    flip_byte(*this, "TIS Files/Ship Deck.TIS", 4001 - 5);
     flip_byte(*this, "GFX Files/Levels/Jungles.GFX", 64);
     flip_byte(*this, "PAL Files/Levels/Ice Caves.PAL", 40);
     const ProgramRun result = insert();
@@ -1315,5 +1328,98 @@ TEST_F(Insert, HostileFormsCostLittleAndAreRefusedByName) {
     EXPECT_LT(seconds - clean_seconds, 10.0);
     EXPECT_LT(result.max_rss_kib - clean.max_rss_kib, 64 * 1024) << "KiB over the clean run";
 }
+
+// A compressed set's edit, from either of its forms: the set's bytes as the
+// stand-in drew them, changed as the form's format says.
+struct SetEdit {
+    const char* name;
+    const char* set;  // its .GFX under "GFX Files/Levels/"
+    std::function<void(Insert&)> edit;
+    std::function<void(std::vector<uint8_t>&)> expect;
+};
+
+class EachCompressedForm : public Insert, public ::testing::WithParamInterface<SetEdit> {};
+
+const standin::ExtractJob& graphics_job(const std::string& path) {
+    for (const standin::ExtractJob& job : standin::kGraphicsJobs) {
+        if (path == job.path) return job;
+    }
+    throw std::runtime_error(path + " is not a graphics job");
+}
+
+// The edit goes into the set's stream alone: the new image decompresses to
+// the edited set, every other set as before, and no byte outside the
+// stream the stand-in wrote there changed.
+TEST_P(EachCompressedForm, GoesBackIntoItsOwnStream) {
+    GetParam().edit(*this);
+    const ProgramRun result = insert();
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    const std::string path = std::string("GFX Files/Levels/") + GetParam().set + ".GFX";
+    EXPECT_NE(unwrapped(result.output).find("\"" + path + "\" re-encoded: "), std::string::npos)
+        << result.output;
+    const std::vector<uint8_t> made = read_bytes(temp.path + "/" + kNewImage);
+    const BpsApplied applied = apply_bps(original, read_bytes(temp.path + "/" + kPatch));
+    EXPECT_EQ(applied.problem, "");
+    EXPECT_TRUE(applied.target == made) << "the patch does not make the new image";
+    const standin::ExtractJob& job = graphics_job(path);
+    TokenCounts counts;
+    const size_t stream = compress(read_bytes(standin_expected_folder() + "/" + path), counts).size();
+    ASSERT_EQ(made.size(), original.size());
+    for (size_t i = 0; i < made.size(); ++i) {
+        if ((i >= 0xFFDC && i < 0xFFE0) || (i >= job.offset && i < job.offset + stream)) continue;
+        ASSERT_EQ(made[i], original[i]) << "byte 0x" << std::hex << i;
+    }
+    rom_load(made);
+    for (const standin::ExtractJob& set : standin::kGraphicsJobs) {
+        if (set.kind != standin::JobKind::Decompress) continue;
+        std::vector<uint8_t> want = read_bytes(standin_expected_folder() + "/" + set.path);
+        if (set.path == path) GetParam().expect(want);
+        const RoutineRun run = run_routine(static_cast<int32_t>(set.offset),
+                                           static_cast<size_t>(set.size), 20'000'000);
+        EXPECT_EQ(run.result, 2) << set.path;
+        EXPECT_TRUE(run.output == want) << set.path;
+    }
+}
+
+const SetEdit kCompressedEdits[] = {
+    {"GfxFile", "Forests",
+     [](Insert& t) {
+         std::vector<uint8_t> gfx = read_bytes(t.at("GFX Files/Levels/Forests.GFX"));
+         for (size_t k = 0; k < 32; ++k) gfx[500 * 32 + k] = static_cast<uint8_t>(k * 13);
+         write_bytes(t.at("GFX Files/Levels/Forests.GFX"), gfx);
+     },
+     [](std::vector<uint8_t>& set) {
+         for (size_t k = 0; k < 32; ++k) set[500 * 32 + k] = static_cast<uint8_t>(k * 13);
+     }},
+    {"IndexedTileSheet", "Caves",
+     [](Insert& t) {
+         // Tile 3's top row, its second pixel, to colour 15.
+         edit_indexed(t.at("Resources/Tiles/Levels/Caves.png"),
+                      [](IndexedPng& png) { png.indices[3 * 8 + 1] = 15; });
+     },
+     // Bit 6 of the row's byte in each of the four planes.
+     [](std::vector<uint8_t>& set) {
+         for (size_t plane_byte : {0, 1, 16, 17}) set[3 * 32 + plane_byte] |= 0x40;
+     }},
+    {"RgbTileSheet", "Mine Carts",
+     [](Insert& t) {
+         // Tile 16 (second row of tiles), its top-left pixel, to grey 5.
+         save_as_rgba(t.at("Resources/Tiles/Levels/Mine Carts.png"), [](std::vector<uint8_t>& rgba) {
+             const size_t p = 4 * (8 * 128);
+             rgba[p] = rgba[p + 1] = rgba[p + 2] = 85;
+             rgba[p + 3] = 255;
+         });
+     },
+     // 5 is planes 0 and 2: bit 7 of their row bytes set, of the others clear.
+     [](std::vector<uint8_t>& set) {
+         set[16 * 32 + 0] |= 0x80;
+         set[16 * 32 + 1] &= 0x7F;
+         set[16 * 32 + 16] |= 0x80;
+         set[16 * 32 + 17] &= 0x7F;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(CompressedSets, EachCompressedForm, ::testing::ValuesIn(kCompressedEdits),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
