@@ -1279,10 +1279,6 @@ struct NoQuarantine {
 
 TEST_F(Insert, HostileFormsCostLittleAndAreRefusedByName) {
     const NoQuarantine no_quarantine;
-    const double before_clean = children_seconds();
-    const ProgramRun clean = insert();
-    const double clean_seconds = children_seconds() - before_clean;
-    ASSERT_EQ(clean.exit_status, 0) << clean.output;
 
     // A chunk header after the image's own header that claims 2 GiB.
     std::vector<uint8_t> claim = read_bytes(at("Resources/Sheets/Jungles.png"));
@@ -1308,6 +1304,14 @@ TEST_F(Insert, HostileFormsCostLittleAndAreRefusedByName) {
                "GIMP Palette\n" + std::string(size_t{100} << 10, '#') + "\n");
     write_bytes(at("Resources/Palettes/Levels/Forests.act"), std::vector<uint8_t>(1 << 20, 0));
 
+    // The untouched folder's run is started now, when this process holds
+    // what making the forms took: a child's peak memory counts the pages it
+    // shares with its parent before exec, so both runs are measured alike.
+    copy_run(temp.path + "/clean");
+    const double before_clean = children_seconds();
+    const ProgramRun clean = run_gfxrip(temp.path, {"--insert", "clean"});
+    const double clean_seconds = children_seconds() - before_clean;
+    ASSERT_EQ(clean.exit_status, 0) << clean.output;
     const double before = children_seconds();
     const ProgramRun result = insert();
     const double seconds = children_seconds() - before;
