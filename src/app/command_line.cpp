@@ -12,6 +12,8 @@ namespace {
 
 // --overwrite-edits has no letter: replacing a user's edits is spelt out.
 constexpr int kOverwriteEdits = 256;
+// Nor has --use-free-space: taking bytes beyond a set's own is asked for by name.
+constexpr int kUseFreeSpace = 257;
 
 // clang-format off
 const option kLongOptions[] = {
@@ -21,6 +23,7 @@ const option kLongOptions[] = {
     {"insert",  required_argument, nullptr, 'i'},
     {"dry-run", no_argument,       nullptr, 'n'},
     {"overwrite-edits", no_argument, nullptr, kOverwriteEdits},
+    {"use-free-space", no_argument, nullptr, kUseFreeSpace},
     {"help",    no_argument,       nullptr, 'h'},
     {"version", no_argument,       nullptr, 'V'},
     {nullptr,   0,                 nullptr, 0},
@@ -116,6 +119,9 @@ Options parse_command_line(int argc, char* const argv[]) {
             case kOverwriteEdits:
                 options.overwrite_edits = true;
                 break;
+            case kUseFreeSpace:
+                options.use_free_space = true;
+                break;
             case 'h':
                 help = true;
                 break;
@@ -152,6 +158,9 @@ Options parse_command_line(int argc, char* const argv[]) {
     }
     if (options.action != Action::Insert && options.dry_run) {
         return usage_error("option '--dry-run' goes with '--insert'");
+    }
+    if (options.action != Action::Insert && options.use_free_space) {
+        return usage_error("option '--use-free-space' goes with '--insert'");
     }
     if (options.action == Action::Insert && options.overwrite_edits) {
         return usage_error("option '--overwrite-edits' is for an extraction run, not '--insert'");
@@ -192,6 +201,10 @@ std::string help_text() {
            "                     patch beside it; -o then names the new image (default:\n"
            "                     FOLDER/<IMAGE's name> (edited).smc)\n"
            "  -n, --dry-run      with --insert: say what would go back and write nothing\n"
+           "      --use-free-space\n"
+           "                     with --insert: let a compressed set's new stream run on\n"
+           "                     into the free bytes after it (a run of 0x00 or 0xFF that\n"
+           "                     no resource uses); without it, a set keeps to its own\n"
            "  -h, --help         print this help and exit\n"
            "  -V, --version      print \"gfxrip " GFXRIP_VERSION
            "\" and exit\n"

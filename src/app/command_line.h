@@ -12,6 +12,7 @@ struct Options {
     std::string output_dir;        // empty: the current folder; with --insert, the new image
     std::string insert_dir;        // --insert: the folder a run wrote, to read edits from
     bool dry_run = false;          // --insert only: write nothing
+    bool use_free_space = false;   // --insert only: a set's stream may take free bytes after it
     bool overwrite_edits = false;  // replace files changed since an earlier run
     bool yes = false;              // never wait for ENTER
     int jobs = 0;                  // render workers; 0 means one per online core

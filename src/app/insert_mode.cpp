@@ -1,7 +1,9 @@
 #include "app/insert_mode.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -200,6 +202,9 @@ int run_insert_mode(const Options& options) {
                                                    : options.output_dir;
     request.patch = without_extension(request.new_image) + ".bps";
     request.dry_run = options.dry_run;
+    request.use_free_space = options.use_free_space;
+    // Compressed sets re-encode side by side, one process a core.
+    request.workers = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
     if (request.patch == request.new_image || same_file(request.new_image, options.image_path) ||
         same_file(request.patch, options.image_path)) {
         print_failure("Cannot write the new image as " + in_quotes(request.new_image) +
