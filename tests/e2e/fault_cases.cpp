@@ -151,6 +151,43 @@ std::smatch first_full_disk_line(const std::string& output, const std::regex& pa
     return match;
 }
 
+// A file of each kind a user edits, as a run writes them: extracted files,
+// the level and tile sheets and their tilesets, a palette's four forms and
+// a map's three.
+const char* const kEditedFiles[] = {
+    "GFX Files/Levels/Jungles.GFX",
+    "PAL Files/Levels/Jungles.PAL",
+    "TIS Files/Jungles.TIS",
+    "Resources/Sheets/Jungles.png",
+    "Resources/Sheets/Jungles.tsx",
+    "Resources/Tiles/Levels/Jungles.png",
+    "Resources/Palettes/Levels/Jungles.gpl",
+    "Resources/Palettes/Levels/Jungles.pal",
+    "Resources/Palettes/Levels/Jungles.act",
+    "Resources/Palettes/Levels/Jungles.png",
+    "Resources/Maps/Jungles.tmx",
+    "Resources/Maps/Jungles.png",
+};
+
+// The clean run's tree and record, with each of kEditedFiles changed as an
+// editor would: one byte in its middle, so that its size stays.
+void copy_clean_tree_and_edit(const std::string& folder) {
+    fs::copy(clean_run_root(), folder, fs::copy_options::recursive);
+    for (const char* file : kEditedFiles) {
+        std::string bytes = read_file(folder + "/" + file);
+        bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x01);
+        write_file(folder + "/" + file, bytes);
+    }
+}
+
+// Each of kEditedFiles as the clean run wrote it.
+void edited_files_replaced(const std::string& dir) {
+    for (const char* file : kEditedFiles) {
+        EXPECT_TRUE(read_file(dir + "/" + file) == read_file(clean_run_root() + "/" + file))
+            << file;
+    }
+}
+
 }  // namespace
 
 const std::vector<FaultCase>& fault_cases() {
@@ -208,11 +245,17 @@ const std::vector<FaultCase>& fault_cases() {
                  << "an image of the first run changed";
              EXPECT_EQ(file_names_below(dir + "/Resources/Tilesets/Jungles").size(), 586u);
              // The first run's tile sheet of a set this run did not write
-             // stays, but is not shown as this run's.
+             // stays, but is not shown as this run's; its CRC-32 is kept, so
+             // that a later run still finds an edit of it.
              EXPECT_TRUE(fs::exists(dir + "/Resources/Tiles/Levels/Jungles.png"));
-             const std::string record = read_file(dir + "/manifest.json");
+             json record = manifest_of(dir);
+             const json kept = record["file_crc32s"]["Resources/Tiles/Levels/Jungles.png"];
+             EXPECT_EQ(kept, manifest_of(clean_run_root())["file_crc32s"]
+                                        ["Resources/Tiles/Levels/Jungles.png"]);
+             EXPECT_TRUE(kept.is_string());
+             record.erase("file_crc32s");
              const std::string page = read_file(dir + "/index.html");
-             EXPECT_EQ(record.find("Tiles/Levels/Jungles"), std::string::npos);
+             EXPECT_EQ(record.dump().find("Tiles/Levels/Jungles"), std::string::npos);
              EXPECT_EQ(page.find("Tiles/Levels/Jungles"), std::string::npos);
              EXPECT_NE(page.find("Tiles/Levels/Ship%20Deck.png"), std::string::npos);
          }},
@@ -568,6 +611,63 @@ const std::vector<FaultCase>& fault_cases() {
          }},
          1,
          [](const std::string&, const ProgramRun&) {}},
+        // Over the clean run's tree, with a file of each kind edited since:
+        // the run stops before it writes anything, names the first five and
+        // counts the rest.
+        {{"rerun_over_edits", [](const std::string& folder, RunRequest&) {
+             copy_clean_tree_and_edit(folder);
+             link_image(folder);
+             write_file(note_path(folder, "tree-before"), tree_state(folder));
+             return std::string();
+         },
+         "clean_c"},
+         1,
+         [](const std::string& dir, const ProgramRun&) {
+             EXPECT_EQ(tree_state(dir), note(dir, "tree-before")) << "the run changed the folder";
+         }},
+        // The same, and the record gone too: no file can be told unchanged.
+        {{"rerun_without_a_record", [](const std::string& folder, RunRequest&) {
+             copy_clean_tree_and_edit(folder);
+             fs::remove(folder + "/manifest.json");
+             link_image(folder);
+             write_file(note_path(folder, "tree-before"), tree_state(folder));
+             return std::string();
+         },
+         "clean_c"},
+         1,
+         [](const std::string& dir, const ProgramRun&) {
+             EXPECT_EQ(tree_state(dir), note(dir, "tree-before")) << "the run changed the folder";
+         }},
+        // The edits moved out of the folder: the run goes on and writes the
+        // files again, the moved ones untouched.
+        {{"rerun_after_edits_moved_away", [](const std::string& folder, RunRequest&) {
+             copy_clean_tree_and_edit(folder);
+             for (const char* file : kEditedFiles) {
+                 const std::string moved = note_path(folder, "moved/") + file;
+                 fs::create_directories(fs::path(moved).parent_path());
+                 fs::rename(folder + "/" + file, moved);
+             }
+             return link_image(folder);
+         },
+         "clean_c"},
+         0,
+         [](const std::string& dir, const ProgramRun&) {
+             edited_files_replaced(dir);
+             for (const char* file : kEditedFiles) {
+                 EXPECT_FALSE(read_file(note_path(dir, "moved/") + file) ==
+                              read_file(clean_run_root() + "/" + file))
+                     << file;
+             }
+         }},
+        // Told to, the run replaces the edits.
+        {{"rerun_overwriting_edits", [](const std::string& folder, RunRequest& r) {
+             copy_clean_tree_and_edit(folder);
+             r.args = {"--overwrite-edits"};
+             return link_image(folder);
+         },
+         "clean_c"},
+         0,
+         [](const std::string& dir, const ProgramRun&) { edited_files_replaced(dir); }},
         // Over the clean run's tree and record, a second run stopped while it
         // draws: the first run's record must not outlive it.
         // The first run's record went before the first file was replaced.
