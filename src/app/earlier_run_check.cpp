@@ -81,10 +81,13 @@ EarlierRun check_earlier_run(const std::string& output_dir, bool overwrite_edits
         const std::string extracted = extracted_file_present();
         if (extracted.empty()) return earlier;
         earlier.stop.push_back(
-            "Stopped before writing anything: " + folder + " holds files of an earlier run (" +
-            in_quotes(extracted) + " among them) but " + record.problem +
-            ", so the files changed since that run cannot be told from the others" +
-            (record.missing ? " (a run stopped before its end leaves no record)." : "."));
+            "Stopped before writing anything: " + folder + " holds files of an earlier run but " +
+            record.problem +
+            ", so the files changed since that run cannot be told from the "
+            "others" +
+            (record.missing ? " (a run stopped before its end leaves none)" : "") +
+            ". The first of them:");
+        earlier.stop.push_back("  " + in_quotes(extracted));
         earlier.stop.push_back(
             "Move the files you edited out of the folder, or run again with --overwrite-edits "
             "to replace them all.");
