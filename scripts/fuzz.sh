@@ -67,9 +67,14 @@ run_target() {
   local target=$1 work=$tree/corpus/$1
   if [ "$fresh" -eq 1 ]; then rm -rf "$work"; fi
   mkdir -p "$work"
-  local status=0
+  local status=0 target_limits=("${limits[@]}") divisor
+  # A target whose inputs are whole searches takes a share of the inputs.
+  divisor=$(awk -v t="$target" '$1 == t { print $2 }' "$tree/fuzz/run_shares.txt" 2>/dev/null)
+  if [ -n "$runs" ] && [ -n "$divisor" ]; then
+    target_limits=(-runs="$((runs / divisor))" -max_total_time=1200)
+  fi
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$tree/fuzz/$target" "${limits[@]}" -timeout=30 -print_final_stats=1 \
+    "$tree/fuzz/$target" "${target_limits[@]}" -timeout=30 -print_final_stats=1 \
     -artifact_prefix="$tree/findings/$target-" "$work" "fuzz/corpus/$target" \
     >"$tree/logs/$target.log" 2>&1 || status=$?
   echo "$status" >"$tree/logs/$target.status"
