@@ -158,15 +158,16 @@ bool ParseSearch::build(const TokenRole& role, const TokenShape& shape, uint32_t
     }
     if (first_copy < 0) return true;
     const uint32_t copy_at = o + static_cast<uint32_t>(first_copy);
-    std::vector<uint8_t> tail(bytes_.begin() + 1, bytes_.end());
+    tail_.assign(bytes_.begin() + 1, bytes_.end());
+    std::vector<uint8_t>& solved = solved_;
     for (const Repeat& repeat : matches_.repeats_at(copy_at)) {
         if (repeat.length < shape.out - static_cast<uint32_t>(first_copy)) continue;
-        std::vector<uint8_t> solved = tail;
+        solved.assign(tail_.begin(), tail_.end());
         if (!solve_source(role, o, repeat.from, solved)) continue;
         bool clash = false;
         for (const auto& term : role.terms) {
             if (term.first >= shape.tail ||
-                (set_[term.first] && solved[term.first] != tail[term.first])) {
+                (set_[term.first] && solved[term.first] != tail_[term.first])) {
                 clash = true;
             }
         }

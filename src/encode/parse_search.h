@@ -68,9 +68,10 @@ class ParseSearch {
     std::vector<CpuSnapshot> state_;
     std::vector<std::array<Way, kWays>> ways_;
     std::vector<uint8_t> way_count_;
-    std::vector<uint8_t> bytes_;  // the token being built
-    std::vector<bool> set_;       // which of its bytes after the first are chosen
-    CpuSnapshot after_{};         // the state the last token that worked left
+    std::vector<uint8_t> bytes_;          // the token being built
+    std::vector<bool> set_;               // which of its bytes after the first are chosen
+    CpuSnapshot after_{};                 // the state the last token that worked left
+    std::vector<uint8_t> tail_, solved_;  // a copy's token bytes while its source is solved
     uint64_t steps_ = 0;
     mutable bool pins_refused_ = false;
 };

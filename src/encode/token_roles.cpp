@@ -41,11 +41,14 @@ class Learner {
         }
     }
 
-    TokenRole learn(uint8_t first) {
+    // The first byte with the k-th random bytes after it, over the k-th
+    // noise: taken for every first byte noise by noise, so that the output
+    // is filled with each noise once.
+    Probe first_probe(uint8_t first, int k) { return probe(at_, first, random_[k], k); }
+
+    TokenRole learn(uint8_t first, const Probe* runs) {
         TokenRole role;
         role.first = first;
-        Probe runs[3];
-        for (int k = 0; k < 3; ++k) runs[k] = probe(at_, first, random_[k], k);
         if (runs[0].end == StepsEnd::Returned) {
             if (runs[1].end == StepsEnd::Returned && runs[2].end == StepsEnd::Returned &&
                 runs[0].out == 0) {
@@ -152,7 +155,7 @@ class Learner {
 
     // Where each output byte came from, and how the token bytes place the
     // first earlier-output read.
-    void classify(TokenRole& role, const Probe (&runs)[3], int length_index) {
+    void classify(TokenRole& role, const Probe* runs, int length_index) {
         const uint32_t out = runs[0].out;
         const uint32_t tail = runs[0].tail;
         role.sources.assign(out, ByteSource{});
@@ -258,8 +261,16 @@ std::vector<TokenRole> learn_token_roles(SearchSpace& space, const std::vector<T
     std::vector<TokenRole> roles;
     if (at.size() < 2) return roles;
     Learner learner(space, at[0], at[1]);
+    std::vector<Probe> runs(3 * 256);
+    for (int k = 0; k < 3; ++k) {
+        for (int first = 0; first < 256; ++first) {
+            runs[static_cast<size_t>(3 * first + k)] =
+                learner.first_probe(static_cast<uint8_t>(first), k);
+        }
+    }
     for (int first = 0; first < 256; ++first) {
-        roles.push_back(learner.learn(static_cast<uint8_t>(first)));
+        roles.push_back(
+            learner.learn(static_cast<uint8_t>(first), &runs[static_cast<size_t>(3 * first)]));
     }
     return roles;
 }
