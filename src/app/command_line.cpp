@@ -117,6 +117,12 @@ Options parse_command_line(int argc, char* const argv[]) {
                 options.dry_run = true;
                 break;
             case kOverwriteEdits:
+                // getopt takes any unique start of a long name; not this one.
+                if (const std::string given = long_spelling_of(stepped_past);
+                    given != "--overwrite-edits") {
+                    return usage_error("option '--overwrite-edits' is spelt out whole, not '" +
+                                       given + "'");
+                }
                 options.overwrite_edits = true;
                 break;
             case kUseFreeSpace:

@@ -198,8 +198,32 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   "one IMAGE at most, but two were given: 'a.smc' and 'b.smc'"},
         ParseCase{
-            "EmptyImage", {""}, Action::UsageError, "", "", false, 0, "the IMAGE name is empty"}),
+            "EmptyImage", {""}, Action::UsageError, "", "", false, 0, "the IMAGE name is empty"},
+        ParseCase{"OverwriteEditsWithAValue",
+                  {"--overwrite-edits=yes"},
+                  Action::UsageError,
+                  "",
+                  "",
+                  false,
+                  0,
+                  "option '--overwrite-edits' takes no value"},
+        ParseCase{"OverwriteEditsWithInsert",
+                  {"--insert", "run", "--overwrite-edits"},
+                  Action::UsageError,
+                  "",
+                  "",
+                  false,
+                  0,
+                  "option '--overwrite-edits' is for an extraction run, not '--insert'"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// Replacing the user's edits is asked for by name only.
+TEST(ParseCommandLine, OverwritesEditsOnlyWhenTold) {
+    EXPECT_TRUE(parse({"--overwrite-edits", "-o", "out"}).overwrite_edits);
+    EXPECT_FALSE(parse({"-y", "-o", "out"}).overwrite_edits);
+    EXPECT_EQ(parse({"--overwrite", "a.smc"}).problem,
+              "option '--overwrite-edits' is spelt out whole, not '--overwrite'");
+}
 
 // getopt keeps its place between calls; a second parse must not start where
 // the first left off.
