@@ -71,6 +71,16 @@ void encode_tile_row(const uint8_t indices[8], int row, uint8_t* tile);
 
 MapWord decode_map_word(uint16_t word);
 
+// Where pixel (x, y) of a cell drawn with a map word's flip comes from in its
+// 8x8 tile: each flipped axis mirrored. A mirror is its own inverse, so the
+// way back finds the tile's pixel through the same rule.
+inline int flipped_column(int flip, int x) {
+    return (flip & 1) ? kTileSide - 1 - x : x;
+}
+inline int flipped_row(int flip, int y) {
+    return (flip & 2) ? kTileSide - 1 - y : y;
+}
+
 // The way back of decode_map_word: tile in bits 0-9, sub-palette 10-12,
 // priority 13, flip 14-15.
 uint16_t encode_map_word(const MapWord& cell);

@@ -72,11 +72,10 @@ void draw_level_tile_indices(const TileSetInputs& in, int curtile, uint8_t* out,
             for (int row = 0; row < kTileSide; ++row) {
                 uint8_t indices[kTileSide];
                 decode_tile_row(tile, row, indices);
-                const int y = kTileSide * cell_y + ((cell.flip & 2) ? kTileSide - 1 - row : row);
+                const int y = kTileSide * cell_y + flipped_row(cell.flip, row);
                 uint8_t* line = out + static_cast<size_t>(y) * stride + kTileSide * cell_x;
                 for (int c = 0; c < kTileSide; ++c) {
-                    const int x = (cell.flip & 1) ? kTileSide - 1 - c : c;
-                    line[x] = static_cast<uint8_t>(base + indices[c]);
+                    line[flipped_column(cell.flip, c)] = static_cast<uint8_t>(base + indices[c]);
                 }
             }
         }
