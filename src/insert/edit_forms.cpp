@@ -5,6 +5,7 @@
 
 #include "base/failure_lines.h"
 #include "base/regular_file.h"
+#include "insert/coloured_tileset_form.h"
 #include "insert/map_forms.h"
 #include "insert/palette_forms.h"
 #include "insert/sheet_forms.h"
@@ -19,7 +20,6 @@ namespace {
 // No form of a resource is near this size; a larger file is cut here and
 // then refused for its size or content.
 constexpr size_t kMaxFormBytes = size_t{32} << 20;
-constexpr size_t kMaxPaletteText = size_t{1} << 16;
 
 enum class FileState { Absent, Read, Unreadable };
 
@@ -38,6 +38,12 @@ class FormReader {
 
     FormsRead read_all() {
         for (size_t i = 0; i < resources_.size(); ++i) read_resource(i);
+        // A tile set's coloured forms carry more than one resource each:
+        // read after every resource's own forms, once a tile set.
+        for (const RenderJob& job : TILESET_CATALOGUE) {
+            read_level_sheet(job);
+            read_coloured_tileset(job);
+        }
         return std::move(result_);
     }
 
@@ -116,12 +122,12 @@ class FormReader {
         PaletteExport paths;
         if (palette_export_paths(r.job->path, paths)) {
             FormFile file;
-            if (loaded(resource, paths.gpl, kMaxPaletteText, file)) {
+            if (loaded(resource, paths.gpl, kMaxPaletteTextBytes + 1, file)) {
                 read_colour_form(
                     resource, paths.gpl,
                     read_gimp_palette(std::string(file.bytes.begin(), file.bytes.end())));
             }
-            if (loaded(resource, paths.jasc, kMaxPaletteText, file)) {
+            if (loaded(resource, paths.jasc, kMaxPaletteTextBytes + 1, file)) {
                 read_colour_form(
                     resource, paths.jasc,
                     read_jasc_palette(std::string(file.bytes.begin(), file.bytes.end())));
@@ -130,24 +136,65 @@ class FormReader {
                 read_colour_form(resource, paths.act, read_adobe_colour_table(file.bytes));
             }
         }
-        for (const RenderJob& job : TILESET_CATALOGUE) {
-            if (std::strcmp(job.sz_pallete_filename, r.job->path) != 0) continue;
-            const Resource* gfx = find(job.sz_graphics_filename);
-            const Resource* tis = find(job.sz_tileset_filename);
-            // A sheet drawn from a file the image does not hold has no
-            // reference to be compared with.
-            if (gfx == nullptr || tis == nullptr) continue;
-            const std::string form = sheet_path(job.sz_imagefolder);
-            FormFile file;
-            if (!loaded(resource, form, kMaxFormBytes, file)) continue;
-            if (!gfx->problem.empty() || !tis->problem.empty()) {
-                result_.refusals.push_back(
-                    {form, "cannot be compared: the image gives no \"" +
-                               resource_name(gfx->problem.empty() ? *tis : *gfx) + "\""});
-                continue;
-            }
-            take(resource, form, level_sheet_form(job, *gfx, r, *tis, form, file.bytes));
+    }
+
+    // The tile set's three resources, when the image holds them all; a
+    // form drawn from a file it does not hold has nothing to be compared with.
+    bool tile_set_resources(const RenderJob& job, size_t& gfx, size_t& pal, size_t& tis) const {
+        const Resource* g = find(job.sz_graphics_filename);
+        const Resource* p = find(job.sz_pallete_filename);
+        const Resource* t = find(job.sz_tileset_filename);
+        if (g == nullptr || p == nullptr || t == nullptr) return false;
+        gfx = static_cast<size_t>(g - resources_.data());
+        pal = static_cast<size_t>(p - resources_.data());
+        tis = static_cast<size_t>(t - resources_.data());
+        return true;
+    }
+
+    // Loads a form drawn from all three of a tile set's resources, under
+    // the first; false when absent or refused.
+    bool loaded_from(size_t first, const std::string& form, const std::vector<size_t>& others,
+                     FormFile& file) {
+        if (!loaded(first, form, kMaxFormBytes, file)) return false;
+        for (size_t other : others) {
+            if (resources_[other].problem.empty()) continue;
+            result_.refusals.push_back({form, "cannot be compared: the image gives no \"" +
+                                                  resource_name(resources_[other]) + "\""});
+            return false;
         }
+        return true;
+    }
+
+    // A level sheet: its palette's colours, and its painted pixels for the
+    // graphics set.
+    void read_level_sheet(const RenderJob& job) {
+        size_t gfx = 0, pal = 0, tis = 0;
+        if (!tile_set_resources(job, gfx, pal, tis)) return;
+        const std::string form = sheet_path(job.sz_imagefolder);
+        FormFile file;
+        if (!loaded_from(pal, form, {gfx, tis}, file)) return;
+        LevelSheetRead read = level_sheet_form(job, resources_[gfx], resources_[pal],
+                                               resources_[tis], form, file.bytes);
+        if (!read.problem.empty()) {
+            result_.refusals.push_back({form, std::move(read.problem)});
+            return;
+        }
+        take(pal, form, std::move(read.palette));
+        take(gfx, form, std::move(read.graphics));
+    }
+
+    // A map's tileset image, the graphics set in the tile set's colours.
+    void read_coloured_tileset(const RenderJob& job) {
+        size_t gfx = 0, pal = 0, tis = 0;
+        TileMapExport paths;
+        if (!tile_set_resources(job, gfx, pal, tis) || !tile_map_paths(job.sz_imagefolder, paths)) {
+            return;
+        }
+        FormFile file;
+        if (!loaded_from(gfx, paths.png, {pal, tis}, file)) return;
+        take(gfx, paths.png,
+             coloured_tileset_form(job, resources_[gfx], resources_[pal], resources_[tis],
+                                   paths.png, file.bytes));
     }
 
     void read_graphics(size_t resource) {

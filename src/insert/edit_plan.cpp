@@ -66,11 +66,28 @@ void refuse_stream_changes(const std::vector<Resource>& resources, const Resourc
     }
 }
 
-bool disagree(const Proposal& a, const Proposal& b) {
+// The first byte two proposals set otherwise on a bit both carry, or -1.
+long disagreement(const Proposal& a, const Proposal& b) {
     for (size_t i = 0; i < a.bytes.size() && i < b.bytes.size(); ++i) {
-        if (((a.bytes[i] ^ b.bytes[i]) & a.carried[i] & b.carried[i]) != 0) return true;
+        if (((a.bytes[i] ^ b.bytes[i]) & a.carried[i] & b.carried[i]) != 0) {
+            return static_cast<long>(i);
+        }
     }
-    return false;
+    return -1;
+}
+
+// Where a graphics set's forms disagree: " on tile 17, pixel 2,5".
+std::string disagreement_place(ResourceKind kind, const Proposal& a, const Proposal& b, size_t at) {
+    if (kind != ResourceKind::Graphics && kind != ResourceKind::CompressedGraphics) return "";
+    if (at >= a.bytes.size() / kTileBytes * kTileBytes) return "";
+    const size_t in_tile = at % kTileBytes;
+    const int row = static_cast<int>(in_tile % (kTileBytes / 2) / 2);
+    const uint8_t bits =
+        static_cast<uint8_t>((a.bytes[at] ^ b.bytes[at]) & a.carried[at] & b.carried[at]);
+    int column = 0;
+    while (column < kTileSide - 1 && (bits & (0x80 >> column)) == 0) ++column;
+    return " on tile " + std::to_string(at / kTileBytes) + ", pixel " + std::to_string(column) +
+           "," + std::to_string(row);
 }
 
 std::string forms_text(const std::vector<std::string>& forms) {
@@ -105,25 +122,28 @@ EditPlan plan_edits(const std::vector<Resource>& resources, const FormsRead& for
     for (size_t r = 0; r < resources.size(); ++r) {
         const std::vector<Proposal>& proposals = forms.proposals[r];
         if (proposals.empty()) continue;
-        ResourceEdit edit{r, resources[r].original, {}, 0, 0};
+        ResourceEdit edit{r, resources[r].original, {}, 0, 0, {}};
         std::vector<int> rounded;
         bool agreed = true;
         for (size_t p = 0; p < proposals.size(); ++p) {
             const Proposal& proposal = proposals[p];
             for (size_t q = 0; q < p; ++q) {
-                if (disagree(proposal, proposals[q])) {
-                    plan.refusals.push_back(
-                        {proposal.form, "edited differently from \"" + proposals[q].form +
-                                            "\", another form of \"" + resource_name(resources[r]) +
-                                            "\""});
-                    agreed = false;
-                }
+                const long at = disagreement(proposal, proposals[q]);
+                if (at < 0) continue;
+                plan.refusals.push_back(
+                    {proposal.form, "edited differently from \"" + proposals[q].form + "\"" +
+                                        disagreement_place(resources[r].kind, proposal,
+                                                           proposals[q], static_cast<size_t>(at)) +
+                                        ", another form of \"" + resource_name(resources[r]) +
+                                        "\""});
+                agreed = false;
             }
             for (size_t i = 0; i < edit.bytes.size(); ++i) {
                 edit.bytes[i] = static_cast<uint8_t>((edit.bytes[i] & ~proposal.carried[i]) |
                                                      (proposal.bytes[i] & proposal.carried[i]));
             }
             edit.forms.push_back(proposal.form);
+            edit.notes.insert(edit.notes.end(), proposal.notes.begin(), proposal.notes.end());
             rounded.insert(rounded.end(), proposal.rounded.begin(), proposal.rounded.end());
         }
         if (!agreed) continue;

@@ -17,6 +17,7 @@ struct ResourceEdit {
     std::vector<std::string> forms;  // the edited forms it came from
     int units = 0;                   // colours, tiles or map words changed
     int rounded = 0;                 // colours rounded to 15 bits
+    std::vector<std::string> notes;  // what its forms say besides the count, for its line
 };
 
 struct EditPlan {

@@ -276,6 +276,6 @@ FormRead tiled_map_form(const RenderJob& job, const Resource& tis, const Resourc
     if (words == tis.original) return {};
     FormRead read;
     read.edited = true;
-    read.proposal = {form, std::move(words), std::move(carried), {}};
+    read.proposal = {form, std::move(words), std::move(carried), {}, {}};
     return read;
 }

@@ -1,5 +1,25 @@
 #include "insert/proposals.h"
 
+std::vector<uint8_t> changed_pixel_bits(const std::vector<uint8_t>& original,
+                                        const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> carried(bytes.size(), 0);
+    const size_t whole = bytes.size() / kTileBytes * kTileBytes;
+    for (size_t tile = 0; tile < whole; tile += kTileBytes) {
+        for (size_t row = 0; row < kTileSide; ++row) {
+            const size_t low = tile + 2 * row;
+            const size_t high = low + kTileBytes / 2;
+            const uint8_t changed = static_cast<uint8_t>(
+                (bytes[low] ^ original[low]) | (bytes[low + 1] ^ original[low + 1]) |
+                (bytes[high] ^ original[high]) | (bytes[high + 1] ^ original[high + 1]));
+            carried[low] = carried[low + 1] = carried[high] = carried[high + 1] = changed;
+        }
+    }
+    for (size_t i = whole; i < bytes.size(); ++i) {
+        carried[i] = bytes[i] == original[i] ? 0 : 0xFF;
+    }
+    return carried;
+}
+
 FormRead read_raw_form(const Resource& resource, const std::string& form,
                        const std::vector<uint8_t>& bytes) {
     FormRead read;
@@ -15,7 +35,14 @@ FormRead read_raw_form(const Resource& resource, const std::string& form,
     }
     if (bytes == resource.original) return read;
     read.edited = true;
-    read.proposal = {form, bytes, std::vector<uint8_t>(bytes.size(), 0xFF), {}};
+    const bool pixels = resource.kind == ResourceKind::Graphics ||
+                        resource.kind == ResourceKind::CompressedGraphics;
+    read.proposal = {form,
+                     bytes,
+                     pixels ? changed_pixel_bits(resource.original, bytes)
+                            : std::vector<uint8_t>(bytes.size(), 0xFF),
+                     {},
+                     {}};
     return read;
 }
 
@@ -46,6 +73,6 @@ FormRead colours_form(const Resource& palette, const std::string& form,
         carried[i] = i % 2 == 0 ? 0xFF : 0x7F;
     }
     read.edited = true;
-    read.proposal = {form, std::move(bytes), std::move(carried), std::move(rounded)};
+    read.proposal = {form, std::move(bytes), std::move(carried), std::move(rounded), {}};
     return read;
 }

@@ -10,10 +10,11 @@
 
 // A form whose content differs from what gfxrip writes for its resource.
 struct Proposal {
-    std::string form;              // its path under the folder
-    std::vector<uint8_t> bytes;    // the resource's bytes as this form has them
-    std::vector<uint8_t> carried;  // per byte, the bits this form carries
-    std::vector<int> rounded;      // colours that lost bits on the way to 15
+    std::string form;                // its path under the folder
+    std::vector<uint8_t> bytes;      // the resource's bytes as this form has them
+    std::vector<uint8_t> carried;    // per byte, the bits this form carries
+    std::vector<int> rounded;        // colours that lost bits on the way to 15
+    std::vector<std::string> notes;  // what its line says besides the count
 };
 
 // An edit that cannot go back, named by its file.
@@ -30,8 +31,15 @@ struct FormRead {
     std::string problem;  // non-empty: refused for this reason
 };
 
+// The bits a graphics form carries: those of each pixel it changed (a
+// pixel's four bits lie one in each of its row's four plane bytes), so that
+// two forms that change different pixels of a tile agree. Bytes past the
+// last whole tile are carried where they changed.
+std::vector<uint8_t> changed_pixel_bits(const std::vector<uint8_t>& original,
+                                        const std::vector<uint8_t>& bytes);
+
 // A raw file (.PAL, .GFX, .TIS) that must be the resource's size; it carries
-// every bit.
+// every bit, a graphics set's only those of its changed pixels.
 FormRead read_raw_form(const Resource& resource, const std::string& form,
                        const std::vector<uint8_t>& bytes);
 

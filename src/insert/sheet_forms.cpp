@@ -2,7 +2,9 @@
 
 #include "base/number_text.h"
 #include "base/path_text.h"
+#include "insert/level_sheet_paint.h"
 #include "insert/png_reader.h"
+#include "insert/sub_palette_pick.h"
 #include "render/graphics_sheets.h"
 #include "render/level_sheet.h"
 #include "render/tileset_inputs.h"
@@ -14,29 +16,10 @@ std::string pixel_text(size_t index, int width) {
            std::to_string(index / static_cast<size_t>(width));
 }
 
-std::string colour_text(const uint8_t* rgba) {
-    return "#" + hex_digits(rgba[0], 2) + hex_digits(rgba[1], 2) + hex_digits(rgba[2], 2);
-}
-
 FormRead sheet_refused(std::string problem) {
     FormRead read;
     read.problem = std::move(problem);
     return read;
-}
-
-// What the picture shows at pixel p equals what index r of sheet shows: the
-// same index, or any transparent pixel for a transparent entry.
-bool same_pixel(const PngPicture& picture, const IndexedImage& sheet, size_t p) {
-    const uint8_t r = sheet.pixels[p];
-    const bool clear = r < sheet.opacity.size() && sheet.opacity[r] == 0;
-    if (picture.indexed) {
-        const uint8_t q = picture.pixels[p];
-        return q == r || (clear && picture.transparent_index(q));
-    }
-    const uint8_t* rgba = &picture.pixels[4 * p];
-    if (clear) return rgba[3] == 0;
-    const Colour& c = sheet.palette[r];
-    return rgba[3] == 255 && rgba[0] == c.red && rgba[1] == c.green && rgba[2] == c.blue;
 }
 
 constexpr int kGreyStep = 255 / (kSubPaletteColours - 1);
@@ -57,9 +40,10 @@ int tile_sheet_index(const PngPicture& picture, size_t p) {
 
 }  // namespace
 
-FormRead level_sheet_form(const RenderJob& job, const Resource& gfx, const Resource& pal,
-                          const Resource& tis, const std::string& form,
-                          const std::vector<uint8_t>& png) {
+LevelSheetRead level_sheet_form(const RenderJob& job, const Resource& gfx, const Resource& pal,
+                                const Resource& tis, const std::string& form,
+                                const std::vector<uint8_t>& png) {
+    LevelSheetRead result;
     TileSetInputs in;
     in.tis = tis.original;
     in.gfx = gfx.original;
@@ -70,28 +54,35 @@ FormRead level_sheet_form(const RenderJob& job, const Resource& gfx, const Resou
                        in, notes);
     IndexedImage sheet;
     if (const std::string why_not = make_sheet(in.images, in.pal, sheet); !why_not.empty()) {
-        return sheet_refused("could not be compared (" + why_not + ")");
+        result.problem = "could not be compared (" + why_not + ")";
+        return result;
     }
     for (int k = 0; k < in.images; ++k) place_on_sheet(sheet, in, k);
 
     PngRead read = read_png(png, sheet.width, sheet.height);
-    if (!read.problem.empty()) return sheet_refused(read.problem);
+    if (!read.problem.empty()) {
+        result.problem = std::move(read.problem);
+        return result;
+    }
     const PngPicture& picture = read.picture;
+    PaintedLevelTiles painted(sheet, in, gfx.original, picture, shown_colours(picture, in.pal));
     for (size_t p = 0; p < sheet.pixels.size(); ++p) {
-        if (!same_pixel(picture, sheet, p)) {
-            return sheet_refused(pixel_text(p, sheet.width) +
-                                 " differs from the image's: a level sheet's pixels do not go back "
-                                 "(edit the tile sheet or the .TIS file)");
+        if (same_pixel(picture, sheet, p)) continue;
+        if (std::string problem = painted.paint(p); !problem.empty()) {
+            result.problem = std::move(problem);
+            return result;
         }
     }
-    if (!picture.indexed) return {};
+    result.graphics = painted.proposal(form);
+    if (!picture.indexed) return result;
     std::vector<Colour> colours(kPaletteColours, Colour{});
     std::vector<bool> given(kPaletteColours, false);
     for (size_t k = 0; k < colours.size() && k < picture.palette.size(); ++k) {
         colours[k] = picture.palette[k];
         given[k] = true;
     }
-    return colours_form(pal, form, colours, given);
+    result.palette = colours_form(pal, form, colours, given);
+    return result;
 }
 
 FormRead tile_sheet_form(const Resource& graphics, const std::string& form,
@@ -116,9 +107,11 @@ FormRead tile_sheet_form(const Resource& graphics, const std::string& form,
                                      std::to_string(picture.pixels[p]) +
                                      "; a tile's pixels are colours 0 to 15");
             }
-            return sheet_refused(pixel_text(p, sheet.width) + " is " +
-                                 colour_text(&picture.pixels[4 * p]) +
-                                 ", not one of the sheet's 16 greys");
+            return sheet_refused(
+                pixel_text(p, sheet.width) + " is " +
+                colour_text(Colour{picture.pixels[4 * p], picture.pixels[4 * p + 1],
+                                   picture.pixels[4 * p + 2]}) +
+                ", not one of the sheet's 16 greys");
         }
         const size_t tile = (p / stride / kTileSide) * kSheetColumns + (p % stride) / kTileSide;
         if (tile >= tiles && index != 0) {
@@ -132,15 +125,14 @@ FormRead tile_sheet_form(const Resource& graphics, const std::string& form,
     Proposal& proposal = read_back.proposal;
     proposal.form = form;
     proposal.bytes = graphics.original;
-    proposal.carried.assign(proposal.bytes.size(), 0);
     for (size_t k = 0; k < tiles; ++k) {
         const size_t x = kTileSide * (k % kSheetColumns);
         const size_t y = kTileSide * (k / kSheetColumns);
         for (int row = 0; row < kTileSide; ++row) {
             encode_tile_row(&indices[(y + row) * stride + x], row, &proposal.bytes[k * kTileBytes]);
         }
-        for (size_t i = 0; i < kTileBytes; ++i) proposal.carried[k * kTileBytes + i] = 0xFF;
     }
     if (proposal.bytes == graphics.original) return {};
+    proposal.carried = changed_pixel_bits(graphics.original, proposal.bytes);
     return read_back;
 }

@@ -1,5 +1,6 @@
-// The sheets read back: a level sheet gives its set's palette, an 8x8 tile
-// sheet its graphics set's tiles.
+// The sheets read back: a level sheet gives its set's palette and the
+// pixels painted on its level tiles, an 8x8 tile sheet its graphics set's
+// tiles.
 #pragma once
 
 #include <cstdint>
@@ -10,15 +11,26 @@
 #include "insert/resources.h"
 #include "render/tileset_catalogue.h"
 
+// A level sheet read back: one form of two resources.
+struct LevelSheetRead {
+    FormRead palette;   // its palette's first 128 entries (an indexed sheet's)
+    FormRead graphics;  // its painted pixels, back in the set's 8x8 tiles
+    std::string problem;
+};
+
 // The level sheet of job, drawn from the image's gfx, pal and tis as the
-// renderer draws it, against png: its pixels must be the same (they do not
-// go back), and its palette's first 128 entries are the palette's colours.
-FormRead level_sheet_form(const RenderJob& job, const Resource& gfx, const Resource& pal,
-                          const Resource& tis, const std::string& form,
-                          const std::vector<uint8_t>& png);
+// renderer draws it, against png. A pixel painted otherwise goes back to the
+// pixel of the 8x8 tile its cell's map word draws it from, un-flipped, as
+// the colour of the cell's sub-palette it shows (transparent is colour 0).
+// Refused, naming the level tile, the cell and the pixel: a colour the
+// sub-palette does not hold, one tile's pixel painted otherwise in two cells,
+// and a changed pixel of a filler cell or of a tile past the set's last.
+LevelSheetRead level_sheet_form(const RenderJob& job, const Resource& gfx, const Resource& pal,
+                                const Resource& tis, const std::string& form,
+                                const std::vector<uint8_t>& png);
 
 // The tile sheet of a graphics set against png: every whole tile, from the
 // indices of an indexed image or the greys of any other; a compressed set's
-// as a raw one's.
+// as a raw one's. It carries the pixels it changed.
 FormRead tile_sheet_form(const Resource& graphics, const std::string& form,
                          const std::vector<uint8_t>& png);
