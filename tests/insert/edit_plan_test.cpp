@@ -18,8 +18,9 @@ const CatalogueItem kJobs[] = {
     {JobKind::Copy, "X graphics    ", "GFX Files/Levels/X.GFX", 7, 0x100},
     {JobKind::Copy, "Y graphics    ", "GFX Files/Levels/Y.GFX", 7, 0x104},
     {JobKind::Decompress, "Z graphics    ", "GFX Files/Levels/Z.GFX", 8, 0x100},
+    {JobKind::Copy, "G graphics    ", "GFX Files/Levels/G.GFX", 31, 0x300},
 };
-enum { A, X, Y, Z };
+enum { A, X, Y, Z, G };
 
 std::vector<Resource> fixture() {
     return {
@@ -27,6 +28,7 @@ std::vector<Resource> fixture() {
         {&kJobs[X], ResourceKind::Graphics, {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07}, ""},
         {&kJobs[Y], ResourceKind::Graphics, {0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B}, ""},
         {&kJobs[Z], ResourceKind::CompressedGraphics, {1, 2, 3, 4, 5, 6, 7, 8}, ""},
+        {&kJobs[G], ResourceKind::Graphics, std::vector<uint8_t>(32, 0), ""},
     };
 }
 
@@ -111,6 +113,27 @@ const PlanCase kCases[] = {
      {{"x.png",
        "sets image bytes 0x000104 otherwise than \"y.png\": the image keeps \"X.GFX\" and "
        "\"Y.GFX\" there both"}}},
+    // A painted pixel is its four bits, one in each plane byte of its row:
+    // forms that paint other pixels of one tile agree.
+    {"forms_painting_other_pixels_of_a_tile_merge",
+     {{G, "tile sheet.png", false, {{0, 0x80, 0x80}, {1, 0x80, 0x80}}, {}},
+      {G, "level sheet.png", false, {{16, 0x01, 0x01}}, {}}},
+     {},
+     {{G,
+       {0x80, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0x01, 0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       {"tile sheet.png", "level sheet.png"},
+       1,
+       0}},
+     {}},
+    {"forms_painting_one_pixel_otherwise_name_it",
+     {{G, "tile sheet.png", false, {{2, 0x20, 0x20}}, {}},
+      {G, "level sheet.png", false, {{2, 0x00, 0x20}, {3, 0x20, 0x20}}, {}}},
+     {},
+     {},
+     {{"level sheet.png",
+       "edited differently from \"tile sheet.png\" on tile 0, pixel 2,1, another form of "
+       "\"G.GFX\""}}},
     {"a_refused_form_cancels_every_edit",
      {{X, "x.png", false, {{1, 0xEE, 0xFF}}, {}}},
      {{"bad.gpl", "line 2 is not a colour"}},
@@ -132,9 +155,11 @@ TEST_P(EditPlanTest, MergesOrRefuses) {
     forms.refusals = c.read_refusals;
     for (const ProposalSpec& spec : c.proposals) {
         Proposal p{
-            spec.form, resources[spec.resource].original,
+            spec.form,
+            resources[spec.resource].original,
             std::vector<uint8_t>(resources[spec.resource].original.size(), spec.raw ? 0xFF : 0x00),
-            spec.rounded};
+            spec.rounded,
+            {}};
         for (const Change& change : spec.changes) {
             p.bytes[change.at] = change.value;
             p.carried[change.at] = change.carried;
@@ -170,9 +195,9 @@ TEST(EditPlan, CopyPastTheImageEndHasNoBytesToShare) {
     FormsRead forms;
     forms.proposals.resize(resources.size());
     forms.proposals[X].push_back(
-        {"x.png", {0, 1, 2, 3, 4, 5, 6, 0xEE}, std::vector<uint8_t>(8, 0xFF), {}});
+        {"x.png", {0, 1, 2, 3, 4, 5, 6, 0xEE}, std::vector<uint8_t>(8, 0xFF), {}, {}});
     forms.proposals[Y].push_back(
-        {"y.png", {4, 5, 6, 0xEE, 8, 9, 10, 11}, std::vector<uint8_t>(8, 0xFF), {}});
+        {"y.png", {4, 5, 6, 0xEE, 8, 9, 10, 11}, std::vector<uint8_t>(8, 0xFF), {}, {}});
     const EditPlan plan = plan_edits(resources, forms);
     EXPECT_TRUE(plan.refusals.empty());
     EXPECT_EQ(plan.edits.size(), 2u);
