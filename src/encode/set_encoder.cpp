@@ -16,6 +16,8 @@ namespace {
 // Places the search tries to join the image's own stream again after the
 // last change: each costs a whole run of the routine.
 constexpr int kJoinTries = 24;
+// Token starts looked at past the first join for one that moves nothing.
+constexpr size_t kLookForSameSize = 48;
 // How far past its room a stream is searched, to say what it would need.
 constexpr uint32_t kBeyondRoom = 0x8000;
 
@@ -72,10 +74,16 @@ class SetSearch {
             }
         }
         ParseSearch search(space_, roles_, pinned_, starts[from]);
+        // A join where the new stretch is as long as the old leaves the
+        // stream after it in place: a little further is searched for one.
+        const uint32_t same_size = trace_.stream_end - space_.offset();
+        bool joined = false;
         int tries = 0;
+        size_t looked_on = 0;
         for (size_t k = first_join; k < starts.size() && tries < kJoinTries; ++k) {
             const TokenStart& join = starts[k];
             if (join.output <= last_change) continue;
+            if (joined && ++looked_on > kLookForSameSize) break;
             search.settle_through(join.output);
             if (!search.reached(join.output)) continue;
             const uint32_t tail_start = join.cursor - space_.offset();
@@ -84,14 +92,20 @@ class SetSearch {
             // search has saved more against the image's stream.
             const uint32_t total = (starts[from].cursor - space_.offset()) +
                                    search.cost(join.output) + (tail_end - tail_start);
-            if (total > room_) continue;
+            if (total > room_ || (joined && total != same_size)) continue;
             std::vector<uint8_t> stream = prefix(starts[from]);
             const std::vector<uint8_t> path = search.path_to(join.output);
             stream.insert(stream.end(), path.begin(), path.end());
             stream.insert(stream.end(), space_.image_space().begin() + tail_start,
                           space_.image_space().begin() + tail_end);
             ++tries;
-            if (take(stream, "spliced", search.steps())) return true;
+            if (!take(stream, "spliced", 0)) continue;
+            joined = true;
+            if (total == same_size) break;
+        }
+        if (joined) {
+            result_.steps += search.steps();
+            return true;
         }
         return finish(search, starts[from], "the rest re-encoded");
     }
