@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -223,7 +224,7 @@ TEST_F(Insert, AFolderWithoutEditsWritesNothing) {
     const ProgramRun result = insert();
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.output,
-              "No edits in \"run\" (245 files compared with the image): nothing written.\n");
+              "No edits in \"run\" (261 files compared with the image): nothing written.\n");
     EXPECT_EQ(result.errors, "");
     EXPECT_FALSE(wrote_anything());
 }
@@ -253,6 +254,143 @@ TEST_P(EachForm, ComesBackByteExact) {
 uint16_t keep_bit15(const std::vector<uint8_t>& image, size_t at, uint16_t colour) {
     return static_cast<uint16_t>((word_at(image, at) & 0x8000) | colour);
 }
+
+// The painted forms: level sheets and the maps' coloured tilesets. Where a
+// sheet's pixel comes from is read here from the image's own map words, and
+// the expected tile bytes set by the planar layout: a pixel's colour is one
+// bit in each of its row's plane bytes 2 row, 2 row + 1, 16 + 2 row and
+// 17 + 2 row, at bit 7 - column.
+constexpr size_t kShipDeckGfx = 0xF0000;
+constexpr size_t kShipDeckPal = 0x39D363;
+constexpr int kShipDeckTiles = 1061;
+constexpr int kShipDeckLevelTiles = 125;
+constexpr size_t kPlaneBytes[4] = {0, 1, 16, 17};
+
+int tile_pixel(const uint8_t* tile, int column, int row) {
+    int index = 0;
+    for (int plane = 0; plane < 4; ++plane) {
+        index |= ((tile[2 * row + kPlaneBytes[plane]] >> (7 - column)) & 1) << plane;
+    }
+    return index;
+}
+
+void set_tile_pixel(uint8_t* tile, int column, int row, int index) {
+    for (int plane = 0; plane < 4; ++plane) {
+        uint8_t& byte = tile[2 * row + kPlaneBytes[plane]];
+        const uint8_t bit = static_cast<uint8_t>(0x80 >> column);
+        byte = static_cast<uint8_t>(((index >> plane) & 1) ? byte | bit : byte & ~bit);
+    }
+}
+
+// A level sheet's pixel and the tile's pixel its cell draws it from.
+struct SheetSpot {
+    int x = 0, y = 0;  // on the sheet
+    int level_tile = 0, cell_x = 0, cell_y = 0;
+    int tile = 0, sub_palette = 0, flip = 0;
+    int column = 0, row = 0;  // in the tile, the flips undone
+};
+
+SheetSpot spot_at(const uint8_t* tis, int x, int y) {
+    SheetSpot s;
+    s.x = x;
+    s.y = y;
+    s.level_tile = (y / 32) * 16 + x / 32;
+    s.cell_x = x % 32 / 8;
+    s.cell_y = y % 32 / 8;
+    const uint16_t word =
+        static_cast<uint16_t>(tis[32 * s.level_tile + 2 * (4 * s.cell_y + s.cell_x)] |
+                              tis[32 * s.level_tile + 2 * (4 * s.cell_y + s.cell_x) + 1] << 8);
+    s.tile = word & 0x3FF;
+    s.sub_palette = (word >> 10) & 7;
+    s.flip = word >> 14;
+    s.column = (s.flip & 1) ? 7 - x % 8 : x % 8;
+    s.row = (s.flip & 2) ? 7 - y % 8 : y % 8;
+    return s;
+}
+
+// Pixel 2,5 of the first cell among level_tiles drawn with exactly flip.
+SheetSpot flipped_spot(const uint8_t* tis, int level_tiles, int flip) {
+    for (int k = 0; k < level_tiles; ++k) {
+        for (int cell = 0; cell < 16; ++cell) {
+            const SheetSpot s = spot_at(tis, 32 * (k % 16) + 8 * (cell % 4) + 2,
+                                        32 * (k / 16) + 8 * (cell / 4) + 5);
+            if (s.flip == flip) return s;
+        }
+    }
+    ADD_FAILURE() << "no cell drawn with flip " << flip;
+    return {};
+}
+
+std::array<uint8_t, 3> rgb_of(const uint8_t* pal, int k) {
+    const int word = pal[2 * k] | pal[2 * k + 1] << 8;
+    return {static_cast<uint8_t>((word & 31) << 3), static_cast<uint8_t>(((word >> 5) & 31) << 3),
+            static_cast<uint8_t>(((word >> 10) & 31) << 3)};
+}
+
+// A colour 1-15 of sub-palette s, not now, that no other colour 1-15 of it
+// is alike, so that its value alone names it.
+int unique_colour(const uint8_t* pal, int s, int now) {
+    for (int k = 1; k < 16; ++k) {
+        if (k == now) continue;
+        int alike = 0;
+        for (int j = 1; j < 16; ++j) alike += rgb_of(pal, 16 * s + j) == rgb_of(pal, 16 * s + k);
+        if (alike == 1) return k;
+    }
+    ADD_FAILURE() << "sub-palette " << s << " has no colour of its own";
+    return 1;
+}
+
+// The colour a spot is repainted with on a sheet drawn from image's set at
+// gfx and palette at pal.
+int new_colour(const std::vector<uint8_t>& set, const uint8_t* pal, const SheetSpot& s) {
+    return unique_colour(pal, s.sub_palette, tile_pixel(&set[32 * s.tile], s.column, s.row));
+}
+
+// Ship Deck's sheet with spot painted (index 16 s + colour), and the image
+// with the tile's pixel set to that colour.
+void paint_ship_deck(Insert& t, const SheetSpot& s, bool rgba) {
+    const std::vector<uint8_t> set(t.original.begin() + kShipDeckGfx,
+                                   t.original.begin() + kShipDeckGfx + 32 * kShipDeckTiles);
+    const int colour = new_colour(set, &t.original[kShipDeckPal], s);
+    ASSERT_LT(s.tile, kShipDeckTiles);
+    const std::string sheet = t.at("Resources/Sheets/Ship Deck.png");
+    if (!rgba) {
+        edit_indexed(sheet, [&](IndexedPng& png) {
+            png.indices[512 * s.y + s.x] = static_cast<uint8_t>(16 * s.sub_palette + colour);
+        });
+        return;
+    }
+    save_as_rgba(sheet, [&](std::vector<uint8_t>& pixels) {
+        const auto rgb = rgb_of(&t.original[kShipDeckPal], 16 * s.sub_palette + colour);
+        const size_t p = 4 * (512 * static_cast<size_t>(s.y) + s.x);
+        pixels[p] = rgb[0];
+        pixels[p + 1] = rgb[1];
+        pixels[p + 2] = rgb[2];
+        pixels[p + 3] = 255;
+    });
+}
+
+void expect_ship_deck_paint(std::vector<uint8_t>& image, const SheetSpot& s) {
+    const std::vector<uint8_t> set(image.begin() + kShipDeckGfx,
+                                   image.begin() + kShipDeckGfx + 32 * kShipDeckTiles);
+    set_tile_pixel(&image[kShipDeckGfx + 32 * s.tile], s.column, s.row,
+                   new_colour(set, &image[kShipDeckPal], s));
+}
+
+SheetSpot ship_deck_spot(const std::vector<uint8_t>& image, int flip) {
+    return flip < 0 ? spot_at(&image[kShipDeckTis], 10, 10)
+                    : flipped_spot(&image[kShipDeckTis], kShipDeckLevelTiles, flip);
+}
+
+// Ship Deck's map's tileset: band b (sub-palette b) holds tile t at tile
+// k = b * 1072 + t of the image, 16 tiles a row.
+std::pair<int, int> band_pixel(int band, int tile, int column, int row) {
+    const int k = band * static_cast<int>(kShipDeckBand) + tile;
+    return {8 * (k % 16) + column, 8 * (k / 16) + row};
+}
+
+const char kShipDeckLine[] =
+    "\"GFX Files/Levels/Ship Deck.GFX\" from \"Resources/Sheets/Ship Deck.png\": 1 tile changed.";
 
 const FormEdit kFormEdits[] = {
     {"GimpPalette",
@@ -362,6 +500,38 @@ const FormEdit kFormEdits[] = {
      },
      [](std::vector<uint8_t>& image) { image[kIceCavesPal + 40] ^= 0x1F; },
      "\"PAL Files/Levels/Ice Cave Gradient Data.PAL\" from"},
+    {"LevelSheetPixel",
+     [](Insert& t) { paint_ship_deck(t, ship_deck_spot(t.original, -1), false); },
+     [](std::vector<uint8_t>& image) { expect_ship_deck_paint(image, ship_deck_spot(image, -1)); },
+     kShipDeckLine},
+    {"LevelSheetSavedAsRgba",
+     [](Insert& t) { paint_ship_deck(t, ship_deck_spot(t.original, -1), true); },
+     [](std::vector<uint8_t>& image) { expect_ship_deck_paint(image, ship_deck_spot(image, -1)); },
+     kShipDeckLine},
+    // The pixel lands mirrored in the tile, as the cell's flips draw it.
+    {"LevelSheetCellFlippedLeftToRight",
+     [](Insert& t) { paint_ship_deck(t, ship_deck_spot(t.original, 1), false); },
+     [](std::vector<uint8_t>& image) { expect_ship_deck_paint(image, ship_deck_spot(image, 1)); },
+     kShipDeckLine},
+    {"LevelSheetCellFlippedBothWays",
+     [](Insert& t) { paint_ship_deck(t, ship_deck_spot(t.original, 3), true); },
+     [](std::vector<uint8_t>& image) { expect_ship_deck_paint(image, ship_deck_spot(image, 3)); },
+     kShipDeckLine},
+    // Tile 5's pixel 2,3 in band 3, sub-palette 3's colours.
+    {"ColouredTilesetBandThree",
+     [](Insert& t) {
+         const int now = tile_pixel(&t.original[kShipDeckGfx + 32 * 5], 2, 3);
+         const int colour = unique_colour(&t.original[kShipDeckPal], 3, now);
+         edit_indexed(t.at("Resources/Maps/Ship Deck.png"), [&](IndexedPng& png) {
+             const auto [x, y] = band_pixel(3, 5, 2, 3);
+             png.indices[128 * static_cast<size_t>(y) + x] = static_cast<uint8_t>(48 + colour);
+         });
+     },
+     [](std::vector<uint8_t>& image) {
+         uint8_t* tile = &image[kShipDeckGfx + 32 * 5];
+         set_tile_pixel(tile, 2, 3, unique_colour(&image[kShipDeckPal], 3, tile_pixel(tile, 2, 3)));
+     },
+     "\"GFX Files/Levels/Ship Deck.GFX\" from \"Resources/Maps/Ship Deck.png\": 1 tile changed."},
 };
 
 // Ship Deck's map, level tile 0's first cell edited in each way a map word
@@ -520,13 +690,23 @@ const Refused kRefusals[] = {
      },
      "\"Resources/Tiles/Map/Map Icons.png\": pixel 0,0 is #010203, not one of the sheet's "
      "16 greys."},
-    {"LevelSheetPixels",
+    // Ship Deck has 125 level tiles: slots 125 to 127 of its sheet are filler.
+    {"LevelSheetFillerCell",
      [](Insert& t) {
-         edit_indexed(t.at("Resources/Sheets/Temples.png"),
-                      [](IndexedPng& png) { png.indices[512 * 10 + 10] ^= 1; });
+         edit_indexed(t.at("Resources/Sheets/Ship Deck.png"),
+                      [](IndexedPng& png) { png.indices[512 * 226 + 419] = 1; });
      },
-     "\"Resources/Sheets/Temples.png\": pixel 10,10 differs from the image's: a level "
-     "sheet's pixels do not go back (edit the tile sheet or the .TIS file)."},
+     "\"Resources/Sheets/Ship Deck.png\": level tile 125, cell 0,0, pixel 3,2 (419,226 on the "
+     "sheet) is painted, but the set has 125 level tiles: a filler cell after the last does not "
+     "go back."},
+    // Band 0's tile 1065 (row 66, column 9), past the set's 1,061.
+    {"ColouredTilesetPastTheSet",
+     [](Insert& t) {
+         edit_indexed(t.at("Resources/Maps/Ship Deck.png"),
+                      [](IndexedPng& png) { png.indices[128 * 528 + 72] = 1; });
+     },
+     "\"Resources/Maps/Ship Deck.png\": tile 1065 in band 0, pixel 0,0 (72,528 on the image) is "
+     "painted, but the set has 1061 tiles: a tile past its last does not go back."},
     {"WrongSheetSize",
      [](Insert& t) {
          edit_indexed(t.at("Resources/Tiles/Map/Map Icons.png"), [](IndexedPng& png) {
@@ -770,10 +950,29 @@ std::string gimp_edit(const std::string& path, const std::vector<std::array<int,
            "\" \"" + path + "\") (gimp-image-delete image))";
 }
 
+// Script-Fu that loads an indexed sheet, converts it to RGB, paints pixel
+// (x, y) opaque in rgb and exports it over itself: RGBA, as GIMP keeps the
+// sheet's transparency in an alpha channel.
+std::string gimp_paint_in_rgb(const std::string& path, int x, int y,
+                              const std::array<uint8_t, 3>& rgb) {
+    return "(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE \"" + path + "\" \"" + path +
+           "\"))) (drawable (car (gimp-image-get-active-drawable image)))) "
+           "(gimp-image-convert-rgb image) (gimp-drawable-set-pixel drawable " +
+           std::to_string(x) + " " + std::to_string(y) + " 4 #(" + std::to_string(rgb[0]) + " " +
+           std::to_string(rgb[1]) + " " + std::to_string(rgb[2]) +
+           " 255)) (file-png-save-defaults RUN-NONINTERACTIVE image drawable \"" + path + "\" \"" +
+           path + "\") (gimp-image-delete image))";
+}
+
 // GIMP 2.10 itself loads sheets and exports them again: unchanged, a level
 // sheet and a tile sheet read back as no edit (every index and colour kept);
 // with pixels painted, the tiles come back as the planes say. A GIMP palette
-// edited in GIMP and saved by it comes back as its colour word.
+// edited in GIMP and saved by it comes back as its colour word. In the same
+// session, in copies of the folder of their own: a level tile painted on a
+// level sheet in a colour of its sub-palette goes back and re-extracts in the
+// tile sheet and in every level tile that draws that 8x8 tile; one painted
+// in a colour of another sub-palette is refused; a compressed set's level
+// sheet converted to RGB, painted and exported goes back into its stream.
 TEST_F(Insert, SheetsAndPalettesEditedInGimpComeBack) {
     if (std::system("command -v gimp-console-2.10 >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "gimp-console-2.10 is not installed (scripts/setup.sh --tests)";
@@ -788,13 +987,42 @@ TEST_F(Insert, SheetsAndPalettesEditedInGimpComeBack) {
     }
     const std::string gpl = at("Resources/Palettes/Levels/Jungles.gpl");
     fs::copy_file(gpl, profile + "/palettes/Jungles.gpl");
+    for (const char* folder : {"paint", "refuse", "rgb"}) copy_run(temp.path + "/" + folder);
+    // Ship Deck's level tile 0, cell 1,1, pixel 2,2: a colour of its own
+    // sub-palette, and one of another that its own does not hold.
+    const SheetSpot spot = ship_deck_spot(original, -1);
+    const uint8_t* ship_pal = &original[kShipDeckPal];
+    const std::vector<uint8_t> ship_set(original.begin() + kShipDeckGfx,
+                                        original.begin() + kShipDeckGfx + 32 * kShipDeckTiles);
+    const int painted = new_colour(ship_set, ship_pal, spot);
+    int foreign = -1;
+    for (int k = 1; k < 128 && foreign < 0; ++k) {
+        bool held = k / 16 == spot.sub_palette || k % 16 == 0;
+        for (int j = 1; j < 16; ++j)
+            held = held || rgb_of(ship_pal, 16 * spot.sub_palette + j) == rgb_of(ship_pal, k);
+        if (!held) foreign = k;
+    }
+    ASSERT_GE(foreign, 0);
+    // Temples' level tile 0, the same pixel, in RGB.
+    const std::vector<uint8_t> temples_tis = read_bytes(at("TIS Files/Temples.TIS"));
+    const std::vector<uint8_t> temples_pal = read_bytes(at("PAL Files/Levels/Temples.PAL"));
+    const std::vector<uint8_t> temples_set = read_bytes(at("GFX Files/Levels/Temples.GFX"));
+    const SheetSpot temples_spot = spot_at(temples_tis.data(), 10, 10);
+    const int temples_colour = new_colour(temples_set, temples_pal.data(), temples_spot);
+
     std::string command = "cd " + shell_quoted(run()) + " && HOME=" + shell_quoted(temp.path) +
                           " gimp-console-2.10 -i";
     for (const std::string& script :
          {gimp_edit("Resources/Sheets/Boss Lairs.png", {}),
           gimp_edit("Resources/Tiles/Levels/Jungles.png", {}),
           // Tile 1's top row: its second pixel to 15, its first to 3.
-          gimp_edit("Resources/Tiles/Backgrounds/Temple BG.png", {{9, 0, 15}, {8, 0, 3}})}) {
+          gimp_edit("Resources/Tiles/Backgrounds/Temple BG.png", {{9, 0, 15}, {8, 0, 3}}),
+          gimp_edit("../paint/Resources/Sheets/Ship Deck.png",
+                    {{10, 10, 16 * spot.sub_palette + painted}}),
+          gimp_edit("../refuse/Resources/Sheets/Ship Deck.png", {{10, 10, foreign}}),
+          gimp_paint_in_rgb(
+              "../rgb/Resources/Sheets/Temples.png", 10, 10,
+              rgb_of(temples_pal.data(), 16 * temples_spot.sub_palette + temples_colour))}) {
         command += " -b " + shell_quoted(script);
     }
     // Colour 3 of the palette to the brightest red the console shows, as the
@@ -838,6 +1066,64 @@ TEST_F(Insert, SheetsAndPalettesEditedInGimpComeBack) {
     // Pure red: red 31, green and blue 0.
     set_word(want, kJunglesPal + 6, keep_bit15(original, kJunglesPal + 6, 0x001F));
     expect_new_image(want);
+
+    const std::string edited = fs::path(kNewImage).filename().string();
+    ProgramRun refused = run_gfxrip(temp.path, {"--insert", "refuse"});
+    EXPECT_EQ(refused.exit_status, 1) << refused.output;
+    EXPECT_NE(unwrapped(refused.output)
+                  .find("\"Resources/Sheets/Ship Deck.png\": " +
+                        std::string("level tile 0, cell 1,1, pixel 2,2 (10,10 on the sheet) is ")),
+              std::string::npos)
+        << refused.output;
+    EXPECT_FALSE(fs::exists(temp.path + "/refuse/" + edited));
+
+    ProgramRun in_rgb = run_gfxrip(temp.path, {"--insert", "rgb"});
+    ASSERT_EQ(in_rgb.exit_status, 0) << in_rgb.output;
+    EXPECT_NE(unwrapped(in_rgb.output).find("\"GFX Files/Levels/Temples.GFX\" re-encoded: "),
+              std::string::npos)
+        << in_rgb.output;
+    rom_load(read_bytes(temp.path + "/rgb/" + edited));
+    standin::ExtractJob temples{};
+    for (const standin::ExtractJob& job : standin::kGraphicsJobs) {
+        if (std::string(job.path) == "GFX Files/Levels/Temples.GFX") temples = job;
+    }
+    const RoutineRun decompressed = run_routine(static_cast<int32_t>(temples.offset),
+                                                static_cast<size_t>(temples.size), 20'000'000);
+    std::vector<uint8_t> temples_want = temples_set;
+    set_tile_pixel(&temples_want[32 * temples_spot.tile], temples_spot.column, temples_spot.row,
+                   temples_colour);
+    EXPECT_TRUE(decompressed.output == temples_want) << "Temples.GFX as the new image holds it";
+
+    // The painted image extracted again: the tile sheet and every level
+    // tile that draws the tile show the new colour.
+    ProgramRun painted_in = run_gfxrip(temp.path, {"--insert", "paint"});
+    ASSERT_EQ(painted_in.exit_status, 0) << painted_in.output;
+    EXPECT_NE(unwrapped(painted_in.output).find(kShipDeckLine), std::string::npos)
+        << painted_in.output;
+    ASSERT_EQ(run_gfxrip(temp.path, {"-y", "-o", "again", "paint/" + edited}).exit_status, 0);
+    const IndexedPng tiles =
+        read_png_indexed(temp.path + "/again/Resources/Tiles/Levels/Ship Deck.png");
+    ASSERT_GT(tiles.width, 0u);
+    EXPECT_EQ(tiles.indices[tiles.width * (8 * (spot.tile / 16) + spot.row) + 8 * (spot.tile % 16) +
+                            spot.column],
+              painted);
+    const IndexedPng sheet = read_png_indexed(temp.path + "/again/Resources/Sheets/Ship Deck.png");
+    ASSERT_EQ(sheet.width, 512u);
+    int showing = 0;
+    for (int k = 0; k < kShipDeckLevelTiles; ++k) {
+        for (int cell = 0; cell < 16; ++cell) {
+            const int x0 = 32 * (k % 16) + 8 * (cell % 4);
+            const int y0 = 32 * (k / 16) + 8 * (cell / 4);
+            const SheetSpot s = spot_at(&original[kShipDeckTis], x0, y0);
+            if (s.tile != spot.tile) continue;
+            const int x = x0 + ((s.flip & 1) ? 7 - spot.column : spot.column);
+            const int y = y0 + ((s.flip & 2) ? 7 - spot.row : spot.row);
+            EXPECT_EQ(sheet.indices[512 * static_cast<size_t>(y) + x], 16 * s.sub_palette + painted)
+                << "level tile " << k << ", cell " << cell;
+            ++showing;
+        }
+    }
+    EXPECT_GE(showing, 1);
 }
 
 // A map loaded and saved again by Tiled itself is no edit; one saved with
@@ -1386,6 +1672,24 @@ TEST_P(EachCompressedForm, GoesBackIntoItsOwnStream) {
 }
 
 const SetEdit kCompressedEdits[] = {
+    {"LevelSheet", "Temples",
+     [](Insert& t) {
+         const std::vector<uint8_t> tis = read_bytes(t.at("TIS Files/Temples.TIS"));
+         const std::vector<uint8_t> pal = read_bytes(t.at("PAL Files/Levels/Temples.PAL"));
+         const std::vector<uint8_t> set = read_bytes(t.at("GFX Files/Levels/Temples.GFX"));
+         const SheetSpot s = spot_at(tis.data(), 10, 10);
+         const int colour = new_colour(set, pal.data(), s);
+         edit_indexed(t.at("Resources/Sheets/Temples.png"), [&](IndexedPng& png) {
+             png.indices[512 * 10 + 10] = static_cast<uint8_t>(16 * s.sub_palette + colour);
+         });
+     },
+     [](std::vector<uint8_t>& set) {
+         const std::string folder = standin_expected_folder() + "/";
+         const std::vector<uint8_t> tis = read_bytes(folder + "TIS Files/Temples.TIS");
+         const std::vector<uint8_t> pal = read_bytes(folder + "PAL Files/Levels/Temples.PAL");
+         const SheetSpot s = spot_at(tis.data(), 10, 10);
+         set_tile_pixel(&set[32 * s.tile], s.column, s.row, new_colour(set, pal.data(), s));
+     }},
     {"GfxFile", "Forests",
      [](Insert& t) {
          std::vector<uint8_t> gfx = read_bytes(t.at("GFX Files/Levels/Forests.GFX"));
@@ -1425,5 +1729,147 @@ const SetEdit kCompressedEdits[] = {
 
 INSTANTIATE_TEST_SUITE_P(CompressedSets, EachCompressedForm, ::testing::ValuesIn(kCompressedEdits),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
+
+namespace {
+
+std::string hex_colour(const std::array<uint8_t, 3>& rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", rgb[0], rgb[1], rgb[2]);
+    return text;
+}
+
+std::string place(const SheetSpot& s) {
+    return "level tile " + std::to_string(s.level_tile) + ", cell " + std::to_string(s.cell_x) +
+           "," + std::to_string(s.cell_y) + ", pixel " + std::to_string(s.x % 8) + "," +
+           std::to_string(s.y % 8) + " (" + std::to_string(s.x) + "," + std::to_string(s.y) +
+           " on the sheet)";
+}
+
+// A colour of another sub-palette, one the cell's own does not hold, is
+// refused with the level tile, the cell, the pixel and the nearest colour.
+TEST_F(Insert, ALevelSheetColourOfAnotherSubPaletteIsRefused) {
+    const SheetSpot s = ship_deck_spot(original, -1);
+    const uint8_t* pal = &original[kShipDeckPal];
+    int index = -1;
+    for (int k = 1; k < 128 && index < 0; ++k) {
+        if (k / 16 == s.sub_palette || k % 16 == 0) continue;
+        bool held = false;
+        for (int j = 1; j < 16; ++j)
+            held = held || rgb_of(pal, 16 * s.sub_palette + j) == rgb_of(pal, k);
+        if (!held) index = k;
+    }
+    ASSERT_GE(index, 0);
+    edit_indexed(at("Resources/Sheets/Ship Deck.png"), [&](IndexedPng& png) {
+        png.indices[512 * 10 + 10] = static_cast<uint8_t>(index);
+    });
+    const ProgramRun result = insert();
+    EXPECT_EQ(result.exit_status, 1);
+    const std::string line = "\"Resources/Sheets/Ship Deck.png\": " + place(s) + " is " +
+                             hex_colour(rgb_of(pal, index)) + ", not a colour of sub-palette " +
+                             std::to_string(s.sub_palette) + " (the nearest is #";
+    EXPECT_NE(unwrapped(result.output).find(line), std::string::npos) << line << "\n"
+                                                                      << result.output;
+    EXPECT_FALSE(wrote_anything());
+}
+
+// Two cells of Ship Deck's sheet that draw one 8x8 tile: the tile's pixel 2,5
+// as each shows it.
+std::pair<SheetSpot, SheetSpot> two_cells_of_one_tile(const uint8_t* tis) {
+    for (int a = 0; a < kShipDeckLevelTiles * 16; ++a) {
+        const SheetSpot first = spot_at(tis, 32 * (a / 16 % 16) + 8 * (a % 4) + 2,
+                                        32 * (a / 256) + 8 * (a % 16 / 4) + 5);
+        for (int b = a + 1; b < kShipDeckLevelTiles * 16; ++b) {
+            const int x0 = 32 * (b / 16 % 16) + 8 * (b % 4);
+            const int y0 = 32 * (b / 256) + 8 * (b % 16 / 4);
+            const SheetSpot probe = spot_at(tis, x0, y0);
+            if (probe.tile != first.tile || first.tile >= kShipDeckTiles) continue;
+            const int x = x0 + ((probe.flip & 1) ? 7 - first.column : first.column);
+            const int y = y0 + ((probe.flip & 2) ? 7 - first.row : first.row);
+            return {first, spot_at(tis, x, y)};
+        }
+    }
+    ADD_FAILURE() << "no tile drawn in two cells";
+    return {};
+}
+
+// A tile used in two cells, painted alike in both, is taken once; painted
+// otherwise, it is refused naming both cells.
+TEST_F(Insert, ATilePaintedInTwoCellsIsTakenAlikeAndRefusedOtherwise) {
+    const auto [a, b] = two_cells_of_one_tile(&original[kShipDeckTis]);
+    ASSERT_EQ(a.column, b.column);
+    ASSERT_EQ(a.row, b.row);
+    const int now = tile_pixel(&original[kShipDeckGfx + 32 * a.tile], a.column, a.row);
+    const int alike = now == 1 ? 2 : 1;
+    const int other = now == 3 ? 4 : 3;
+    const auto paint = [&](int in_a, int in_b) {
+        edit_indexed(at("Resources/Sheets/Ship Deck.png"), [&](IndexedPng& png) {
+            png.indices[512 * a.y + a.x] = static_cast<uint8_t>(16 * a.sub_palette + in_a);
+            png.indices[512 * b.y + b.x] = static_cast<uint8_t>(16 * b.sub_palette + in_b);
+        });
+    };
+    paint(alike, alike);
+    ProgramRun result = insert();
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_NE(unwrapped(result.output).find(kShipDeckLine), std::string::npos) << result.output;
+    std::vector<uint8_t> want = original;
+    set_tile_pixel(&want[kShipDeckGfx + 32 * a.tile], a.column, a.row, alike);
+    expect_new_image(want);
+
+    paint(alike, other);
+    result = insert();
+    EXPECT_EQ(result.exit_status, 1);
+    const std::string line = "\"Resources/Sheets/Ship Deck.png\": " + place(b) + " paints pixel " +
+                             std::to_string(a.column) + "," + std::to_string(a.row) +
+                             " of 8x8 tile " + std::to_string(a.tile) + " colour " +
+                             std::to_string(other) + ", where " + place(a) + " paints it colour " +
+                             std::to_string(alike) +
+                             "; a tile used in several cells must be painted alike in each.";
+    EXPECT_NE(unwrapped(result.output).find(line), std::string::npos) << line << "\n"
+                                                                      << result.output;
+}
+
+// One tile's pixel painted otherwise in two bands of a map's tileset, or on
+// the level sheet and the tile sheet, is refused naming both.
+TEST_F(Insert, APixelPaintedOtherwiseInTwoPlacesIsRefusedNamingBoth) {
+    const int now = tile_pixel(&original[kShipDeckGfx + 32 * 5], 2, 3);
+    const int first = now == 1 ? 2 : 1;
+    const int second = now == 3 ? 4 : 3;
+    const auto [x0, y0] = band_pixel(0, 5, 2, 3);
+    const auto [x1, y1] = band_pixel(1, 5, 2, 3);
+    edit_indexed(at("Resources/Maps/Ship Deck.png"), [&](IndexedPng& png) {
+        png.indices[128 * static_cast<size_t>(y0) + x0] = static_cast<uint8_t>(first);
+        png.indices[128 * static_cast<size_t>(y1) + x1] = static_cast<uint8_t>(16 + second);
+    });
+    const SheetSpot s = ship_deck_spot(original, -1);
+    const int sheet_now = tile_pixel(&original[kShipDeckGfx + 32 * s.tile], s.column, s.row);
+    edit_indexed(at("Resources/Sheets/Ship Deck.png"), [&](IndexedPng& png) {
+        png.indices[512 * 10 + 10] =
+            static_cast<uint8_t>(16 * s.sub_palette + (sheet_now == 1 ? 2 : 1));
+    });
+    edit_indexed(at("Resources/Tiles/Levels/Ship Deck.png"), [&](IndexedPng& png) {
+        const size_t x = 8 * (s.tile % 16) + s.column;
+        const size_t y = 8 * (s.tile / 16) + s.row;
+        png.indices[128 * y + x] = static_cast<uint8_t>(sheet_now == 3 ? 4 : 3);
+    });
+    const ProgramRun result = insert();
+    EXPECT_EQ(result.exit_status, 1);
+    const std::string lines = unwrapped(result.output);
+    const std::string bands =
+        "\"Resources/Maps/Ship Deck.png\": tile 5 in band 1, pixel 2,3 (" + std::to_string(x1) +
+        "," + std::to_string(y1) + " on the image) is colour " + std::to_string(second) +
+        ", where tile 5 in band 0, pixel 2,3 (" + std::to_string(x0) + "," + std::to_string(y0) +
+        " on the image) is colour " + std::to_string(first) +
+        "; a tile painted in several bands must be painted alike in each.";
+    EXPECT_NE(lines.find(bands), std::string::npos) << bands << "\n" << result.output;
+    const std::string forms =
+        "\"Resources/Sheets/Ship Deck.png\": edited differently from \"Resources/Tiles/Levels/Ship "
+        "Deck.png\" on tile " +
+        std::to_string(s.tile) + ", pixel " + std::to_string(s.column) + "," +
+        std::to_string(s.row) + ", another form of \"Ship Deck.GFX\".";
+    EXPECT_NE(lines.find(forms), std::string::npos) << forms << "\n" << result.output;
+    EXPECT_FALSE(wrote_anything());
+}
 
 }  // namespace
