@@ -1,6 +1,7 @@
 #include "insert/set_encodings.h"
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,6 +152,7 @@ std::vector<EncodedSet> encode_sets(const std::vector<SetRequest>& requests, int
         return results;
     }
     std::vector<Worker> running;
+    const pid_t parent = ::getpid();
     size_t next = 0, done = 0;
     ProgressRow row(requests.size());
     while (done < requests.size()) {
@@ -165,8 +167,11 @@ std::vector<EncodedSet> encode_sets(const std::vector<SetRequest>& requests, int
                 }
             }
             if (pid == 0) {
-                // A stop signal ends a search quietly: the parent reports it.
+                // A stop signal ends a search quietly: the parent reports it;
+                // a parent that is gone takes its searches with it.
                 for (int stop : {SIGINT, SIGTERM, SIGHUP}) std::signal(stop, SIG_DFL);
+                ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+                if (::getppid() != parent) ::_exit(1);
                 ::close(ends[0]);
                 const std::vector<uint8_t> bytes = to_bytes(encode_here(requests[next]));
                 ::_exit(write_all(ends[1], bytes.data(), bytes.size()) == 0 ? 0 : 1);
