@@ -23,6 +23,8 @@
 #include "e2e/golden.h"
 #include "e2e/scenarios.h"
 #include "cpu/rom_image.h"
+#include "render/graphics_sheets.h"
+#include "render/level_sheet.h"
 #include "standin/catalogue.h"
 #include "standin/compress.h"
 #include "support/bps_apply.h"
@@ -1094,21 +1096,30 @@ TEST_F(Insert, SheetsAndPalettesEditedInGimpComeBack) {
                    temples_colour);
     EXPECT_TRUE(decompressed.output == temples_want) << "Temples.GFX as the new image holds it";
 
-    // The painted image extracted again: the tile sheet and every level
-    // tile that draws the tile show the new colour.
+    // The painted image's Ship Deck drawn again as a run draws it (a copy's
+    // bytes, render's own sheets; no whole run): the tile sheet and every
+    // level tile that draws the tile show the new colour.
     ProgramRun painted_in = run_gfxrip(temp.path, {"--insert", "paint"});
     ASSERT_EQ(painted_in.exit_status, 0) << painted_in.output;
     EXPECT_NE(unwrapped(painted_in.output).find(kShipDeckLine), std::string::npos)
         << painted_in.output;
-    ASSERT_EQ(run_gfxrip(temp.path, {"-y", "-o", "again", "paint/" + edited}).exit_status, 0);
-    const IndexedPng tiles =
-        read_png_indexed(temp.path + "/again/Resources/Tiles/Levels/Ship Deck.png");
-    ASSERT_GT(tiles.width, 0u);
-    EXPECT_EQ(tiles.indices[tiles.width * (8 * (spot.tile / 16) + spot.row) + 8 * (spot.tile % 16) +
-                            spot.column],
+    const std::vector<uint8_t> made = read_bytes(temp.path + "/paint/" + edited);
+    ASSERT_EQ(made.size(), original.size());
+    TileSetInputs in;
+    in.gfx.assign(made.begin() + kShipDeckGfx, made.begin() + kShipDeckGfx + 32 * kShipDeckTiles);
+    in.tis.assign(made.begin() + kShipDeckTis,
+                  made.begin() + kShipDeckTis + 32 * kShipDeckLevelTiles);
+    in.pal.assign(made.begin() + kShipDeckPal, made.begin() + kShipDeckPal + 256);
+    in.images = kShipDeckLevelTiles;
+    IndexedImage tiles, sheet;
+    ASSERT_EQ(make_graphics_sheet(in.gfx, tiles), "");
+    EXPECT_EQ(tiles.pixels[static_cast<size_t>(tiles.width) * (8 * (spot.tile / 16) + spot.row) +
+                           8 * (spot.tile % 16) + spot.column],
               painted);
-    const IndexedPng sheet = read_png_indexed(temp.path + "/again/Resources/Sheets/Ship Deck.png");
-    ASSERT_EQ(sheet.width, 512u);
+    std::vector<std::string> notes;
+    fit_tileset_inputs({"TIS", "GFX", "PAL"}, in, notes);
+    ASSERT_EQ(make_sheet(in.images, in.pal, sheet), "");
+    for (int k = 0; k < in.images; ++k) place_on_sheet(sheet, in, k);
     int showing = 0;
     for (int k = 0; k < kShipDeckLevelTiles; ++k) {
         for (int cell = 0; cell < 16; ++cell) {
@@ -1118,7 +1129,7 @@ TEST_F(Insert, SheetsAndPalettesEditedInGimpComeBack) {
             if (s.tile != spot.tile) continue;
             const int x = x0 + ((s.flip & 1) ? 7 - spot.column : spot.column);
             const int y = y0 + ((s.flip & 2) ? 7 - spot.row : spot.row);
-            EXPECT_EQ(sheet.indices[512 * static_cast<size_t>(y) + x], 16 * s.sub_palette + painted)
+            EXPECT_EQ(sheet.pixels[512 * static_cast<size_t>(y) + x], 16 * s.sub_palette + painted)
                 << "level tile " << k << ", cell " << cell;
             ++showing;
         }
