@@ -97,8 +97,12 @@ EarlierRun check_earlier_run(const std::string& output_dir, bool overwrite_edits
     std::vector<std::string> changed;
     for (const auto& [path, crc] : record.crc32s.items()) {
         struct stat info {};
-        // A file moved away or deleted is no edit this run can lose.
-        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        // A file moved away or deleted is no edit this run can lose, nor one
+        // outside the folder.
+        if (!path_inside_folder(path) || ::stat(path.c_str(), &info) != 0 ||
+            !S_ISREG(info.st_mode)) {
+            continue;
+        }
         if (!crc.is_string() || file_crc32(path) != crc.get<std::string>()) changed.push_back(path);
     }
     if (changed.empty()) {

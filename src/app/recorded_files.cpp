@@ -44,6 +44,17 @@ std::vector<std::string> recorded_files(const Manifest& manifest) {
     return files;
 }
 
+bool path_inside_folder(const std::string& path) {
+    if (path.empty() || path[0] == '/') return false;
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (path.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string file_crc32(const std::string& path) {
     const FileBytes read = read_file_prefix(path.c_str(), kMaxRecordedFileBytes + 1);
     if (read.error != 0 || read.bytes.size() > kMaxRecordedFileBytes) return "";
@@ -67,7 +78,8 @@ Manifest recorded_crc32s(const Manifest& manifest, const Manifest& earlier) {
     }
     if (earlier.is_object()) {
         for (const auto& [path, crc] : earlier.items()) {
-            if (crc.is_string() && written.count(path) == 0 && regular_file_at(path)) {
+            if (crc.is_string() && written.count(path) == 0 && path_inside_folder(path) &&
+                regular_file_at(path)) {
                 crc32s[path] = crc;
             }
         }

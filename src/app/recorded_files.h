@@ -20,6 +20,10 @@ std::vector<std::string> recorded_files(const Manifest& manifest);
 // found by the next run.
 Manifest recorded_crc32s(const Manifest& manifest, const Manifest& earlier);
 
+// A path a run could have written: relative, with no ".." part. A record
+// naming any other was not written by a run, and nothing of it is read.
+bool path_inside_folder(const std::string& path);
+
 // The CRC-32 of the file at path as crc32_text gives it, or "" when it is
 // not a regular file that can be read whole.
 std::string file_crc32(const std::string& path);

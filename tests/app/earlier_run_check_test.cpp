@@ -91,6 +91,13 @@ const CheckCase kCases[] = {
      false,
      {},
      2},
+    // A record naming files outside the folder names none a run wrote.
+    {"RecordNamingFilesOutside",
+     {{"in/x", "abd"},
+      {"manifest.json", record_naming({"../out/in/x", "/etc/hostname", "in/../in/x"})}},
+     false,
+     {},
+     3},
     {"ChangedButOverwritten",
      {{kGfx, "abd"}, {"manifest.json", record_naming({kGfx})}},
      true,
