@@ -1741,6 +1741,64 @@ const SetEdit kCompressedEdits[] = {
 INSTANTIATE_TEST_SUITE_P(CompressedSets, EachCompressedForm, ::testing::ValuesIn(kCompressedEdits),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// A set whose edit does not fit in its own stream runs on into a run of
+// 0xFF after it when --use-free-space asks, and is refused otherwise. The
+// image here has 4 KiB of 0xFF after Water Corals' stream, and the folder's
+// record names that image.
+TEST_F(Insert, ACompressedSetRunsIntoFreeSpaceOnlyWhenAsked) {
+    const std::string path = "GFX Files/Levels/Water Corals.GFX";
+    const standin::ExtractJob& job = graphics_job(path);
+    TokenCounts counts;
+    const size_t stream = compress(read_bytes(standin_expected_folder() + "/" + path), counts).size();
+    std::vector<uint8_t> image = original;
+    std::fill_n(image.begin() + static_cast<long>(job.offset + stream), 4096, 0xFF);
+    write_bytes(temp.path + "/" + kImageName, image);
+    const auto crc_text = [](const std::vector<uint8_t>& bytes) {
+        char text[9];
+        std::snprintf(text, sizeof text, "%08lx", crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
+        return std::string(text);
+    };
+    std::string manifest = read_file(at("manifest.json"));
+    for (size_t at_crc = manifest.find(crc_text(original)); at_crc != std::string::npos;
+         at_crc = manifest.find(crc_text(original), at_crc)) {
+        manifest.replace(at_crc, 8, crc_text(image));
+    }
+    write_file(at("manifest.json"), manifest);
+    std::vector<uint8_t> set = read_bytes(at(path));
+    uint32_t s = 99;
+    for (size_t k = 0; k < 3000; ++k) {
+        s = s * 1103515245u + 12345u;
+        set[k] = static_cast<uint8_t>(s >> 16);
+    }
+    write_bytes(at(path), set);
+
+    const ProgramRun refused = insert();
+    EXPECT_EQ(refused.exit_status, 1) << refused.output;
+    EXPECT_NE(unwrapped(refused.output).find("\"" + path + "\": the edited set needs "),
+              std::string::npos)
+        << refused.output;
+    EXPECT_FALSE(wrote_anything());
+
+    const ProgramRun result = insert({"--use-free-space"});
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_NE(unwrapped(result.output).find(" of them from the free space after it"),
+              std::string::npos)
+        << result.output;
+    const std::vector<uint8_t> made = read_bytes(temp.path + "/" + kNewImage);
+    ASSERT_EQ(made.size(), image.size());
+    for (size_t i = 0; i < made.size(); ++i) {
+        if ((i >= 0xFFDC && i < 0xFFE0) || (i >= job.offset && i < job.offset + stream + 4096))
+            continue;
+        ASSERT_EQ(made[i], image[i]) << "byte 0x" << std::hex << i;
+    }
+    EXPECT_EQ(made[job.offset + stream + 4095], 0xFF) << "the free run's end was not needed";
+    rom_load(made);
+    const RoutineRun run =
+        run_routine(static_cast<int32_t>(job.offset), static_cast<size_t>(job.size), 20'000'000);
+    EXPECT_EQ(run.result, 2);
+    EXPECT_TRUE(run.output == set) << "Water Corals as the new image holds it";
+}
+
 }  // namespace
 
 namespace {
