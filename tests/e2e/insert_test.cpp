@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "cpu/rom_image.h"
 #include "e2e/golden.h"
 #include "e2e/scenarios.h"
-#include "cpu/rom_image.h"
 #include "render/graphics_sheets.h"
 #include "render/level_sheet.h"
 #include "standin/catalogue.h"
@@ -1664,7 +1664,8 @@ TEST_P(EachCompressedForm, GoesBackIntoItsOwnStream) {
     EXPECT_TRUE(applied.target == made) << "the patch does not make the new image";
     const standin::ExtractJob& job = graphics_job(path);
     TokenCounts counts;
-    const size_t stream = compress(read_bytes(standin_expected_folder() + "/" + path), counts).size();
+    const size_t stream =
+        compress(read_bytes(standin_expected_folder() + "/" + path), counts).size();
     ASSERT_EQ(made.size(), original.size());
     for (size_t i = 0; i < made.size(); ++i) {
         if ((i >= 0xFFDC && i < 0xFFE0) || (i >= job.offset && i < job.offset + stream)) continue;
@@ -1723,11 +1724,12 @@ const SetEdit kCompressedEdits[] = {
     {"RgbTileSheet", "Mine Carts",
      [](Insert& t) {
          // Tile 16 (second row of tiles), its top-left pixel, to grey 5.
-         save_as_rgba(t.at("Resources/Tiles/Levels/Mine Carts.png"), [](std::vector<uint8_t>& rgba) {
-             const size_t p = 4 * (8 * 128);
-             rgba[p] = rgba[p + 1] = rgba[p + 2] = 85;
-             rgba[p + 3] = 255;
-         });
+         save_as_rgba(t.at("Resources/Tiles/Levels/Mine Carts.png"),
+                      [](std::vector<uint8_t>& rgba) {
+                          const size_t p = 4 * (8 * 128);
+                          rgba[p] = rgba[p + 1] = rgba[p + 2] = 85;
+                          rgba[p + 3] = 255;
+                      });
      },
      // 5 is planes 0 and 2: bit 7 of their row bytes set, of the others clear.
      [](std::vector<uint8_t>& set) {
@@ -1749,13 +1751,15 @@ TEST_F(Insert, ACompressedSetRunsIntoFreeSpaceOnlyWhenAsked) {
     const std::string path = "GFX Files/Levels/Water Corals.GFX";
     const standin::ExtractJob& job = graphics_job(path);
     TokenCounts counts;
-    const size_t stream = compress(read_bytes(standin_expected_folder() + "/" + path), counts).size();
+    const size_t stream =
+        compress(read_bytes(standin_expected_folder() + "/" + path), counts).size();
     std::vector<uint8_t> image = original;
     std::fill_n(image.begin() + static_cast<long>(job.offset + stream), 4096, 0xFF);
     write_bytes(temp.path + "/" + kImageName, image);
     const auto crc_text = [](const std::vector<uint8_t>& bytes) {
         char text[9];
-        std::snprintf(text, sizeof text, "%08lx", crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
+        std::snprintf(text, sizeof text, "%08lx",
+                      crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
         return std::string(text);
     };
     std::string manifest = read_file(at("manifest.json"));
