@@ -24,11 +24,21 @@ enum { A, X, Y, Z, G };
 
 std::vector<Resource> fixture() {
     return {
-        {&kJobs[A], ResourceKind::Palette, {0x00, 0x80, 0x00, 0x00}, ""},
-        {&kJobs[X], ResourceKind::Graphics, {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07}, ""},
-        {&kJobs[Y], ResourceKind::Graphics, {0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B}, ""},
-        {&kJobs[Z], ResourceKind::CompressedGraphics, {1, 2, 3, 4, 5, 6, 7, 8}, ""},
-        {&kJobs[G], ResourceKind::Graphics, std::vector<uint8_t>(32, 0), ""},
+        {&kJobs[A], ResourceKind::Palette, {0x00, 0x80, 0x00, 0x00}, "", {}, 0},
+        {&kJobs[X],
+         ResourceKind::Graphics,
+         {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07},
+         "",
+         {},
+         0},
+        {&kJobs[Y],
+         ResourceKind::Graphics,
+         {0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B},
+         "",
+         {},
+         0},
+        {&kJobs[Z], ResourceKind::CompressedGraphics, {1, 2, 3, 4, 5, 6, 7, 8}, "", {}, 0},
+        {&kJobs[G], ResourceKind::Graphics, std::vector<uint8_t>(32, 0), "", {}, 0},
     };
 }
 
@@ -191,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(EditPlan, EditPlanTest, testing::ValuesIn(kCases),
 TEST(EditPlan, CopyPastTheImageEndHasNoBytesToShare) {
     const CatalogueItem past{JobKind::Copy, "W graphics    ", "GFX Files/Levels/W.GFX", 7, 0x106};
     std::vector<Resource> resources = fixture();
-    resources.push_back({&past, ResourceKind::Graphics, {}, "it lies past the end of the image"});
+    resources.push_back(
+        {&past, ResourceKind::Graphics, {}, "it lies past the end of the image", {}, 0});
     FormsRead forms;
     forms.proposals.resize(resources.size());
     forms.proposals[X].push_back(
