@@ -83,8 +83,7 @@ EarlierRun check_earlier_run(const std::string& output_dir, bool overwrite_edits
         earlier.stop.push_back(
             "Stopped before writing anything: " + folder + " holds files of an earlier run but " +
             record.problem +
-            ", so the files changed since that run cannot be told from the "
-            "others" +
+            ", so the files changed since that run cannot be told from the others" +
             (record.missing ? " (a run stopped before its end leaves none)" : "") +
             ". The first of them:");
         earlier.stop.push_back("  " + in_quotes(extracted));
