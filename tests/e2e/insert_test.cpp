@@ -534,6 +534,32 @@ const FormEdit kFormEdits[] = {
          set_tile_pixel(tile, 2, 3, unique_colour(&image[kShipDeckPal], 3, tile_pixel(tile, 2, 3)));
      },
      "\"GFX Files/Levels/Ship Deck.GFX\" from \"Resources/Maps/Ship Deck.png\": 1 tile changed."},
+    // Three forms of one set, each changing pixels of its own tiles: the
+    // .GFX file tile 1,060's first byte, the level sheet and band 3 of the
+    // map's tileset as above. Each asks for its own pixels, so all agree.
+    {"RawSetLevelSheetAndTilesetAgree",
+     [](Insert& t) {
+         std::vector<uint8_t> gfx = read_bytes(t.at("GFX Files/Levels/Ship Deck.GFX"));
+         gfx[32 * 1060] ^= 0x81;
+         write_bytes(t.at("GFX Files/Levels/Ship Deck.GFX"), gfx);
+         paint_ship_deck(t, ship_deck_spot(t.original, -1), false);
+         const int now = tile_pixel(&t.original[kShipDeckGfx + 32 * 5], 2, 3);
+         const int colour = unique_colour(&t.original[kShipDeckPal], 3, now);
+         edit_indexed(t.at("Resources/Maps/Ship Deck.png"), [&](IndexedPng& png) {
+             const auto [x, y] = band_pixel(3, 5, 2, 3);
+             png.indices[128 * static_cast<size_t>(y) + x] = static_cast<uint8_t>(48 + colour);
+         });
+     },
+     [](std::vector<uint8_t>& image) {
+         ASSERT_NE(ship_deck_spot(image, -1).tile, 5);
+         ASSERT_NE(ship_deck_spot(image, -1).tile, 1060);
+         expect_ship_deck_paint(image, ship_deck_spot(image, -1));
+         uint8_t* tile = &image[kShipDeckGfx + 32 * 5];
+         set_tile_pixel(tile, 2, 3, unique_colour(&image[kShipDeckPal], 3, tile_pixel(tile, 2, 3)));
+         image[kShipDeckGfx + 32 * 1060] ^= 0x81;
+     },
+     "\"GFX Files/Levels/Ship Deck.GFX\" from \"GFX Files/Levels/Ship Deck.GFX\", "
+     "\"Resources/Sheets/Ship Deck.png\" and \"Resources/Maps/Ship Deck.png\": 3 tiles changed."},
 };
 
 // Ship Deck's map, level tile 0's first cell edited in each way a map word
