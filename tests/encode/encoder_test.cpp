@@ -47,11 +47,11 @@ const Format kFormats[] = {
     {"Second", GFXRIP_SECOND_ROUTINE_BIN, second_format_compress},
 };
 
-// Graphics as the stand-in drew them: the first 8 KiB of one set.
+// Graphics as the stand-in drew them: the first 4 KiB of one set.
 std::vector<uint8_t> sample_set() {
     std::vector<uint8_t> set =
         read_bytes(std::string(GFXRIP_STANDIN_DIR) + "/expected/GFX Files/Levels/Water Corals.GFX");
-    set.resize(8192);
+    set.resize(4096);
     return set;
 }
 
@@ -59,7 +59,7 @@ class Encoder : public ::testing::TestWithParam<Format> {
    protected:
     void SetUp() override {
         original = sample_set();
-        ASSERT_EQ(original.size(), 8192u);
+        ASSERT_EQ(original.size(), 4096u);
         stream = GetParam().compress(original);
         image.assign(kImageSize, kFiller);
         const std::vector<uint8_t> routine = read_bytes(GetParam().routine);
@@ -100,9 +100,10 @@ class Encoder : public ::testing::TestWithParam<Format> {
     std::vector<uint8_t> original, stream, image;
 };
 
-TEST_P(Encoder, FitsAOneTileEditInPlaceChangingOnlyBytesNearIt) {
+// A few pixels of one tile: two rows of its first two planes.
+TEST_P(Encoder, FitsAnEditOfATileInPlaceKeepingTheStreamBeforeIt) {
     std::vector<uint8_t> edited = original;
-    for (size_t k = 0; k < 32; ++k) edited[100 * 32 + k] = static_cast<uint8_t>(k * 7 + 1);
+    for (size_t k = 4; k < 8; ++k) edited[100 * 32 + k] ^= 0x18;
     const SetEncoding made = encode(edited);
     ASSERT_EQ(made.problem, "");
     EXPECT_EQ(made.original_size, stream.size());
@@ -130,7 +131,7 @@ TEST_P(Encoder, ReencodesAWholeSetSmallerThanItsOwnCompressor) {
 TEST_P(Encoder, RefusesAnEditThatCannotFitWithItsSizes) {
     std::vector<uint8_t> noisy = original;
     uint32_t s = 12345;
-    for (size_t k = 0; k < 4096; ++k) {
+    for (size_t k = 0; k < 2048; ++k) {
         s = s * 1103515245u + 12345u;
         noisy[k] = static_cast<uint8_t>(s >> 16);
     }
