@@ -53,12 +53,6 @@ bool PaintedTiles::changed(int tile) const {
     return false;
 }
 
-int PaintedTiles::changed_tiles() const {
-    int count = 0;
-    for (int tile = 0; tile < tiles(); ++tile) count += changed(tile) ? 1 : 0;
-    return count;
-}
-
 FormRead PaintedTiles::proposal(const std::string& form) const {
     FormRead read;
     if (bytes_ == set_) return read;

@@ -29,7 +29,6 @@ class PaintedTiles {
 
     // Whether a tile holds a pixel painted otherwise than the set has it.
     bool changed(int tile) const;
-    int changed_tiles() const;
 
     // The set with its painted pixels: a proposal carrying only the bits of
     // pixels painted otherwise than the set has them, so that a form agrees
