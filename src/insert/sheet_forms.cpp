@@ -1,7 +1,5 @@
 #include "insert/sheet_forms.h"
 
-#include "base/number_text.h"
-#include "base/path_text.h"
 #include "insert/level_sheet_paint.h"
 #include "insert/png_reader.h"
 #include "insert/sub_palette_pick.h"

@@ -1896,7 +1896,10 @@ std::pair<SheetSpot, SheetSpot> two_cells_of_one_tile(const uint8_t* tis) {
 // A tile used in two cells, painted alike in both, is taken once; painted
 // otherwise, it is refused naming both cells.
 TEST_F(Insert, ATilePaintedInTwoCellsIsTakenAlikeAndRefusedOtherwise) {
-    const auto [a, b] = two_cells_of_one_tile(&original[kShipDeckTis]);
+    // Plain copies, not a structured binding: a lambda below captures them.
+    const std::pair<SheetSpot, SheetSpot> cells = two_cells_of_one_tile(&original[kShipDeckTis]);
+    const SheetSpot a = cells.first;
+    const SheetSpot b = cells.second;
     ASSERT_EQ(a.column, b.column);
     ASSERT_EQ(a.row, b.row);
     const int now = tile_pixel(&original[kShipDeckGfx + 32 * a.tile], a.column, a.row);
@@ -1935,8 +1938,8 @@ TEST_F(Insert, APixelPaintedOtherwiseInTwoPlacesIsRefusedNamingBoth) {
     const int now = tile_pixel(&original[kShipDeckGfx + 32 * 5], 2, 3);
     const int first = now == 1 ? 2 : 1;
     const int second = now == 3 ? 4 : 3;
-    const auto [x0, y0] = band_pixel(0, 5, 2, 3);
-    const auto [x1, y1] = band_pixel(1, 5, 2, 3);
+    const int x0 = band_pixel(0, 5, 2, 3).first, y0 = band_pixel(0, 5, 2, 3).second;
+    const int x1 = band_pixel(1, 5, 2, 3).first, y1 = band_pixel(1, 5, 2, 3).second;
     edit_indexed(at("Resources/Maps/Ship Deck.png"), [&](IndexedPng& png) {
         png.indices[128 * static_cast<size_t>(y0) + x0] = static_cast<uint8_t>(first);
         png.indices[128 * static_cast<size_t>(y1) + x1] = static_cast<uint8_t>(16 + second);
