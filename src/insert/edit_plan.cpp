@@ -143,7 +143,12 @@ EditPlan plan_edits(const std::vector<Resource>& resources, const FormsRead& for
                                                      (proposal.bytes[i] & proposal.carried[i]));
             }
             edit.forms.push_back(proposal.form);
-            edit.notes.insert(edit.notes.end(), proposal.notes.begin(), proposal.notes.end());
+            // Forms of one tile set say the same of it: once is enough.
+            for (const std::string& note : proposal.notes) {
+                if (std::find(edit.notes.begin(), edit.notes.end(), note) == edit.notes.end()) {
+                    edit.notes.push_back(note);
+                }
+            }
             rounded.insert(rounded.end(), proposal.rounded.begin(), proposal.rounded.end());
         }
         if (!agreed) continue;

@@ -215,3 +215,32 @@ TEST(EditPlan, CopyPastTheImageEndHasNoBytesToShare) {
 }
 
 }  // namespace
+
+namespace {
+
+// The notes of a resource's forms reach its edit, each said once: two forms
+// of one tile set say the same of the level tiles that show it.
+TEST(EditPlan, NotesOfAgreeingFormsAreSaidOnce) {
+    const std::vector<Resource> resources = fixture();
+    FormsRead forms;
+    forms.proposals.resize(resources.size());
+    std::vector<uint8_t> sheet(32, 0), tileset(32, 0), sheet_bits(32, 0), tileset_bits(32, 0);
+    sheet[0] = sheet_bits[0] = 0x80;
+    tileset[2] = tileset_bits[2] = 0x01;
+    forms.proposals[G].push_back(
+        {"level sheet.png", sheet, sheet_bits, {}, {"2 level tiles will show it"}});
+    forms.proposals[G].push_back({"tileset.png",
+                                  tileset,
+                                  tileset_bits,
+                                  {},
+                                  {"2 level tiles will show it", "#F80000 is colours 1 and 2"}});
+    const EditPlan plan = plan_edits(resources, forms);
+    ASSERT_EQ(plan.refusals.size(), 0u);
+    ASSERT_EQ(plan.edits.size(), 1u);
+    EXPECT_EQ(plan.edits[0].notes, (std::vector<std::string>{"2 level tiles will show it",
+                                                             "#F80000 is colours 1 and 2"}));
+    EXPECT_EQ(plan.edits[0].bytes[0], 0x80);
+    EXPECT_EQ(plan.edits[0].bytes[2], 0x01);
+}
+
+}  // namespace
