@@ -2,19 +2,6 @@
 
 #include "base/number_text.h"
 
-bool same_pixel(const PngPicture& picture, const IndexedImage& sheet, size_t p) {
-    const uint8_t r = sheet.pixels[p];
-    const bool clear = r < sheet.opacity.size() && sheet.opacity[r] == 0;
-    if (picture.indexed) {
-        const uint8_t q = picture.pixels[p];
-        return q == r || (clear && picture.transparent_index(q));
-    }
-    const uint8_t* rgba = &picture.pixels[4 * p];
-    if (clear) return rgba[3] == 0;
-    const Colour& c = sheet.palette[r];
-    return rgba[3] == 255 && rgba[0] == c.red && rgba[1] == c.green && rgba[2] == c.blue;
-}
-
 std::vector<Colour> shown_colours(const PngPicture& picture, const std::vector<uint8_t>& pal) {
     std::vector<Colour> colours(kPaletteColours);
     for (int k = 0; k < kPaletteColours; ++k) {

@@ -14,8 +14,18 @@
 
 // What the picture shows at pixel p equals what index r = sheet.pixels[p]
 // shows: the same index, or any transparent pixel for a transparent entry,
-// or in an RGBA picture the same colour, opaque.
-bool same_pixel(const PngPicture& picture, const IndexedImage& sheet, size_t p);
+// or in an RGBA picture the same colour, opaque. Inline: the forms ask it of
+// every pixel of every sheet.
+inline bool same_pixel(const PngPicture& picture, const IndexedImage& sheet, size_t p) {
+    const uint8_t r = sheet.pixels[p];
+    if (picture.indexed && picture.pixels[p] == r) return true;
+    const bool clear = r < sheet.opacity.size() && sheet.opacity[r] == 0;
+    if (picture.indexed) return clear && picture.transparent_index(picture.pixels[p]);
+    const uint8_t* rgba = &picture.pixels[4 * p];
+    if (clear) return rgba[3] == 0;
+    const Colour& c = sheet.palette[r];
+    return rgba[3] == 255 && rgba[0] == c.red && rgba[1] == c.green && rgba[2] == c.blue;
+}
 
 // The 128 colours a form shows its pixels in: an indexed picture's own
 // palette (an edit of it is the palette's edit), the image's where the
