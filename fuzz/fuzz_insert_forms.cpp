@@ -29,10 +29,10 @@ using namespace insert_fixture;
 namespace {
 
 struct Fixture {
-    Resource pal{&kPalJob, ResourceKind::Palette, palette_bytes(), ""};
-    Resource gfx{&kGfxJob, ResourceKind::Graphics, graphics_bytes(), ""};
-    Resource packed{&kPackedJob, ResourceKind::CompressedGraphics, graphics_bytes(), ""};
-    Resource tis{&kTisJob, ResourceKind::TileMap, tile_map_bytes(), ""};
+    Resource pal{&kPalJob, ResourceKind::Palette, palette_bytes(), "", {}, 0};
+    Resource gfx{&kGfxJob, ResourceKind::Graphics, graphics_bytes(), "", {}, 0};
+    Resource packed{&kPackedJob, ResourceKind::CompressedGraphics, graphics_bytes(), "", {}, 0};
+    Resource tis{&kTisJob, ResourceKind::TileMap, tile_map_bytes(), "", {}, 0};
 };
 
 const Fixture* fixture;
@@ -162,13 +162,19 @@ void check_tile_edit(const FormRead& read, const std::vector<uint8_t>& png) {
 
 void read_level_sheet(const std::vector<uint8_t>& png) {
     const Fixture& f = *fixture;
-    const FormRead read = level_sheet_form(kLevelJob, f.gfx, f.pal, f.tis, "Fuzz.png", png);
-    check_read(read, f.pal);
-    if (!read.edited) return;
+    const LevelSheetRead sheet = level_sheet_form(kLevelJob, f.gfx, f.pal, f.tis, "Fuzz.png", png);
+    if (!sheet.problem.empty()) {
+        FUZZ_CHECK(!sheet.palette.edited && !sheet.graphics.edited);
+        return;
+    }
+    // The painted pixels go back to the set's tiles, the palette to its colours.
+    check_read(sheet.graphics, f.gfx);
+    check_read(sheet.palette, f.pal);
+    if (!sheet.palette.edited) return;
     // Only an indexed sheet's palette proposes colours.
     const PngRead picture = read_png(png, 512, 32);
     FUZZ_CHECK(picture.problem.empty() && picture.picture.indexed);
-    check_colours(read, picture.picture.palette);
+    check_colours(sheet.palette, picture.picture.palette);
 }
 
 void read_raw(const std::vector<uint8_t>& file, uint8_t options) {
@@ -184,7 +190,13 @@ void read_raw(const std::vector<uint8_t>& file, uint8_t options) {
     FUZZ_CHECK(read.edited == (file != resource.original));
     if (read.edited) {
         FUZZ_CHECK(read.proposal.bytes == file);
-        FUZZ_CHECK(read.proposal.carried == std::vector<uint8_t>(file.size(), 0xFF));
+        if (resource.kind != ResourceKind::Graphics) {
+            FUZZ_CHECK(read.proposal.carried == std::vector<uint8_t>(file.size(), 0xFF));
+        }
+        // A graphics file carries the pixels it changed: every changed bit among them.
+        for (size_t i = 0; i < file.size(); ++i) {
+            FUZZ_CHECK(((file[i] ^ resource.original[i]) & ~read.proposal.carried[i]) == 0);
+        }
     }
 }
 
@@ -222,9 +234,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case CompressedTileSheet: {
-            // Read, but never proposed: there is no encoder for the set.
+            // Read as a raw set's: the encoder takes the set's bytes from there.
             const FormRead read = tile_sheet_form(fixture->packed, "Fuzz Packed.png", file);
-            FUZZ_CHECK(!read.edited);
+            check_read(read, fixture->packed);
+            if (read.edited) check_tile_edit(read, file);
             break;
         }
         case LevelSheet:
