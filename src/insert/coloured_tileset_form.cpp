@@ -63,6 +63,7 @@ FormRead coloured_tileset_form(const RenderJob& job, const Resource& gfx, const 
     }
 
     PaintedTiles painted(gfx.original);
+    std::string twin_note;
     const size_t stride = static_cast<size_t>(sheet.width);
     for (size_t p = 0; p < sheet.pixels.size(); ++p) {
         if (same_pixel(picture, sheet, p)) continue;
@@ -79,6 +80,12 @@ FormRead coloured_tileset_form(const RenderJob& job, const Resource& gfx, const 
         }
         const ColourPick pick = pick_colour(picture, p, colours, band);
         if (pick.index < 0) return refused(place_text(layout, p, sheet.width) + " " + pick.problem);
+        if (pick.twin >= 0 && twin_note.empty()) {
+            twin_note = colour_text(colours[kSubPaletteColours * band + pick.index]) +
+                        " is colours " + std::to_string(pick.index) + " and " +
+                        std::to_string(pick.twin) + " of sub-palette " + std::to_string(band) +
+                        ": the lower was taken";
+        }
         const int column = x % kTileSide;
         const int row = y % kTileSide;
         const long other = painted.paint(tile, column, row, pick.index, static_cast<long>(p));
@@ -95,6 +102,7 @@ FormRead coloured_tileset_form(const RenderJob& job, const Resource& gfx, const 
         const int shown = level_tiles_showing(painted, words, level_tiles);
         result.proposal.notes.push_back(with_thousands(shown) + " level tile" +
                                         (shown == 1 ? "" : "s") + " will show it");
+        if (!twin_note.empty()) result.proposal.notes.push_back(twin_note);
     }
     return result;
 }

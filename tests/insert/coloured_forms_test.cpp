@@ -368,6 +368,28 @@ TEST_P(ColouredTilesetPaint, GoesBackToTheTileOrIsRefusedByPlace) {
 INSTANTIATE_TEST_SUITE_P(Cases, ColouredTilesetPaint, testing::ValuesIn(kTilesetCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// Band 1 painted in RGB with the colour sub-palette 1 holds as 4 and 9:
+// the lower is taken, and said.
+TEST(ColouredTilesetPaint, AColourHeldTwiceIsTheLowerAndSaid) {
+    const TileSet set;
+    Picture picture = coloured_tileset(set);
+    picture.convert_to_rgba();
+    picture.set_rgba(8 + 2, 8 + 3, Colour{160, 0, 0}, 255);
+    const FormRead read =
+        coloured_tileset_form(kTileSetJob, set.gfx, set.pal, set.tis, "t.png", picture.png());
+    ASSERT_EQ(read.problem, "");
+    ASSERT_TRUE(read.edited);
+    // 4 = 0100 over tile 1's 1: plane 0 cleared, plane 2 set, at bit 5 of row 3.
+    std::vector<uint8_t> want = set.gfx.original;
+    want[32 + 6] = 0xDF;
+    want[32 + 16 + 6] = 0x20;
+    EXPECT_EQ(read.proposal.bytes, want);
+    EXPECT_EQ(read.proposal.notes,
+              (std::vector<std::string>{"2 level tiles will show it",
+                                        "#A00000 is colours 4 and 9 of sub-palette 1: the lower "
+                                        "was taken"}));
+}
+
 TEST(ColouredTilesetPaint, AsWrittenIsNoEdit) {
     const TileSet set;
     std::vector<uint8_t> png;
