@@ -43,6 +43,7 @@ std::string edit_line(const Resource& resource, const ResourceEdit& edit, bool d
     if (edit.rounded > 0) {
         line += " (" + with_thousands(edit.rounded) + " rounded to 15 bits)";
     }
+    for (const std::string& note : edit.notes) line += "; " + note;
     return line + ".";
 }
 

@@ -392,7 +392,7 @@ std::pair<int, int> band_pixel(int band, int tile, int column, int row) {
 }
 
 const char kShipDeckLine[] =
-    "\"GFX Files/Levels/Ship Deck.GFX\" from \"Resources/Sheets/Ship Deck.png\": 1 tile changed.";
+    "\"GFX Files/Levels/Ship Deck.GFX\" from \"Resources/Sheets/Ship Deck.png\": 1 tile changed; ";
 
 const FormEdit kFormEdits[] = {
     {"GimpPalette",
@@ -533,7 +533,7 @@ const FormEdit kFormEdits[] = {
          uint8_t* tile = &image[kShipDeckGfx + 32 * 5];
          set_tile_pixel(tile, 2, 3, unique_colour(&image[kShipDeckPal], 3, tile_pixel(tile, 2, 3)));
      },
-     "\"GFX Files/Levels/Ship Deck.GFX\" from \"Resources/Maps/Ship Deck.png\": 1 tile changed."},
+     "\"GFX Files/Levels/Ship Deck.GFX\" from \"Resources/Maps/Ship Deck.png\": 1 tile changed; "},
     // Three forms of one set, each changing pixels of its own tiles: the
     // .GFX file tile 1,060's first byte, the level sheet and band 3 of the
     // map's tileset as above. Each asks for its own pixels, so all agree.
@@ -559,7 +559,7 @@ const FormEdit kFormEdits[] = {
          image[kShipDeckGfx + 32 * 1060] ^= 0x81;
      },
      "\"GFX Files/Levels/Ship Deck.GFX\" from \"GFX Files/Levels/Ship Deck.GFX\", "
-     "\"Resources/Sheets/Ship Deck.png\" and \"Resources/Maps/Ship Deck.png\": 3 tiles changed."},
+     "\"Resources/Sheets/Ship Deck.png\" and \"Resources/Maps/Ship Deck.png\": 3 tiles changed; "},
 };
 
 // Ship Deck's map, level tile 0's first cell edited in each way a map word
@@ -1848,6 +1848,36 @@ std::string place(const SheetSpot& s) {
 
 // A colour of another sub-palette, one the cell's own does not hold, is
 // refused with the level tile, the cell, the pixel and the nearest colour.
+// Level tiles of Ship Deck that draw 8x8 tile `tile` in any of their cells.
+int level_tiles_drawing(const std::vector<uint8_t>& image, int tile) {
+    int count = 0;
+    for (int t = 0; t < kShipDeckLevelTiles; ++t) {
+        bool draws = false;
+        for (size_t cell = 0; cell < 16; ++cell) {
+            const size_t at = kShipDeckTis + 32 * static_cast<size_t>(t) + 2 * cell;
+            draws = draws || (word_at(image, at) & 0x3FF) == tile;
+        }
+        count += draws ? 1 : 0;
+    }
+    return count;
+}
+
+// A tile painted in one cell shows wherever it is drawn: the line says in
+// how many level tiles.
+TEST_F(Insert, APaintedLevelSheetSaysHowManyLevelTilesShowIt) {
+    const SheetSpot spot = ship_deck_spot(original, -1);
+    paint_ship_deck(*this, spot, false);
+    const ProgramRun result = insert({"--dry-run"});
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    const int shown = level_tiles_drawing(original, spot.tile);
+    ASSERT_GT(shown, 0);
+    EXPECT_NE(unwrapped(result.output)
+                  .find(std::string(kShipDeckLine) + std::to_string(shown) + " level tile" +
+                        (shown == 1 ? "" : "s") + " will show it."),
+              std::string::npos)
+        << result.output;
+}
+
 TEST_F(Insert, ALevelSheetColourOfAnotherSubPaletteIsRefused) {
     const SheetSpot s = ship_deck_spot(original, -1);
     const uint8_t* pal = &original[kShipDeckPal];
