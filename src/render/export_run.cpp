@@ -20,8 +20,13 @@ ExportEnd write_export_files(const std::vector<ExportFile>& files, std::atomic<i
     ExportEnd end;
     if (files.empty()) return end;
     std::string folder;
+    // Each export names its own first file: many exports share a folder, and
+    // their lines would otherwise all read the same.
     if (const int error = make_folder_with_parents(folder_of(files.front().path), &folder)) {
-        return {outcome_of(error), folder_not_made_line(folder, error), {}};
+        return {outcome_of(error),
+                folder_not_made_line(folder, error) + ", so " + in_quotes(files.front().path) +
+                    " was not written",
+                {}};
     }
     for (const ExportFile& file : files) {
         if (const int error = write_whole_file(file.path.c_str(), file.data, file.size)) {

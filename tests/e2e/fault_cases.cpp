@@ -314,7 +314,8 @@ const std::vector<FaultCase>& fault_cases() {
              EXPECT_EQ(m["summary"]["jobs_failed"], 7);
              EXPECT_EQ(m["palettes"][38]["message"],
                        "Failed: the folder \"Resources/Palettes/Service Stops\" could not be made "
-                       "(a symbolic link by that name is in the way).");
+                       "(a symbolic link by that name is in the way), so \"Resources/Palettes/"
+                       "Service Stops/Candy's Save Point.gpl\" was not written.");
              EXPECT_EQ(m["summary"]["files_written"], regular_files(dir));
              const std::string page = read_file(dir + "/index.html");
              EXPECT_NE(page.find("<b>Palette export Caves - Brown</b> (PAL Files/Levels/Caves - "

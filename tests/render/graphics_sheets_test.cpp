@@ -106,11 +106,15 @@ TEST_F(GraphicsSheetsTest, WhatCannotBeShownIsNamedOrLeftOut) {
     const std::string unreadable =
         "Failed: \"GFX Files/Map/Folder.GFX\" could not be read (Is a directory), no tile sheet "
         "written.";
-    const std::string through_a_file =
-        "Failed: the folder \"Resources/Tiles\" could not be made (Not a directory "
-        "(\"Resources\" is a file)).";
+    // Each export's line names its own sheet, not only the folder they share.
+    const auto through_a_file = [](const std::string& sheet) {
+        return "Failed: the folder \"Resources/Tiles\" could not be made (Not a directory "
+               "(\"Resources\" is a file)), so \"Resources/Tiles/" +
+               sheet + ".png\" was not written.";
+    };
     EXPECT_EQ(sheets.problems,
-              (std::vector<std::string>{unreadable, through_a_file, through_a_file}));
+              (std::vector<std::string>{unreadable, through_a_file("Levels/Jungles"),
+                                        through_a_file("Enemies/Third")}));
     const struct {
         const char* set;
         bool skipped;
@@ -120,8 +124,8 @@ TEST_F(GraphicsSheetsTest, WhatCannotBeShownIsNamedOrLeftOut) {
         {"Short", true,
          "Skipped: \"GFX Files/Levels/Short.GFX\" holds no whole 8x8 tile, no tile sheet "
          "written."},
-        {"Jungles", false, through_a_file},
-        {"Third", false, through_a_file},
+        {"Jungles", false, through_a_file("Levels/Jungles")},
+        {"Third", false, through_a_file("Enemies/Third")},
     };
     ASSERT_EQ(sheets.failed.size(), std::size(want));
     for (size_t i = 0; i < std::size(want); ++i) {

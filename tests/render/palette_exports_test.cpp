@@ -117,8 +117,10 @@ TEST_F(PaletteExportsTest, AGroupFolderThatCannotBeMadeIsNamed) {
         export_palettes({"PAL Files/Levels/Fixture.PAL", "PAL Files/Map Screen/Third.PAL"});
     ASSERT_EQ(exports.written.size(), 1u);
     EXPECT_EQ(exports.problems,
-              std::vector<std::string>{"Failed: the folder \"Resources/Palettes/Map Screen\" could "
-                                       "not be made (a file by that name is in the way)."});
+              std::vector<std::string>{
+                  "Failed: the folder \"Resources/Palettes/Map Screen\" could not be made (a file "
+                  "by that name is in the way), so \"Resources/Palettes/Map Screen/Third.gpl\" "
+                  "was not written."});
     ASSERT_EQ(exports.failed.size(), 1u);
     EXPECT_FALSE(exports.failed[0].skipped);
     EXPECT_TRUE(exports.failed[0].files_written.empty());
