@@ -78,6 +78,7 @@ Options parse_command_line(int argc, char* const argv[]) {
     Options options;
     options.image_path = ROM_FILE_NAME;
     bool help = false, version = false, jobs_given = false;
+    std::string output;  // a folder for a run, the new image under --insert
     // getopt keeps its place in globals: start over on every call.
     optind = 0;
     opterr = 0;
@@ -92,7 +93,7 @@ Options parse_command_line(int argc, char* const argv[]) {
                     return usage_error("option '" + spelling('o', long_index) +
                                        "' needs a folder name");
                 }
-                options.output_dir = optarg;
+                output = optarg;
                 break;
             case 'y':
                 options.yes = true;
@@ -171,6 +172,7 @@ Options parse_command_line(int argc, char* const argv[]) {
     if (options.action == Action::Insert && options.overwrite_edits) {
         return usage_error("option '--overwrite-edits' is for an extraction run, not '--insert'");
     }
+    (options.action == Action::Insert ? options.new_image_path : options.output_dir) = output;
     if (argc - optind > 1) {
         return usage_error("one IMAGE at most, but two were given: '" + std::string(argv[optind]) +
                            "' and '" + argv[optind + 1] + "'");

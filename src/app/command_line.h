@@ -9,7 +9,8 @@ struct Options {
     Action action = Action::Run;
     std::string image_path;        // as given, or the default file name
     bool image_given = false;      // the command line named the image
-    std::string output_dir;        // empty: the current folder; with --insert, the new image
+    std::string output_dir;        // -o of a run: the folder tree's root; empty: the current folder
+    std::string new_image_path;    // -o with --insert: the new image; empty: beside the image
     std::string insert_dir;        // --insert: the folder a run wrote, to read edits from
     bool dry_run = false;          // --insert only: write nothing
     bool use_free_space = false;   // --insert only: a set's stream may take free bytes after it

@@ -198,8 +198,9 @@ int run_insert_mode(const Options& options) {
     }
     InsertRequest request;
     request.folder = folder;
-    request.new_image = options.output_dir.empty() ? default_new_image(folder, options.image_path)
-                                                   : options.output_dir;
+    request.new_image = options.new_image_path.empty()
+                            ? default_new_image(folder, options.image_path)
+                            : options.new_image_path;
     request.patch = without_extension(request.new_image) + ".bps";
     request.dry_run = options.dry_run;
     request.use_free_space = options.use_free_space;

@@ -227,6 +227,23 @@ TEST(ParseCommandLine, OverwritesEditsOnlyWhenTold) {
 
 // getopt keeps its place between calls; a second parse must not start where
 // the first left off.
+// -o names a folder for a run and the new image under --insert, whichever
+// comes first on the line; each lands where its reader looks.
+TEST(ParseCommandLine, OutputIsAFolderOrTheNewImage) {
+    const Options run = parse({"-o", "out", "dkc.smc"});
+    EXPECT_EQ(run.output_dir, "out");
+    EXPECT_EQ(run.new_image_path, "");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-o", "new.sfc", "--insert", "run"},
+          std::vector<std::string>{"--insert", "run", "-o", "new.sfc"}}) {
+        const Options insert = parse(args);
+        EXPECT_EQ(insert.action, Action::Insert);
+        EXPECT_EQ(insert.new_image_path, "new.sfc");
+        EXPECT_EQ(insert.output_dir, "");
+        EXPECT_EQ(insert.insert_dir, "run");
+    }
+}
+
 TEST(ParseCommandLineTwice, StartsOverEachTime) {
     EXPECT_EQ(parse({"-y", "a.smc"}).image_path, "a.smc");
     EXPECT_EQ(parse({"-j", "4", "b.smc"}).image_path, "b.smc");
