@@ -43,16 +43,18 @@ namespace {
 constexpr char kNewImage[] = "run/Donkey Kong Country (U) (V1.0) [!] (edited).smc";
 constexpr char kPatch[] = "run/Donkey Kong Country (U) (V1.0) [!] (edited).bps";
 
-// Image offsets of the stand-in's resources (tools/standin/catalogue.h).
-constexpr size_t kJunglesPal = 0x39A1DC;
-constexpr size_t kKongsCabinPal = 0x39D683;
-constexpr size_t kForestsPal = 0x39C623;
-constexpr size_t kBossLairsPal = 0x39CE63;
-constexpr size_t kIceCavesPal = 0x39C723;
-constexpr size_t kMapIconsGfx = 0x20000;
-constexpr size_t kTempleBgGfx = 0x14EB52;
-constexpr size_t kBananaHoardGfx = 0xC64DE;
-constexpr size_t kShipDeckTis = 0x230200;
+// Image offsets of the stand-in's resources, from its own catalogue.
+constexpr size_t kJunglesPal = standin::offset_of("PAL Files/Levels/Jungles.PAL");
+constexpr size_t kKongsCabinPal = standin::offset_of("PAL Files/Levels/Kong's Cabin.PAL");
+constexpr size_t kForestsPal = standin::offset_of("PAL Files/Levels/Forests.PAL");
+constexpr size_t kBossLairsPal = standin::offset_of("PAL Files/Levels/Boss Lairs.PAL");
+constexpr size_t kIceCavesPal = standin::offset_of("PAL Files/Levels/Ice Caves.PAL");
+constexpr size_t kMapIconsGfx = standin::offset_of("GFX Files/Map/Map Icons.GFX");
+constexpr size_t kTempleBgGfx = standin::offset_of("GFX Files/Backgrounds/Temple BG.GFX");
+constexpr size_t kBananaHoardGfx = standin::offset_of("GFX Files/Backgrounds/Banana Hoard.GFX");
+constexpr size_t kShipDeckTis = standin::offset_of("TIS Files/Ship Deck.TIS");
+static_assert(kJunglesPal && kKongsCabinPal && kForestsPal && kBossLairsPal && kIceCavesPal &&
+              kMapIconsGfx && kTempleBgGfx && kBananaHoardGfx && kShipDeckTis);
 
 // A run's folder as insert reads it: everything but the 5,026 tile images.
 void copy_run(const std::string& to) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace standin {
 
@@ -168,5 +169,17 @@ inline constexpr RenderJob kRenderJobs[] = {
     {"Boss Lairs", "TIS Files/Boss Lairs.TIS", "GFX Files/Levels/Boss Lairs.GFX",
      "PAL Files/Levels/Boss Lairs.PAL", 121},
 };
+
+// The offset of the extraction job that writes path, for a test that edits
+// the image's bytes there; 0 (never an offset of the catalogue) when none.
+constexpr uint32_t offset_of(std::string_view path) {
+    for (const ExtractJob& job : kGraphicsJobs)
+        if (path == job.path) return job.offset;
+    for (const ExtractJob& job : kPaletteJobs)
+        if (path == job.path) return job.offset;
+    for (const ExtractJob& job : kMapJobs)
+        if (path == job.path) return job.offset;
+    return 0;
+}
 
 }  // namespace standin
