@@ -20,8 +20,6 @@ FormRead sheet_refused(std::string problem) {
     return read;
 }
 
-constexpr int kGreyStep = 255 / (kSubPaletteColours - 1);
-
 // The colour index (0-15) a tile sheet's pixel stands for, or -1.
 int tile_sheet_index(const PngPicture& picture, size_t p) {
     if (picture.indexed) {
@@ -32,8 +30,8 @@ int tile_sheet_index(const PngPicture& picture, size_t p) {
     const uint8_t* rgba = &picture.pixels[4 * p];
     if (rgba[3] == 0) return 0;
     if (rgba[3] != 255 || rgba[0] != rgba[1] || rgba[1] != rgba[2]) return -1;
-    if (rgba[0] % kGreyStep != 0) return -1;
-    return rgba[0] / kGreyStep;
+    if (rgba[0] % kTileSheetGreyStep != 0) return -1;
+    return rgba[0] / kTileSheetGreyStep;
 }
 
 }  // namespace

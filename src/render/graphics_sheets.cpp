@@ -16,9 +16,6 @@ constexpr char kGfxSuffix[] = ".GFX";
 // put in its place is not read further.
 constexpr size_t kMaxGraphicsBytes = size_t{4} << 20;
 
-// Greys from black to white, so that the indices can be told apart.
-constexpr int kGreyStep = 255 / (kSubPaletteColours - 1);
-
 // Writes the sheet and tileset of one set; its paths come back with its
 // tiles counted.
 Exported<GraphicsSheet> export_sheet(const GraphicsSheet& paths) {
@@ -93,7 +90,7 @@ std::string make_graphics_sheet(const std::vector<uint8_t>& gfx, IndexedImage& s
         return why_not;
     }
     for (int i = 0; i < kSubPaletteColours; ++i) {
-        const auto grey = static_cast<uint8_t>(kGreyStep * i);
+        const auto grey = static_cast<uint8_t>(kTileSheetGreyStep * i);
         sheet.palette.push_back({grey, grey, grey});
     }
     sheet.palette.resize(kSheetPaletteEntries, Colour{0, 0, 0});
