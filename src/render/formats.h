@@ -10,7 +10,7 @@ constexpr int kTileBytes = 32;
 // A 32x32 level tile is 4x4 map words: 32 bytes in a TIS file.
 constexpr int kLevelTileSide = 32;
 constexpr int kLevelTileCells = kLevelTileSide / kTileSide;
-constexpr int kLevelTileBytes = 32;
+constexpr int kLevelTileBytes = 2 * kLevelTileCells * kLevelTileCells;
 // The renderer uses colour words 0 to 127: 8 sub-palettes of 16 colours, the
 // first of each transparent.
 constexpr int kPaletteColours = 128;
@@ -70,6 +70,13 @@ void decode_tile_row(const uint8_t* tile, int row, uint8_t indices[8]);
 void encode_tile_row(const uint8_t indices[8], int row, uint8_t* tile);
 
 MapWord decode_map_word(uint16_t word);
+
+// Which word of a TIS file draws cell (cell_x, cell_y) of level tile k: its
+// 4x4 cells row by row, 16 words a level tile. Its bytes start at twice it.
+inline long map_word_index(int k, int cell_x, int cell_y) {
+    return static_cast<long>(k) * kLevelTileCells * kLevelTileCells + kLevelTileCells * cell_y +
+           cell_x;
+}
 
 // Where pixel (x, y) of a cell drawn with a map word's flip comes from in its
 // 8x8 tile: each flipped axis mirrored. A mirror is its own inverse, so the
