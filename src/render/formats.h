@@ -41,11 +41,21 @@ inline uint16_t read_word(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-// Each 5-bit channel times 8; bit 15 is ignored.
+// The way back of read_word.
+inline void write_word(uint8_t* p, uint16_t word) {
+    p[0] = static_cast<uint8_t>(word & 0xFF);
+    p[1] = static_cast<uint8_t>(word >> 8);
+}
+
+// The bits of a colour word that are its colour: three 5-bit channels. Bit
+// 15 draws nothing, yet the image's own value of it is kept on the way back.
+constexpr uint16_t kColourBits = 0x7FFF;
+
+// Each 5-bit channel times 8; the bits outside kColourBits are ignored.
 Colour decode_colour(uint16_t word);
 
 // The way back: each channel to the nearest 5-bit value, so that a colour
-// decode_colour gave comes back exact. Bit 15 is clear.
+// decode_colour gave comes back exact, within kColourBits.
 uint16_t encode_colour(Colour colour);
 
 // True when decode_colour gives back exactly this colour: nothing was lost
