@@ -9,7 +9,7 @@
 
 #include "render/formats.h"
 
-// Rows of cells that cells cells take; none for none.
+// Rows of the grid that so many cells take; none for none.
 inline int sheet_rows(int cells) {
     return cells > 0 ? (cells + kSheetColumns - 1) / kSheetColumns : 0;
 }
