@@ -17,7 +17,8 @@ JobResult EXTRACTGFXDIRECT(const char* gfx_name, const char* gfx__id, int32_t gf
     progress_start(gfx_name);
 
     JobResult copied;
-    for (int32_t i = 0; i <= gfx_filesize; i++) {
+    const size_t length = copy_length(gfx_filesize);
+    for (size_t i = 0; i < length; i++) {
         const uint64_t offset = static_cast<uint64_t>(static_cast<uint32_t>(ext_offset)) + i;
         if (rom_read(offset, gfx_memblock, 1) != 1) {
             copied = image_ended(static_cast<uint32_t>(offset));

@@ -22,11 +22,11 @@ FormRead refused(std::string problem) {
 std::string place_text(const MapLayout& layout, size_t p, int width) {
     const int x = static_cast<int>(p % static_cast<size_t>(width));
     const int y = static_cast<int>(p / static_cast<size_t>(width));
-    const int k = (y / kTileSide) * kSheetColumns + x / kTileSide;
-    return "tile " + std::to_string(k % layout.band_tiles) + " in band " +
-           std::to_string(k / layout.band_tiles) + ", pixel " + std::to_string(x % kTileSide) +
-           "," + std::to_string(y % kTileSide) + " (" + std::to_string(x) + "," +
-           std::to_string(y) + " on the image)";
+    const BandTile at = band_tile_of(
+        layout, sheet_cell_at(static_cast<size_t>(x), static_cast<size_t>(y), kTileSide));
+    return "tile " + std::to_string(at.tile) + " in band " + std::to_string(at.band) + ", pixel " +
+           std::to_string(x % kTileSide) + "," + std::to_string(y % kTileSide) + " (" +
+           std::to_string(x) + "," + std::to_string(y) + " on the image)";
 }
 
 }  // namespace
@@ -69,9 +69,8 @@ FormRead coloured_tileset_form(const RenderJob& job, const Resource& gfx, const 
         if (same_pixel(picture, sheet, p)) continue;
         const int x = static_cast<int>(p % stride);
         const int y = static_cast<int>(p / stride);
-        const int k = (y / kTileSide) * kSheetColumns + x / kTileSide;
-        const int band = k / layout.band_tiles;
-        const int tile = k % layout.band_tiles;
+        const auto [band, tile] =
+            band_tile_of(layout, sheet_cell_at(p % stride, p / stride, kTileSide));
         if (tile >= painted.tiles()) {
             return refused(place_text(layout, p, sheet.width) + " is painted, but the set has " +
                            std::to_string(painted.tiles()) +

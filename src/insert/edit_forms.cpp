@@ -21,6 +21,13 @@ namespace {
 // then refused for its size or content.
 constexpr size_t kMaxFormBytes = size_t{32} << 20;
 
+// Why a form drawn from r cannot be read, when the image does not give r
+// (a set that did not decompress, a copy past the image's end).
+std::string not_given_problem(const Resource& r) {
+    return "cannot be compared: the image gives no \"" + resource_name(r) + "\" (" + r.problem +
+           ")";
+}
+
 enum class FileState { Absent, Read, Unreadable };
 
 struct FormFile {
@@ -82,8 +89,7 @@ class FormReader {
             return false;
         }
         if (!r.problem.empty()) {
-            result_.refusals.push_back({form, "cannot be compared: the image gives no \"" +
-                                                  resource_name(r) + "\" (" + r.problem + ")"});
+            result_.refusals.push_back({form, not_given_problem(r)});
             return false;
         }
         return true;
@@ -95,7 +101,8 @@ class FormReader {
             return;
         }
         std::vector<Colour>& colours = list.colours;
-        // Photoshop's 768-byte table pads the colours with black.
+        // Photoshop's older table (kActColourBytes) pads the colours with
+        // black.
         while (colours.size() > static_cast<size_t>(kPaletteColours) && colours.back().red == 0 &&
                colours.back().green == 0 && colours.back().blue == 0) {
             colours.pop_back();
@@ -158,8 +165,7 @@ class FormReader {
         if (!loaded(first, form, kMaxFormBytes, file)) return false;
         for (size_t other : others) {
             if (resources_[other].problem.empty()) continue;
-            result_.refusals.push_back({form, "cannot be compared: the image gives no \"" +
-                                                  resource_name(resources_[other]) + "\""});
+            result_.refusals.push_back({form, not_given_problem(resources_[other])});
             return false;
         }
         return true;
@@ -219,8 +225,7 @@ class FormReader {
             FormFile file;
             if (!loaded(resource, paths.tmx, kMaxFormBytes, file)) continue;
             if (!gfx->problem.empty()) {
-                result_.refusals.push_back({paths.tmx, "cannot be compared: the image gives no \"" +
-                                                           resource_name(*gfx) + "\""});
+                result_.refusals.push_back({paths.tmx, not_given_problem(*gfx)});
                 continue;
             }
             take(resource, paths.tmx, tiled_map_form(job, r, *gfx, paths.tmx, file.bytes));

@@ -4,6 +4,7 @@
 
 #include "base/number_text.h"
 #include "insert/sub_palette_pick.h"
+#include "render/sheet_grid.h"
 
 PaintedLevelTiles::PaintedLevelTiles(const IndexedImage& sheet, const TileSetInputs& in,
                                      const std::vector<uint8_t>& set, const PngPicture& picture,
@@ -16,7 +17,7 @@ std::string PaintedLevelTiles::place_text(size_t p) const {
     const size_t stride = static_cast<size_t>(sheet_.width);
     const int x = static_cast<int>(p % stride);
     const int y = static_cast<int>(p / stride);
-    const int k = (y / kLevelTileSide) * kSheetColumns + x / kLevelTileSide;
+    const int k = sheet_cell_at(p % stride, p / stride, kLevelTileSide);
     return "level tile " + std::to_string(k) + ", cell " +
            std::to_string(x % kLevelTileSide / kTileSide) + "," +
            std::to_string(y % kLevelTileSide / kTileSide) + ", pixel " +
@@ -28,16 +29,15 @@ std::string PaintedLevelTiles::paint(size_t p) {
     const size_t stride = static_cast<size_t>(sheet_.width);
     const int x = static_cast<int>(p % stride);
     const int y = static_cast<int>(p / stride);
-    const int k = (y / kLevelTileSide) * kSheetColumns + x / kLevelTileSide;
+    const int k = sheet_cell_at(p % stride, p / stride, kLevelTileSide);
     if (k >= in_.images) {
         return place_text(p) + " is painted, but the set has " + std::to_string(in_.images) +
                " level tiles: a filler cell after the last does not go back";
     }
     const int cell_x = x % kLevelTileSide / kTileSide;
     const int cell_y = y % kLevelTileSide / kTileSide;
-    const size_t word = static_cast<size_t>(k) * kLevelTileBytes +
-                        2 * static_cast<size_t>(kLevelTileCells * cell_y + cell_x);
-    const MapWord cell = decode_map_word(read_word(&in_.tis[word]));
+    const size_t word = static_cast<size_t>(map_word_index(k, cell_x, cell_y));
+    const MapWord cell = decode_map_word(read_word(&in_.tis[2 * word]));
     if (cell.tilenumber >= tiles_.tiles()) {
         return place_text(p) + " is painted, but its cell draws 8x8 tile " +
                std::to_string(cell.tilenumber) + ", past the set's " +

@@ -263,11 +263,9 @@ FormRead tiled_map_form(const RenderJob& job, const Resource& tis, const Resourc
             const CellRead cell = read_cell_gid(gid, priority, layout);
             if (!cell.problem.empty())
                 return map_refused(cell_text(layout, x, y) + " " + cell.problem);
-            const uint16_t value = encode_map_word(cell.cell);
             const size_t byte = 2 * static_cast<size_t>(word);
-            words[byte] = static_cast<uint8_t>(value & 0xFF);
-            words[byte + 1] = static_cast<uint8_t>(value >> 8);
-            carried[byte] = carried[byte + 1] = 0xFF;
+            write_word(&words[byte], encode_map_word(cell.cell));
+            write_word(&carried[byte], 0xFFFF);
         }
     }
     // Words the map shows past the file's end were drawn as zeros.

@@ -69,14 +69,14 @@ ColourList read_gimp_palette(const std::string& text) {
         return list_refused(std::move(problem));
     }
     const std::vector<std::string> lines = lines_of(text);
-    if (lines.empty() || lines[0] != "GIMP Palette") {
-        return list_refused("does not start with \"GIMP Palette\"");
+    if (lines.empty() || lines[0] != kGimpPaletteHeader) {
+        return list_refused(std::string("does not start with \"") + kGimpPaletteHeader + "\"");
     }
     ColourList list;
     for (size_t i = 1; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        if (line.empty() || line[0] == '#' || line.rfind("Name:", 0) == 0 ||
-            line.rfind("Columns:", 0) == 0) {
+        if (line.empty() || line[0] == '#' || line.rfind(kGimpPaletteName, 0) == 0 ||
+            line.rfind(kGimpPaletteColumns, 0) == 0) {
             continue;
         }
         Colour colour{};
@@ -91,8 +91,9 @@ ColourList read_jasc_palette(const std::string& text) {
         return list_refused(std::move(problem));
     }
     const std::vector<std::string> lines = lines_of(text);
-    if (lines.size() < 3 || lines[0] != "JASC-PAL" || lines[1] != "0100") {
-        return list_refused("does not start with \"JASC-PAL\" and \"0100\"");
+    if (lines.size() < 3 || lines[0] != kJascPaletteHeader || lines[1] != kJascPaletteVersion) {
+        return list_refused(std::string("does not start with \"") + kJascPaletteHeader +
+                            "\" and \"" + kJascPaletteVersion + "\"");
     }
     const std::string& count_line = lines[2];
     if (count_line.empty() || count_line.size() > 4 ||
@@ -115,16 +116,18 @@ ColourList read_jasc_palette(const std::string& text) {
 }
 
 ColourList read_adobe_colour_table(const std::vector<uint8_t>& act) {
-    if (act.size() != 768 && act.size() != 772) {
+    constexpr size_t kEntries = kActColourBytes / 3;
+    if (act.size() != kActColourBytes && act.size() != kActBytes) {
         // A larger file may have been read only this far.
-        return list_refused(
-            (act.size() > 772 ? std::string("more than 772") : std::to_string(act.size())) +
-            " bytes, not 768 or 772");
+        return list_refused((act.size() > kActBytes ? "more than " + std::to_string(kActBytes)
+                                                    : std::to_string(act.size())) +
+                            " bytes, not " + std::to_string(kActColourBytes) + " or " +
+                            std::to_string(kActBytes));
     }
-    size_t count = 256;
-    if (act.size() == 772) {
-        count = static_cast<size_t>(act[768] << 8 | act[769]);
-        if (count == 0 || count > 256) {
+    size_t count = kEntries;
+    if (act.size() == kActBytes) {
+        count = static_cast<size_t>(act[kActColourBytes] << 8 | act[kActColourBytes + 1]);
+        if (count == 0 || count > kEntries) {
             return list_refused("a count of " + std::to_string(count) + " colours");
         }
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/formats.h"
+#include "render/palette_exports.h"
 
 struct ColourList {
     std::vector<Colour> colours;  // in the file's order
@@ -26,6 +27,7 @@ ColourList read_gimp_palette(const std::string& text);
 // "JASC-PAL", "0100", the count, then one "R G B" line a colour.
 ColourList read_jasc_palette(const std::string& text);
 
-// 768 bytes (256 colours, Photoshop's older form) or 772 (a count and a
-// transparent index follow): the colours the count gives, or all 256.
+// kActColourBytes (256 colours, Photoshop's older form) or kActBytes (a
+// count and a transparent index follow): the colours the count gives, or all
+// 256.
 ColourList read_adobe_colour_table(const std::vector<uint8_t>& act);

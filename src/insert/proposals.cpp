@@ -59,18 +59,20 @@ FormRead colours_form(const Resource& palette, const std::string& form,
         if (wanted.red == now.red && wanted.green == now.green && wanted.blue == now.blue) {
             continue;
         }
-        const uint16_t edited = static_cast<uint16_t>((word & 0x8000) | encode_colour(wanted));
+        const uint16_t edited =
+            static_cast<uint16_t>((word & ~kColourBits) | encode_colour(wanted));
         // A change that rounds back to the word it was is no change.
         if (edited == word) continue;
         if (!colour_fits_15_bits(wanted)) rounded.push_back(k);
-        bytes[2 * k] = static_cast<uint8_t>(edited & 0xFF);
-        bytes[2 * k + 1] = static_cast<uint8_t>(edited >> 8);
+        write_word(&bytes[2 * k], edited);
     }
     if (bytes == palette.original) return read;
-    // Bit 15 of each word and any byte past the colours are the image's.
+    // The bits outside each word's colour and any byte past the colours are
+    // the image's.
     std::vector<uint8_t> carried(bytes.size(), 0);
-    for (size_t i = 0; i < 2 * static_cast<size_t>(kPaletteColours) && i < bytes.size(); ++i) {
-        carried[i] = i % 2 == 0 ? 0xFF : 0x7F;
+    for (size_t i = 0; i + 1 < bytes.size() && i < 2 * static_cast<size_t>(kPaletteColours);
+         i += 2) {
+        write_word(&carried[i], kColourBits);
     }
     read.edited = true;
     read.proposal = {form, std::move(bytes), std::move(carried), std::move(rounded), {}};

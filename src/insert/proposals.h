@@ -45,7 +45,7 @@ FormRead read_raw_form(const Resource& resource, const std::string& form,
 
 // A palette's colours from any colour form: colours equal to what the
 // resource's words give keep their words exactly (bit 15 too); others go to
-// the nearest 15-bit colour, keeping bit 15. given says, per colour, whether
+// the nearest 15-bit colour, keeping the bits outside kColourBits. given says, per colour, whether
 // the form holds it (an editor may drop unused palette entries).
 FormRead colours_form(const Resource& palette, const std::string& form,
                       const std::vector<Colour>& colours, const std::vector<bool>& given);

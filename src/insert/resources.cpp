@@ -6,12 +6,8 @@
 #include "encode/stream_trace.h"
 #include "extract/decompress_job.h"
 
-size_t copy_length(const CatalogueItem& job) {
-    return job.size < 0 ? 0 : static_cast<size_t>(job.size) + 1;
-}
-
 size_t Resource::image_bytes() const {
-    return kind == ResourceKind::CompressedGraphics ? stream_bytes : copy_length(*job);
+    return kind == ResourceKind::CompressedGraphics ? stream_bytes : copy_length(job->size);
 }
 
 std::string resource_name(const Resource& resource) {
@@ -41,7 +37,7 @@ std::vector<Resource> read_resources(const std::vector<uint8_t>& image) {
             if (ends_with(job.path, ".PAL")) resource.kind = ResourceKind::Palette;
             if (ends_with(job.path, ".GFX")) resource.kind = ResourceKind::Graphics;
             const size_t start = static_cast<size_t>(job.offset);
-            const size_t end = start + copy_length(job);
+            const size_t end = start + copy_length(job.size);
             if (end <= image.size()) {
                 resource.original.assign(image.begin() + static_cast<long>(start),
                                          image.begin() + static_cast<long>(end));

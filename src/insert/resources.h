@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "extract/catalogue.h"
+#include "extract/copy_job.h"
 
 enum class ResourceKind { Palette, Graphics, CompressedGraphics, TileMap };
 
@@ -36,6 +37,3 @@ std::vector<Resource> read_resources(const std::vector<uint8_t>& image);
 
 // "Jungles.PAL": the name a resource is known by on the console.
 std::string resource_name(const Resource& resource);
-
-// Bytes a copy job takes: one more than its size figure.
-size_t copy_length(const CatalogueItem& job);

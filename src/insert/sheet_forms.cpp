@@ -5,6 +5,7 @@
 #include "insert/sub_palette_pick.h"
 #include "render/graphics_sheets.h"
 #include "render/level_sheet.h"
+#include "render/sheet_grid.h"
 #include "render/tileset_inputs.h"
 
 namespace {
@@ -20,8 +21,6 @@ FormRead sheet_refused(std::string problem) {
     return read;
 }
 
-constexpr int kGreyStep = 255 / (kSubPaletteColours - 1);
-
 // The colour index (0-15) a tile sheet's pixel stands for, or -1.
 int tile_sheet_index(const PngPicture& picture, size_t p) {
     if (picture.indexed) {
@@ -32,8 +31,8 @@ int tile_sheet_index(const PngPicture& picture, size_t p) {
     const uint8_t* rgba = &picture.pixels[4 * p];
     if (rgba[3] == 0) return 0;
     if (rgba[3] != 255 || rgba[0] != rgba[1] || rgba[1] != rgba[2]) return -1;
-    if (rgba[0] % kGreyStep != 0) return -1;
-    return rgba[0] / kGreyStep;
+    if (rgba[0] % kTileSheetGreyStep != 0) return -1;
+    return rgba[0] / kTileSheetGreyStep;
 }
 
 }  // namespace
@@ -111,7 +110,7 @@ FormRead tile_sheet_form(const Resource& graphics, const std::string& form,
                                    picture.pixels[4 * p + 2]}) +
                 ", not one of the sheet's 16 greys");
         }
-        const size_t tile = (p / stride / kTileSide) * kSheetColumns + (p % stride) / kTileSide;
+        const size_t tile = static_cast<size_t>(sheet_cell_at(p % stride, p / stride, kTileSide));
         if (tile >= tiles && index != 0) {
             return sheet_refused(pixel_text(p, sheet.width) + " lies after the last tile");
         }
@@ -124,10 +123,10 @@ FormRead tile_sheet_form(const Resource& graphics, const std::string& form,
     proposal.form = form;
     proposal.bytes = graphics.original;
     for (size_t k = 0; k < tiles; ++k) {
-        const size_t x = kTileSide * (k % kSheetColumns);
-        const size_t y = kTileSide * (k / kSheetColumns);
+        const SheetPlace at = sheet_cell_place(static_cast<int>(k), kTileSide);
         for (int row = 0; row < kTileSide; ++row) {
-            encode_tile_row(&indices[(y + row) * stride + x], row, &proposal.bytes[k * kTileBytes]);
+            encode_tile_row(&indices[(at.y + row) * stride + at.x], row,
+                            &proposal.bytes[k * kTileBytes]);
         }
     }
     if (proposal.bytes == graphics.original) return {};

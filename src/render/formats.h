@@ -10,7 +10,7 @@ constexpr int kTileBytes = 32;
 // A 32x32 level tile is 4x4 map words: 32 bytes in a TIS file.
 constexpr int kLevelTileSide = 32;
 constexpr int kLevelTileCells = kLevelTileSide / kTileSide;
-constexpr int kLevelTileBytes = 32;
+constexpr int kLevelTileBytes = 2 * kLevelTileCells * kLevelTileCells;
 // The renderer uses colour words 0 to 127: 8 sub-palettes of 16 colours, the
 // first of each transparent.
 constexpr int kPaletteColours = 128;
@@ -41,11 +41,21 @@ inline uint16_t read_word(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-// Each 5-bit channel times 8; bit 15 is ignored.
+// The way back of read_word.
+inline void write_word(uint8_t* p, uint16_t word) {
+    p[0] = static_cast<uint8_t>(word & 0xFF);
+    p[1] = static_cast<uint8_t>(word >> 8);
+}
+
+// The bits of a colour word that are its colour: three 5-bit channels. Bit
+// 15 draws nothing, yet the image's own value of it is kept on the way back.
+constexpr uint16_t kColourBits = 0x7FFF;
+
+// Each 5-bit channel times 8; the bits outside kColourBits are ignored.
 Colour decode_colour(uint16_t word);
 
 // The way back: each channel to the nearest 5-bit value, so that a colour
-// decode_colour gave comes back exact. Bit 15 is clear.
+// decode_colour gave comes back exact, within kColourBits.
 uint16_t encode_colour(Colour colour);
 
 // True when decode_colour gives back exactly this colour: nothing was lost
@@ -70,6 +80,13 @@ void decode_tile_row(const uint8_t* tile, int row, uint8_t indices[8]);
 void encode_tile_row(const uint8_t indices[8], int row, uint8_t* tile);
 
 MapWord decode_map_word(uint16_t word);
+
+// Which word of a TIS file draws cell (cell_x, cell_y) of level tile k: its
+// 4x4 cells row by row, 16 words a level tile. Its bytes start at twice it.
+inline long map_word_index(int k, int cell_x, int cell_y) {
+    return static_cast<long>(k) * kLevelTileCells * kLevelTileCells + kLevelTileCells * cell_y +
+           cell_x;
+}
 
 // Where pixel (x, y) of a cell drawn with a map word's flip comes from in its
 // 8x8 tile: each flipped axis mirrored. A mirror is its own inverse, so the

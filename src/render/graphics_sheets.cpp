@@ -5,6 +5,7 @@
 #include "render/formats.h"
 #include "render/level_sheet.h"
 #include "render/png_encoder.h"
+#include "render/sheet_grid.h"
 #include "render/tiled_tileset.h"
 
 namespace {
@@ -15,9 +16,6 @@ constexpr char kGfxSuffix[] = ".GFX";
 // No graphics set is larger than the cartridge image it came from; a file
 // put in its place is not read further.
 constexpr size_t kMaxGraphicsBytes = size_t{4} << 20;
-
-// Greys from black to white, so that the indices can be told apart.
-constexpr int kGreyStep = 255 / (kSubPaletteColours - 1);
 
 // Writes the sheet and tileset of one set; its paths come back with its
 // tiles counted.
@@ -86,14 +84,13 @@ bool graphics_sheet_paths(const std::string& gfx_path, GraphicsSheet& paths) {
 std::string make_graphics_sheet(const std::vector<uint8_t>& gfx, IndexedImage& sheet) {
     const int tiles = static_cast<int>(gfx.size() / kTileBytes);
     if (tiles == 0) return "it holds no whole 8x8 tile";
-    const int rows = (tiles + kSheetColumns - 1) / kSheetColumns;
     if (std::string why_not =
-            make_indexed_image(kTileSide * kSheetColumns, kTileSide * rows, 8, sheet);
+            make_indexed_image(kTileSide * kSheetColumns, kTileSide * sheet_rows(tiles), 8, sheet);
         !why_not.empty()) {
         return why_not;
     }
     for (int i = 0; i < kSubPaletteColours; ++i) {
-        const auto grey = static_cast<uint8_t>(kGreyStep * i);
+        const auto grey = static_cast<uint8_t>(kTileSheetGreyStep * i);
         sheet.palette.push_back({grey, grey, grey});
     }
     sheet.palette.resize(kSheetPaletteEntries, Colour{0, 0, 0});
@@ -101,10 +98,9 @@ std::string make_graphics_sheet(const std::vector<uint8_t>& gfx, IndexedImage& s
     const size_t stride = static_cast<size_t>(sheet.width);
     for (int k = 0; k < tiles; ++k) {
         const uint8_t* tile = &gfx[static_cast<size_t>(k) * kTileBytes];
-        const size_t x = static_cast<size_t>(kTileSide) * (k % kSheetColumns);
-        const size_t y = static_cast<size_t>(kTileSide) * (k / kSheetColumns);
+        const SheetPlace at = sheet_cell_place(k, kTileSide);
         for (int row = 0; row < kTileSide; ++row) {
-            decode_tile_row(tile, row, &sheet.pixels[(y + row) * stride + x]);
+            decode_tile_row(tile, row, &sheet.pixels[(at.y + row) * stride + at.x]);
         }
     }
     return "";

@@ -8,11 +8,17 @@
 #include <vector>
 
 #include "render/export_run.h"
+#include "render/formats.h"
 #include "render/indexed_image.h"
 
 // Where the tile sheets go, under the output root: one folder per folder of
 // "GFX Files/", made when its first sheet is written.
 inline constexpr char kTilesFolder[] = "Resources/Tiles/";
+
+// A tile sheet's colours are greys from black to white, so that the indices
+// can be told apart: index i is grey kTileSheetGreyStep * i (0, 17 ... 255).
+// An editor that saves the sheet in RGB is read back by these greys.
+constexpr int kTileSheetGreyStep = 255 / (kSubPaletteColours - 1);
 
 // One GFX file and the sheet and tileset made from it, relative to the
 // output root.
@@ -32,7 +38,7 @@ bool graphics_sheet_paths(const std::string& gfx_path, GraphicsSheet& paths);
 // The sheet of a GFX file's bytes: every whole 8x8 tile (32 bytes; a shorter
 // part at the end is left out), tile k at x = 8 * (k mod 16), y = 8 * (k div
 // 16), each pixel its colour index 0-15, index 0 in the cells after the
-// last. 8 bits deep, with 16 greys (entry i is 17 i in every channel) and
+// last. 8 bits deep, with 16 greys (entry i is kTileSheetGreyStep i) and
 // entry 0 transparent, since the file holds no colours, then black to 256
 // entries so that editors keep the indices. Returns why not ("" when made):
 // no whole tile, or no memory.

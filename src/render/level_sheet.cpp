@@ -2,6 +2,7 @@
 
 #include "base/path_text.h"
 #include "render/level_tile.h"
+#include "render/sheet_grid.h"
 
 std::string sheet_path(const char* sz_imagefolder) {
     return kSheetFolder + file_name(without_trailing_slashes(sz_imagefolder)) + ".png";
@@ -18,17 +19,15 @@ void set_sheet_palette(const std::vector<uint8_t>& pal, IndexedImage& sheet) {
 }
 
 std::string make_sheet(int tiles, const std::vector<uint8_t>& pal, IndexedImage& sheet) {
-    const int rows = tiles > 0 ? (tiles + kSheetColumns - 1) / kSheetColumns : 0;
     // Cells after the last tile keep index 0, a transparent entry.
-    const std::string why_not =
-        make_indexed_image(kLevelTileSide * kSheetColumns, kLevelTileSide * rows, 8, sheet);
+    const std::string why_not = make_indexed_image(kLevelTileSide * kSheetColumns,
+                                                   kLevelTileSide * sheet_rows(tiles), 8, sheet);
     if (why_not.empty()) set_sheet_palette(pal, sheet);
     return why_not;
 }
 
 void place_on_sheet(IndexedImage& sheet, const TileSetInputs& in, int k) {
-    const size_t x = static_cast<size_t>(kLevelTileSide) * (k % kSheetColumns);
-    const size_t y = static_cast<size_t>(kLevelTileSide) * (k / kSheetColumns);
+    const SheetPlace at = sheet_cell_place(k, kLevelTileSide);
     const size_t stride = static_cast<size_t>(sheet.width);
-    draw_level_tile_indices(in, k, &sheet.pixels[y * stride + x], stride);
+    draw_level_tile_indices(in, k, &sheet.pixels[at.y * stride + at.x], stride);
 }

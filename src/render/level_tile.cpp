@@ -52,21 +52,20 @@ void draw_cell(BITMAP* tile32bmp, BITMAP* tile_8bmp, const uint8_t* gfx,
 
 void draw_level_tile(const TileSetInputs& in, const int levelpallete[256], int curtile,
                      BITMAP* tile32bmp, BITMAP* tile_8bmp) {
-    const uint8_t* words = &in.tis[static_cast<size_t>(curtile) * kLevelTileBytes];
     for (int y = 0; y < kLevelTileCells; ++y) {
         for (int x = 0; x < kLevelTileCells; ++x) {
+            const size_t word = static_cast<size_t>(map_word_index(curtile, x, y));
             draw_cell(tile32bmp, tile_8bmp, in.gfx.data(), levelpallete,
-                      read_word(words + 2 * (kLevelTileCells * y + x)), x, y);
+                      read_word(&in.tis[2 * word]), x, y);
         }
     }
 }
 
 void draw_level_tile_indices(const TileSetInputs& in, int curtile, uint8_t* out, size_t stride) {
-    const uint8_t* words = &in.tis[static_cast<size_t>(curtile) * kLevelTileBytes];
     for (int cell_y = 0; cell_y < kLevelTileCells; ++cell_y) {
         for (int cell_x = 0; cell_x < kLevelTileCells; ++cell_x) {
-            const MapWord cell =
-                decode_map_word(read_word(words + 2 * (kLevelTileCells * cell_y + cell_x)));
+            const size_t word = static_cast<size_t>(map_word_index(curtile, cell_x, cell_y));
+            const MapWord cell = decode_map_word(read_word(&in.tis[2 * word]));
             const uint8_t* tile = in.gfx.data() + static_cast<size_t>(cell.tilenumber) * kTileBytes;
             const int base = kSubPaletteColours * cell.tilepallete;
             for (int row = 0; row < kTileSide; ++row) {

@@ -28,8 +28,9 @@ bool palette_export_paths(const std::string& pal_path, PaletteExport& paths) {
 }
 
 std::string gimp_palette(const std::string& name, const std::vector<uint8_t>& pal) {
-    std::string text = "GIMP Palette\nName: " + name +
-                       "\nColumns: " + std::to_string(kSubPaletteColours) + "\n#\n";
+    std::string text = std::string(kGimpPaletteHeader) + "\n" + kGimpPaletteName + " " + name +
+                       "\n" + kGimpPaletteColumns + " " + std::to_string(kSubPaletteColours) +
+                       "\n#\n";
     char line[64];
     for (int k = 0; k < kPaletteColours; ++k) {
         const Colour c = palette_colour(pal.data(), k);
@@ -41,7 +42,8 @@ std::string gimp_palette(const std::string& name, const std::vector<uint8_t>& pa
 }
 
 std::string jasc_palette(const std::vector<uint8_t>& pal) {
-    std::string text = "JASC-PAL\r\n0100\r\n" + std::to_string(kPaletteColours) + "\r\n";
+    std::string text = std::string(kJascPaletteHeader) + "\r\n" + kJascPaletteVersion + "\r\n" +
+                       std::to_string(kPaletteColours) + "\r\n";
     char line[32];
     for (int k = 0; k < kPaletteColours; ++k) {
         const Colour c = palette_colour(pal.data(), k);
@@ -59,10 +61,10 @@ std::vector<uint8_t> adobe_colour_table(const std::vector<uint8_t>& pal) {
         act[3 * k + 1] = c.green;
         act[3 * k + 2] = c.blue;
     }
-    act[kActBytes - 4] = static_cast<uint8_t>(kPaletteColours >> 8);
-    act[kActBytes - 3] = static_cast<uint8_t>(kPaletteColours & 0xFF);
-    act[kActBytes - 2] = 0xFF;
-    act[kActBytes - 1] = 0xFF;
+    act[kActColourBytes] = static_cast<uint8_t>(kPaletteColours >> 8);
+    act[kActColourBytes + 1] = static_cast<uint8_t>(kPaletteColours & 0xFF);
+    act[kActColourBytes + 2] = 0xFF;
+    act[kActColourBytes + 3] = 0xFF;
     return act;
 }
 

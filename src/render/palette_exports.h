@@ -23,9 +23,19 @@ constexpr int kSwatchSquare = 16;
 constexpr int kSwatchWidth = kSubPaletteColours * kSwatchSquare;
 constexpr int kSwatchHeight = kSubPalettes * kSwatchSquare;
 
-// An Adobe Color Table: 256 colours of 3 bytes, then the count and the
-// transparent index as big-endian 16-bit numbers.
-constexpr size_t kActBytes = 256 * 3 + 4;
+// The palette files' fixed lines and sizes, which the way back reads by.
+// A GIMP palette: its first line, then the name's and the columns' keys.
+inline constexpr char kGimpPaletteHeader[] = "GIMP Palette";
+inline constexpr char kGimpPaletteName[] = "Name:";
+inline constexpr char kGimpPaletteColumns[] = "Columns:";
+// A JASC palette: its first two lines, then the count.
+inline constexpr char kJascPaletteHeader[] = "JASC-PAL";
+inline constexpr char kJascPaletteVersion[] = "0100";
+// An Adobe Color Table: 256 colours of 3 bytes (where Photoshop's older
+// tables end), then the count and the transparent index as big-endian
+// 16-bit numbers.
+constexpr size_t kActColourBytes = 256 * 3;
+constexpr size_t kActBytes = kActColourBytes + 4;
 
 // One PAL file and the files made from it, relative to the output root.
 struct PaletteExport {

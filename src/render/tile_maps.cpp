@@ -80,7 +80,7 @@ TileMapEnd write_map(const TileMapExport& paths, std::vector<uint8_t> tis,
         set_sheet_palette(pal, sheet);
         swap_palette(last.png, last.palette_at, sheet);
         sheet.width = kTileSide * kSheetColumns;
-        sheet.height = kTileSide * layout.band_tiles / kSheetColumns * kSubPalettes;
+        sheet.height = kTileSide * sheet_rows(kSubPalettes * layout.band_tiles);
     } else {
         last = LastSheet{};
         if (const std::string why_not = make_coloured_tile_sheet(gfx, pal, layout, sheet);
@@ -133,9 +133,9 @@ bool tile_map_paths(const std::string& image_folder, TileMapExport& paths) {
 std::string make_coloured_tile_sheet(const std::vector<uint8_t>& gfx,
                                      const std::vector<uint8_t>& pal, const MapLayout& layout,
                                      IndexedImage& sheet) {
-    const int band_rows = layout.band_tiles / kSheetColumns;
-    if (std::string why_not = make_indexed_image(kTileSide * kSheetColumns,
-                                                 kTileSide * band_rows * kSubPalettes, 8, sheet);
+    if (std::string why_not =
+            make_indexed_image(kTileSide * kSheetColumns,
+                               kTileSide * sheet_rows(kSubPalettes * layout.band_tiles), 8, sheet);
         !why_not.empty()) {
         return why_not;
     }
@@ -150,11 +150,9 @@ std::string make_coloured_tile_sheet(const std::vector<uint8_t>& gfx,
     const int tiles = std::min(layout.band_tiles, static_cast<int>(gfx.size() / kTileBytes));
     for (int s = 0; s < kSubPalettes; ++s) {
         for (int t = 0; t < tiles; ++t) {
-            const int k = s * layout.band_tiles + t;
-            const size_t x = static_cast<size_t>(kTileSide) * (k % kSheetColumns);
-            const size_t y = static_cast<size_t>(kTileSide) * (k / kSheetColumns);
+            const SheetPlace at = sheet_cell_place(band_tile(layout, s, t), kTileSide);
             for (int row = 0; row < kTileSide; ++row) {
-                uint8_t* line = &sheet.pixels[(y + row) * stride + x];
+                uint8_t* line = &sheet.pixels[(at.y + row) * stride + at.x];
                 decode_tile_row(&gfx[static_cast<size_t>(t) * kTileBytes], row, line);
                 for (int c = 0; c < kTileSide; ++c) {
                     line[c] = static_cast<uint8_t>(kSubPaletteColours * s + line[c]);

@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "base/markup_text.h"
+#include "render/sheet_grid.h"
 
 namespace {
-
-constexpr int kCellsPerLevelTile = kLevelTileCells * kLevelTileCells;
 
 std::string layer_text(int id, const char* name, const std::vector<uint32_t>& gids,
                        const MapLayout& layout) {
@@ -35,22 +34,21 @@ MapLayout map_layout(size_t gfx_bytes, const std::vector<uint8_t>& tis, int leve
         layout.set_tiles =
             std::max(layout.set_tiles, decode_map_word(read_word(&tis[2 * i])).tilenumber + 1);
     }
-    layout.band_tiles =
-        std::max(1, (layout.set_tiles + kSheetColumns - 1) / kSheetColumns) * kSheetColumns;
+    layout.band_tiles = std::max(1, sheet_rows(layout.set_tiles)) * kSheetColumns;
     return layout;
 }
 
 long cell_word(const MapLayout& layout, int x, int y) {
-    const long level_tile =
-        static_cast<long>(y / kLevelTileCells) * kSheetColumns + x / kLevelTileCells;
+    // A level tile's cells lie on the map as its pixels lie on the level sheet.
+    const int level_tile =
+        sheet_cell_at(static_cast<size_t>(x), static_cast<size_t>(y), kLevelTileCells);
     if (level_tile >= layout.level_tiles) return -1;
-    return level_tile * kCellsPerLevelTile + (y % kLevelTileCells) * kLevelTileCells +
-           x % kLevelTileCells;
+    return map_word_index(level_tile, x % kLevelTileCells, y % kLevelTileCells);
 }
 
 uint32_t cell_gid(const MapWord& cell, const MapLayout& layout) {
-    uint32_t gid = kMapFirstGid +
-                   static_cast<uint32_t>(cell.tilepallete * layout.band_tiles + cell.tilenumber);
+    uint32_t gid =
+        kMapFirstGid + static_cast<uint32_t>(band_tile(layout, cell.tilepallete, cell.tilenumber));
     if (cell.flip & 1) gid |= kTiledFlipHorizontal;
     if (cell.flip & 2) gid |= kTiledFlipVertical;
     return gid;
@@ -68,9 +66,9 @@ CellRead read_cell_gid(uint32_t gid, bool priority, const MapLayout& layout) {
         read.problem = "names tile id " + std::to_string(id) + ", outside the map's tileset";
         return read;
     }
-    const int local = static_cast<int>(id - kMapFirstGid);
-    read.cell.tilenumber = local % layout.band_tiles;
-    read.cell.tilepallete = local / layout.band_tiles;
+    const BandTile local = band_tile_of(layout, static_cast<int>(id - kMapFirstGid));
+    read.cell.tilenumber = local.tile;
+    read.cell.tilepallete = local.band;
     read.cell.priority = priority;
     read.cell.flip = ((gid & kTiledFlipHorizontal) ? 1 : 0) | ((gid & kTiledFlipVertical) ? 2 : 0);
     if (read.cell.tilenumber >= layout.set_tiles) {

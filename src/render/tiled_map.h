@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/formats.h"
+#include "render/sheet_grid.h"
 
 // Tiled's flags on a cell's global tile id; the rest is the id itself.
 constexpr uint32_t kTiledFlipHorizontal = 0x80000000u;
@@ -30,11 +31,25 @@ struct MapLayout {
     int band_tiles = 0;   // tiles of each sub-palette's band of the tileset, whole rows of 16
 
     int width() const { return kSheetColumns * kLevelTileCells; }
-    int height() const {
-        return (level_tiles + kSheetColumns - 1) / kSheetColumns * kLevelTileCells;
-    }
+    int height() const { return sheet_rows(level_tiles) * kLevelTileCells; }
     int cells() const { return width() * height(); }
 };
+
+// The map's tileset is the graphics set once in each sub-palette, a band of
+// band_tiles tiles each: tile t of sub-palette s is its tile s * band_tiles
+// + t, the cell of that number on the coloured tile sheet and the Tiled id
+// kMapFirstGid more.
+inline int band_tile(const MapLayout& layout, int sub_palette, int tile) {
+    return sub_palette * layout.band_tiles + tile;
+}
+// The way back of band_tile: the band (sub-palette) and tile of k.
+struct BandTile {
+    int band;
+    int tile;
+};
+inline BandTile band_tile_of(const MapLayout& layout, int k) {
+    return {k / layout.band_tiles, k % layout.band_tiles};
+}
 
 // The layout of the map of level_tiles level tiles whose words tis holds
 // (32 bytes each), over a graphics set of gfx_bytes.

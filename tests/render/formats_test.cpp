@@ -1,5 +1,5 @@
 // Decoding of colour words, plane bytes and map words, from the bytes as
-// they lie in the files, and the way back of colours and tile rows.
+// they lie in the files, and the way back of each to those bytes.
 #include "render/formats.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +36,7 @@ const DecodeCase kCases[] = {
     {"map_03FF_last_tile", Field::MapWord, {0xFF, 0x03}, {1023, 0, 0, 0}},
     {"map_2000_priority_only", Field::MapWord, {0x00, 0x20}, {0, 0, 1, 0}},
     {"map_1C00_pal7_only", Field::MapWord, {0x00, 0x1C}, {0, 7, 0, 0}},
+    {"map_FFFF_every_field", Field::MapWord, {0xFF, 0xFF}, {1023, 7, 1, 3}},
 };
 
 void PrintTo(const DecodeCase& c, std::ostream* os) {
@@ -51,6 +52,11 @@ TEST_P(DecodeTest, GivesTheFields) {
         case Field::ColourWord: {
             const Colour colour = decode_colour(read_word(c.bytes.data()));
             got = {colour.red, colour.green, colour.blue};
+            // The way back gives the stored bytes, bit 15 aside.
+            uint8_t back[2];
+            write_word(back, encode_colour(colour));
+            EXPECT_EQ(back[0], c.bytes[0]);
+            EXPECT_EQ(back[1], c.bytes[1] & 0x7F);
             break;
         }
         case Field::PlaneRow: {
@@ -62,6 +68,11 @@ TEST_P(DecodeTest, GivesTheFields) {
         case Field::MapWord: {
             const MapWord word = decode_map_word(read_word(c.bytes.data()));
             got = {word.tilenumber, word.tilepallete, word.priority ? 1 : 0, word.flip};
+            // Every bit of a map word means something: the way back gives
+            // the stored bytes.
+            uint8_t back[2];
+            write_word(back, encode_map_word(word));
+            EXPECT_EQ(std::vector<uint8_t>(back, back + 2), c.bytes);
             break;
         }
     }
