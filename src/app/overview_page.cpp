@@ -120,10 +120,6 @@ std::string link(const std::string& path, const std::string& text) {
     return "<a href=\"" + html_text(url_path(path)) + "\">" + html_text(text) + "</a>";
 }
 
-std::string counted(long number, const char* one, const char* many) {
-    return with_thousands(number) + " " + (number == 1 ? one : many);
-}
-
 // What the files written are, as the manifest lists them: every file of an
 // entry is counted, a failed one's too, so that the parts add up to
 // files_written.

@@ -6,20 +6,12 @@
 #include "base/console_rows.h"
 #include "base/number_text.h"
 
-namespace {
-
-std::string count(long number, const char* one, const char* many) {
-    return with_thousands(number) + " " + (number == 1 ? one : many);
-}
-
-}  // namespace
-
 std::string summary_line(const RunTally& tally) {
-    return "Wrote " + count(tally.graphics_sets, "graphics set", "graphics sets") + ", " +
-           count(tally.palettes, "palette", "palettes") + ", " +
-           count(tally.tile_maps, "tile map", "tile maps") + " and " +
-           count(tally.images, "image", "images") + "; " +
-           count(tally.tile_sets_skipped, "tile set", "tile sets") + " skipped.";
+    return "Wrote " + counted(tally.graphics_sets, "graphics set", "graphics sets") + ", " +
+           counted(tally.palettes, "palette", "palettes") + ", " +
+           counted(tally.tile_maps, "tile map", "tile maps") + " and " +
+           counted(tally.images, "image", "images") + "; " +
+           counted(tally.tile_sets_skipped, "tile set", "tile sets") + " skipped.";
 }
 
 std::string result_files_line(const ResultFiles& results) {
