@@ -30,16 +30,19 @@ constexpr size_t kMaxManifestBytes = size_t{4} << 20;
 // path.
 constexpr char kGivenKey[] = "given";
 
+// The line's rows, paths kept whole, each ended.
+std::string line_rows(const std::string& line) {
+    std::string text;
+    for (const std::string& row : rows_with_whole_quotes(line, "  ")) text += row + "\n";
+    return text;
+}
+
 void print_line(const std::string& line) {
-    for (const std::string& row : rows_with_whole_quotes(line, "  ")) {
-        std::fputs((row + "\n").c_str(), stdout);
-    }
+    std::fputs(line_rows(line).c_str(), stdout);
 }
 
 void print_failure(const std::string& line) {
-    set_console_colour(ConsoleColour::LightRed);
-    print_line(line);
-    set_console_colour(ConsoleColour::Green);
+    print_in_error_colour(line_rows(line));
 }
 
 // What the way back needs of a record, taken as the parser goes: the

@@ -44,13 +44,12 @@ int print_closing_lines(const ResultFiles& results) {
         return 0;
     }
     // What failed, and the prompt that says so, in the error colour.
-    set_console_colour(ConsoleColour::LightRed);
-    for (const std::string& problem : results.problems) print_wrapped(problem, "    ");
+    std::string text;
+    for (const std::string& problem : results.problems) text += wrapped_text(problem, "    ");
     if (failed > 0) {
-        const std::string line = std::to_string(failed) + (failed == 1 ? " job" : " jobs") +
-                                 " failed: see the messages above.\n";
-        std::fputs(line.c_str(), stdout);
+        text += std::to_string(failed) + (failed == 1 ? " job" : " jobs") +
+                " failed: see the messages above.\n";
     }
-    std::fputs("Not everything could be extracted. Press ENTER to quit . . .\n", stdout);
+    print_in_error_colour(text + "Not everything could be extracted. Press ENTER to quit . . .\n");
     return failed + unwritten;
 }
