@@ -214,7 +214,17 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
                              {kJobsFailedKey, tally.jobs_failed},
                              {kJobsSkippedKey, tally.jobs_skipped},
                              {kFilesWrittenKey, tally.files_written + extra_files},
-                             {kEverythingExtractedKey, tally.everything_extracted()}};
+                             {kEverythingExtractedKey, tally.everything_extracted()},
+                             {kGraphicsSetsExtractedKey, tally.graphics_sets},
+                             {kPalettesExtractedKey, tally.palettes},
+                             {kTileMapsExtractedKey, tally.tile_maps},
+                             {kLevelTileImagesKey, tally.images},
+                             {kLevelSheetsKey, tally.level_sheets},
+                             {kGreyTileSheetsKey, tally.grey_tile_sheets},
+                             {kColouredTileSheetsKey, tally.coloured_tile_sheets},
+                             {kTiledMapsKey, tally.tiled_maps},
+                             {kTiledTilesetsKey, tally.tiled_tilesets},
+                             {kPaletteFilesKey, tally.palette_files}};
     return manifest;
 }
 

@@ -81,6 +81,20 @@ inline constexpr char kJobsFailedKey[] = "jobs_failed";
 inline constexpr char kJobsSkippedKey[] = "jobs_skipped";
 inline constexpr char kFilesWrittenKey[] = "files_written";
 inline constexpr char kEverythingExtractedKey[] = "everything_extracted";
+// What the files written are, which the page says: the extracted files by
+// kind, the level tile images, and the files of the exports by kind. With
+// the page and the manifest they add up to files_written.
+inline constexpr char kGraphicsSetsExtractedKey[] = "graphics_sets_extracted";
+inline constexpr char kPalettesExtractedKey[] = "palettes_extracted";
+inline constexpr char kTileMapsExtractedKey[] = "tile_maps_extracted";
+inline constexpr char kLevelTileImagesKey[] = "level_tile_images";
+inline constexpr char kLevelSheetsKey[] = "level_sheets";
+inline constexpr char kGreyTileSheetsKey[] = "grey_tile_sheets";
+inline constexpr char kColouredTileSheetsKey[] = "coloured_tile_sheets";
+inline constexpr char kTiledMapsKey[] = "tiled_maps";
+inline constexpr char kTiledTilesetsKey[] = "tiled_tilesets";
+inline constexpr char kPaletteFilesKey[] = "palette_files";
+
 // The image's checksums, which --insert compares with the image it is given.
 inline constexpr char kCrc32Key[] = "crc32";
 inline constexpr char kRomCrc32Key[] = "crc32_without_copier_header";

@@ -120,45 +120,23 @@ std::string link(const std::string& path, const std::string& text) {
     return "<a href=\"" + html_text(url_path(path)) + "\">" + html_text(text) + "</a>";
 }
 
-// What the files written are, as the manifest lists them: every file of an
-// entry is counted, a failed one's too, so that the parts add up to
+// What the files written are, as the manifest's summary counts them: every
+// file of an export, a failed one's too, so that the parts add up to
 // files_written.
-std::string files_named(const Manifest& manifest, bool with_record) {
-    long gfx = 0, pal = 0, tis = 0, images = 0, sheets = 0, tilesets = 0, tile_sheets = 0,
-         palette_files = 0, maps = 0, coloured = 0;
-    for (const Manifest& job : manifest[kJobsKey]) {
-        if (text_of(job[kStatusKey]) != kStatusOk) continue;
-        const std::string file = text_of(job[kFileKey]);
-        ++(ends_with(file, ".GFX") ? gfx : ends_with(file, ".PAL") ? pal : tis);
-    }
-    for (const Manifest& set : manifest[kTileSetsKey]) {
-        images += set.value(kImagesKey, 0L);
-        sheets += set.contains(kSheetKey) ? 1 : 0;
-        tilesets += set.contains(kTsxKey) ? 1 : 0;
-    }
-    for (const Manifest& sheet : manifest.value(kTileSheetsKey, Manifest::array())) {
-        tile_sheets += sheet.contains(kPngKey) ? 1 : 0;
-        tilesets += sheet.contains(kTsxKey) ? 1 : 0;
-    }
-    for (const Manifest& palette : manifest[kPalettesKey]) {
-        for (const char* key : {kGplKey, kJascKey, kActKey, kPngKey}) {
-            palette_files += palette.contains(key) ? 1 : 0;
-        }
-    }
-    for (const Manifest& map : manifest.value(kTileMapsKey, Manifest::array())) {
-        maps += map.contains(kTmxKey) ? 1 : 0;
-        tilesets += map.contains(kTsxKey) ? 1 : 0;
-        coloured += map.contains(kPngKey) ? 1 : 0;
-    }
-    return counted(gfx, "graphics set", "graphics sets") + ", " +
-           counted(pal, "palette", "palettes") + " and " + counted(tis, "tile map", "tile maps") +
-           " out of the image; " + counted(images, "level tile image", "level tile images") + "; " +
-           counted(sheets, "sheet", "sheets") + ", " +
-           counted(tile_sheets, "tile sheet", "tile sheets") + ", " +
-           counted(coloured, "tile sheet in colour", "tile sheets in colour") + ", " +
-           counted(maps, "Tiled map", "Tiled maps") + ", " +
-           counted(tilesets, "Tiled tileset", "Tiled tilesets") + " and " +
-           counted(palette_files, "palette file", "palette files") + "; this page" +
+std::string files_named(const Manifest& summary, bool with_record) {
+    const auto count = [&summary](const char* key, const char* one, const char* many) {
+        return counted(summary.value(key, 0L), one, many);
+    };
+    return count(kGraphicsSetsExtractedKey, "graphics set", "graphics sets") + ", " +
+           count(kPalettesExtractedKey, "palette", "palettes") + " and " +
+           count(kTileMapsExtractedKey, "tile map", "tile maps") + " out of the image; " +
+           count(kLevelTileImagesKey, "level tile image", "level tile images") + "; " +
+           count(kLevelSheetsKey, "sheet", "sheets") + ", " +
+           count(kGreyTileSheetsKey, "tile sheet", "tile sheets") + ", " +
+           count(kColouredTileSheetsKey, "tile sheet in colour", "tile sheets in colour") + ", " +
+           count(kTiledMapsKey, "Tiled map", "Tiled maps") + ", " +
+           count(kTiledTilesetsKey, "Tiled tileset", "Tiled tilesets") + " and " +
+           count(kPaletteFilesKey, "palette file", "palette files") + "; this page" +
            (with_record ? " and the manifest" : "");
 }
 
@@ -181,7 +159,7 @@ void add_verdict(std::string& page, const Manifest& manifest, const std::string&
             (no_record.empty() ? std::string(", each listed in <a href=\"") + kManifestName +
                                      "\">" + kManifestName + "</a>"
                                : "") +
-            ": " + html_text(files_named(manifest, no_record.empty())) + ".</p>\n";
+            ": " + html_text(files_named(summary, no_record.empty())) + ".</p>\n";
 }
 
 // Every failure and skip has one form: what it is and its name in bold, the
