@@ -33,10 +33,10 @@ void report_failure(const std::string& line) {
 }
 
 void report_failure(const std::vector<std::string>& lines) {
-    set_console_colour(ConsoleColour::LightRed);
+    std::string text;
     for (const std::string& line : lines) {
-        print_wrapped(line, line.substr(0, line.find_first_not_of(' ')));
+        text += wrapped_text(line, line.substr(0, line.find_first_not_of(' ')));
     }
-    std::fputs("Press ENTER to quit . . .", stdout);
+    print_in_error_colour(text + "Press ENTER to quit . . .");
     wait_for_enter();
 }

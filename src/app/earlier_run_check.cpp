@@ -55,7 +55,7 @@ RecordRead read_record() {
         return record;
     }
     const Manifest manifest = Manifest::parse(read.bytes.begin(), read.bytes.end(), nullptr, false);
-    if (!manifest.is_object() || manifest.value("program", "") != "gfxrip") {
+    if (!manifest.is_object() || manifest.value(kProgramKey, "") != kProgramName) {
         record.problem = std::string("a ") + kManifestName + " that is not a gfxrip record";
     } else if (!manifest.contains(kFileCrc32sKey) || !manifest[kFileCrc32sKey].is_object()) {
         record.problem = std::string("a ") + kManifestName +

@@ -26,20 +26,20 @@ namespace {
 
 // A run's manifest is a few hundred KiB.
 constexpr size_t kMaxManifestBytes = size_t{4} << 20;
-// What the person typed for the image, which the record keeps beside its
-// path.
-constexpr char kGivenKey[] = "given";
+
+// The line's rows, paths kept whole, each ended.
+std::string line_rows(const std::string& line) {
+    std::string text;
+    for (const std::string& row : rows_with_whole_quotes(line, "  ")) text += row + "\n";
+    return text;
+}
 
 void print_line(const std::string& line) {
-    for (const std::string& row : rows_with_whole_quotes(line, "  ")) {
-        std::fputs((row + "\n").c_str(), stdout);
-    }
+    std::fputs(line_rows(line).c_str(), stdout);
 }
 
 void print_failure(const std::string& line) {
-    set_console_colour(ConsoleColour::LightRed);
-    print_line(line);
-    set_console_colour(ConsoleColour::Green);
+    print_in_error_colour(line_rows(line));
 }
 
 // What the way back needs of a record, taken as the parser goes: the
@@ -65,7 +65,7 @@ class RecordedImage : public nlohmann::json::json_sax_t {
     bool number_unsigned(number_unsigned_t) override { return value(); }
     bool number_float(number_float_t, const string_t&) override { return value(); }
     bool string(string_t& text) override {
-        if (depth_.size() == 1 && key_ == "program") from_gfxrip = text == "gfxrip";
+        if (depth_.size() == 1 && key_ == kProgramKey) from_gfxrip = text == kProgramName;
         if (in_image() && key_ == kRomCrc32Key) rom_crc32 = text;
         if (in_image() && key_ == kCrc32Key) crc32 = text;
         if (in_image() && key_ == kGivenKey) given = text;

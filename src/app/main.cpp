@@ -55,11 +55,7 @@ int run(const Options& options) {
     const ImageLoad image = LOAD_ROM_IMAGE(options.image_path);
     if (!image.failure.empty()) return stop_run(image.failure);
     if (!image.note.empty()) print_wrapped(image.note);
-    if (!image.warning.empty()) {
-        set_console_colour(ConsoleColour::LightRed);
-        print_wrapped(image.warning);
-        set_console_colour(ConsoleColour::Green);
-    }
+    if (!image.warning.empty()) print_in_error_colour(wrapped_text(image.warning));
     if (const std::string failure = enter_output_folder(options.output_dir); !failure.empty()) {
         return stop_run(failure);
     }

@@ -35,14 +35,14 @@ std::string path_from_output_root(const std::string& absolute) {
 
 Manifest image_record(const ImageIdentity& image) {
     Manifest record;
-    record["path"] = path_from_output_root(image.path);
+    record[kPathKey] = path_from_output_root(image.path);
     // What a person typed reads better than a path from the output folder.
-    record["given"] = image.given;
-    record["bytes"] = image.bytes;
+    record[kGivenKey] = image.given;
+    record[kBytesKey] = image.bytes;
     record[kCopierHeaderKey] = image.copier_header;
-    record["title"] = image.title;
-    record["version"] = "1." + std::to_string(image.version);
-    record["checksum_ok"] = image.checksum_ok;
+    record[kTitleKey] = image.title;
+    record[kVersionKey] = "1." + std::to_string(image.version);
+    record[kChecksumOkKey] = image.checksum_ok;
     record[kCrc32Key] = crc32_text(image.crc32);
     record[kRomCrc32Key] = crc32_text(image.rom_crc32);
     return record;
@@ -50,30 +50,30 @@ Manifest image_record(const ImageIdentity& image) {
 
 Manifest job_record(const JobRecord& job) {
     Manifest record;
-    record["label"] = plain_label(job.job->text);
-    record["kind"] = kind_name(job.job->kind);
-    record["offset"] = job.job->offset;
-    record["file"] = job.job->path;
+    record[kLabelKey] = plain_label(job.job->text);
+    record[kKindKey] = kind_name(job.job->kind);
+    record[kOffsetKey] = job.job->offset;
+    record[kFileKey] = job.job->path;
     const JobResult& result = job.result;
     record[kStatusKey] = result.written() ? kStatusOk : kStatusFailed;
     record[kMessageKey] = result.message;
     if (result.written()) {
-        record["bytes"] = result.bytes;
-        record["crc32"] = crc32_text(result.crc32);
+        record[kBytesKey] = result.bytes;
+        record[kCrc32Key] = crc32_text(result.crc32);
     }
-    if (job.job->kind == JobKind::Decompress) record["instructions"] = result.instructions;
+    if (job.job->kind == JobKind::Decompress) record[kInstructionsKey] = result.instructions;
     return record;
 }
 
 Manifest tile_set_record(const RenderJob& job, const TileSetResult& result) {
     Manifest record;
-    record["label"] = plain_label(job.sz_coutstr);
-    record["folder"] = without_trailing_slashes(job.sz_imagefolder);
+    record[kLabelKey] = plain_label(job.sz_coutstr);
+    record[kFolderKey] = without_trailing_slashes(job.sz_imagefolder);
     record[kStatusKey] = status_name(result.outcome);
     record[kMessageKey] = result.message;
-    record["images"] = result.images_written;
-    if (!result.sheet.empty()) record["sheet"] = result.sheet;
-    if (!result.tsx.empty()) record["tsx"] = result.tsx;
+    record[kImagesKey] = result.images_written;
+    if (!result.sheet.empty()) record[kSheetKey] = result.sheet;
+    if (!result.tsx.empty()) record[kTsxKey] = result.tsx;
     return record;
 }
 
@@ -92,18 +92,18 @@ void mark_not_written(Manifest& record, const ExportFailure<Paths>& failure) {
 
 Manifest tile_sheet_record(const GraphicsSheet& sheet) {
     Manifest record;
-    record["set"] = sheet.set;
-    record["gfx"] = sheet.gfx;
-    record["tiles"] = sheet.tiles;
-    record["png"] = sheet.png;
-    record["tsx"] = sheet.tsx;
+    record[kSetKey] = sheet.set;
+    record[kGfxKey] = sheet.gfx;
+    record[kTilesKey] = sheet.tiles;
+    record[kPngKey] = sheet.png;
+    record[kTsxKey] = sheet.tsx;
     mark_written(record);
     return record;
 }
 
 // What a map is drawn from, first in its record.
 Manifest tile_map_paths_record(const TileMapExport& map) {
-    return {{"name", map.name}, {"tis", map.tis}, {"gfx", map.gfx}, {"pal", map.pal}};
+    return {{kNameKey, map.name}, {kTisKey, map.tis}, {kGfxKey, map.gfx}, {kPalKey, map.pal}};
 }
 
 }  // namespace
@@ -128,8 +128,8 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
                        const GraphicsSheets& tile_sheets, const TileMaps& maps,
                        const RunTally& tally, int extra_files) {
     Manifest manifest;
-    manifest["program"] = "gfxrip";
-    manifest["version"] = GFXRIP_VERSION;
+    manifest[kProgramKey] = kProgramName;
+    manifest[kVersionKey] = GFXRIP_VERSION;
     manifest[kImageKey] = image_record(image);
 
     manifest[kJobsKey] = Manifest::array();
@@ -145,46 +145,46 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
     // A set without its tile sheet names the file of it that was written.
     for (const GraphicsSheetFailure& failure : tile_sheets.failed) {
         Manifest record;
-        record["set"] = failure.paths.set;
-        record["gfx"] = failure.paths.gfx;
+        record[kSetKey] = failure.paths.set;
+        record[kGfxKey] = failure.paths.gfx;
         for (const std::string& file : failure.files_written) {
-            record[file == failure.paths.png ? "png" : "tsx"] = file;
+            record[file == failure.paths.png ? kPngKey : kTsxKey] = file;
         }
         mark_not_written(record, failure);
         manifest[kTileSheetsKey].push_back(record);
     }
     manifest[kPalettesKey] = Manifest::array();
     for (const PaletteExport& exported : palettes.written) {
-        manifest[kPalettesKey].push_back({{"pal", exported.pal},
-                                          {"gpl", exported.gpl},
-                                          {"png", exported.swatch},
-                                          {"jasc", exported.jasc},
-                                          {"act", exported.act},
+        manifest[kPalettesKey].push_back({{kPalKey, exported.pal},
+                                          {kGplKey, exported.gpl},
+                                          {kPngKey, exported.swatch},
+                                          {kJascKey, exported.jasc},
+                                          {kActKey, exported.act},
                                           {kStatusKey, kStatusOk},
                                           {kMessageKey, ""}});
     }
     // A palette not exported whole names the files of it that were written.
     for (const PaletteExportFailure& failure : palettes.failed) {
         Manifest record;
-        record["pal"] = failure.paths.pal;
+        record[kPalKey] = failure.paths.pal;
         const auto written = [&failure](const std::string& path) {
             return std::find(failure.files_written.begin(), failure.files_written.end(), path) !=
                    failure.files_written.end();
         };
-        if (written(failure.paths.gpl)) record["gpl"] = failure.paths.gpl;
-        if (written(failure.paths.swatch)) record["png"] = failure.paths.swatch;
-        if (written(failure.paths.jasc)) record["jasc"] = failure.paths.jasc;
-        if (written(failure.paths.act)) record["act"] = failure.paths.act;
+        if (written(failure.paths.gpl)) record[kGplKey] = failure.paths.gpl;
+        if (written(failure.paths.swatch)) record[kPngKey] = failure.paths.swatch;
+        if (written(failure.paths.jasc)) record[kJascKey] = failure.paths.jasc;
+        if (written(failure.paths.act)) record[kActKey] = failure.paths.act;
         mark_not_written(record, failure);
         manifest[kPalettesKey].push_back(record);
     }
     manifest[kTileMapsKey] = Manifest::array();
     for (const TileMapExport& map : maps.written) {
         Manifest record = tile_map_paths_record(map);
-        record["tmx"] = map.tmx;
-        record["tsx"] = map.tsx;
-        record["png"] = map.png;
-        record["band_tiles"] = map.band_tiles;
+        record[kTmxKey] = map.tmx;
+        record[kTsxKey] = map.tsx;
+        record[kPngKey] = map.png;
+        record[kBandTilesKey] = map.band_tiles;
         mark_written(record);
         manifest[kTileMapsKey].push_back(record);
     }
@@ -192,9 +192,9 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
     for (const TileMapFailure& failure : maps.failed) {
         Manifest record = tile_map_paths_record(failure.paths);
         for (const std::string& file : failure.files_written) {
-            record[file == failure.paths.tmx   ? "tmx"
-                   : file == failure.paths.tsx ? "tsx"
-                                               : "png"] = file;
+            record[file == failure.paths.tmx   ? kTmxKey
+                   : file == failure.paths.tsx ? kTsxKey
+                                               : kPngKey] = file;
         }
         mark_not_written(record, failure);
         manifest[kTileMapsKey].push_back(record);
@@ -203,18 +203,28 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
     for (Manifest& sheet : manifest[kTileSheetsKey]) {
         Manifest palettes_of_set = Manifest::array();
         for (const TileMapExport& map : maps.written) {
-            if (map.gfx == sheet["gfx"]) {
+            if (map.gfx == sheet[kGfxKey]) {
                 palettes_of_set.push_back(
-                    {{"pal", map.pal}, {"png", map.png}, {"band_tiles", map.band_tiles}});
+                    {{kPalKey, map.pal}, {kPngKey, map.png}, {kBandTilesKey, map.band_tiles}});
             }
         }
-        sheet["palettes"] = palettes_of_set;
+        sheet[kDrawnInKey] = palettes_of_set;
     }
     manifest[kSummaryKey] = {{kJobsOkKey, tally.jobs_ok},
                              {kJobsFailedKey, tally.jobs_failed},
                              {kJobsSkippedKey, tally.jobs_skipped},
                              {kFilesWrittenKey, tally.files_written + extra_files},
-                             {kEverythingExtractedKey, tally.everything_extracted()}};
+                             {kEverythingExtractedKey, tally.everything_extracted()},
+                             {kGraphicsSetsExtractedKey, tally.graphics_sets},
+                             {kPalettesExtractedKey, tally.palettes},
+                             {kTileMapsExtractedKey, tally.tile_maps},
+                             {kLevelTileImagesKey, tally.images},
+                             {kLevelSheetsKey, tally.level_sheets},
+                             {kGreyTileSheetsKey, tally.grey_tile_sheets},
+                             {kColouredTileSheetsKey, tally.coloured_tile_sheets},
+                             {kTiledMapsKey, tally.tiled_maps},
+                             {kTiledTilesetsKey, tally.tiled_tilesets},
+                             {kPaletteFilesKey, tally.palette_files}};
     return manifest;
 }
 

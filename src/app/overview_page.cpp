@@ -85,13 +85,13 @@ void add_image(std::string& page, const Manifest& image) {
     page += "<h2 id=\"image\">Image</h2>\n<table class=\"image\">\n";
     // As the command line named it; a record without that, as the output
     // folder sees it.
-    const std::string given = text_of(image.value("given", Manifest()));
-    row("File", given.empty() ? text_of(image.value("path", Manifest())) : given);
-    row("Bytes", with_thousands(image.value("bytes", 0L)));
+    const std::string given = text_of(image.value(kGivenKey, Manifest()));
+    row("File", given.empty() ? text_of(image.value(kPathKey, Manifest())) : given);
+    row("Bytes", with_thousands(image.value(kBytesKey, 0L)));
     row("Copier header", image.value(kCopierHeaderKey, false) ? "yes (skipped)" : "no");
-    row("Title", text_of(image.value("title", Manifest())));
-    row("Version", text_of(image.value("version", Manifest())));
-    row("Checksum", image.value("checksum_ok", false) ? "ok" : "does not hold");
+    row("Title", text_of(image.value(kTitleKey, Manifest())));
+    row("Version", text_of(image.value(kVersionKey, Manifest())));
+    row("Checksum", image.value(kChecksumOkKey, false) ? "ok" : "does not hold");
     row("CRC-32", text_of(image.value(kCrc32Key, Manifest())));
     page += "</table>\n";
 }
@@ -104,7 +104,7 @@ std::string last_name(const std::string& path) {
 }
 
 std::string tile_set_name(const Manifest& set) {
-    return last_name(text_of(set["folder"]));
+    return last_name(text_of(set[kFolderKey]));
 }
 
 // "Resources/Palettes/Levels/Jungles.png" -> "Levels".
@@ -120,49 +120,23 @@ std::string link(const std::string& path, const std::string& text) {
     return "<a href=\"" + html_text(url_path(path)) + "\">" + html_text(text) + "</a>";
 }
 
-std::string counted(long number, const char* one, const char* many) {
-    return with_thousands(number) + " " + (number == 1 ? one : many);
-}
-
-// What the files written are, as the manifest lists them: every file of an
-// entry is counted, a failed one's too, so that the parts add up to
+// What the files written are, as the manifest's summary counts them: every
+// file of an export, a failed one's too, so that the parts add up to
 // files_written.
-std::string files_named(const Manifest& manifest, bool with_record) {
-    long gfx = 0, pal = 0, tis = 0, images = 0, sheets = 0, tilesets = 0, tile_sheets = 0,
-         palette_files = 0, maps = 0, coloured = 0;
-    for (const Manifest& job : manifest[kJobsKey]) {
-        if (text_of(job[kStatusKey]) != kStatusOk) continue;
-        const std::string file = text_of(job["file"]);
-        ++(ends_with(file, ".GFX") ? gfx : ends_with(file, ".PAL") ? pal : tis);
-    }
-    for (const Manifest& set : manifest[kTileSetsKey]) {
-        images += set.value("images", 0L);
-        sheets += set.contains("sheet") ? 1 : 0;
-        tilesets += set.contains("tsx") ? 1 : 0;
-    }
-    for (const Manifest& sheet : manifest.value(kTileSheetsKey, Manifest::array())) {
-        tile_sheets += sheet.contains("png") ? 1 : 0;
-        tilesets += sheet.contains("tsx") ? 1 : 0;
-    }
-    for (const Manifest& palette : manifest[kPalettesKey]) {
-        for (const char* key : {"gpl", "jasc", "act", "png"}) {
-            palette_files += palette.contains(key) ? 1 : 0;
-        }
-    }
-    for (const Manifest& map : manifest.value(kTileMapsKey, Manifest::array())) {
-        maps += map.contains("tmx") ? 1 : 0;
-        tilesets += map.contains("tsx") ? 1 : 0;
-        coloured += map.contains("png") ? 1 : 0;
-    }
-    return counted(gfx, "graphics set", "graphics sets") + ", " +
-           counted(pal, "palette", "palettes") + " and " + counted(tis, "tile map", "tile maps") +
-           " out of the image; " + counted(images, "level tile image", "level tile images") + "; " +
-           counted(sheets, "sheet", "sheets") + ", " +
-           counted(tile_sheets, "tile sheet", "tile sheets") + ", " +
-           counted(coloured, "tile sheet in colour", "tile sheets in colour") + ", " +
-           counted(maps, "Tiled map", "Tiled maps") + ", " +
-           counted(tilesets, "Tiled tileset", "Tiled tilesets") + " and " +
-           counted(palette_files, "palette file", "palette files") + "; this page" +
+std::string files_named(const Manifest& summary, bool with_record) {
+    const auto count = [&summary](const char* key, const char* one, const char* many) {
+        return counted(summary.value(key, 0L), one, many);
+    };
+    return count(kGraphicsSetsExtractedKey, "graphics set", "graphics sets") + ", " +
+           count(kPalettesExtractedKey, "palette", "palettes") + " and " +
+           count(kTileMapsExtractedKey, "tile map", "tile maps") + " out of the image; " +
+           count(kLevelTileImagesKey, "level tile image", "level tile images") + "; " +
+           count(kLevelSheetsKey, "sheet", "sheets") + ", " +
+           count(kGreyTileSheetsKey, "tile sheet", "tile sheets") + ", " +
+           count(kColouredTileSheetsKey, "tile sheet in colour", "tile sheets in colour") + ", " +
+           count(kTiledMapsKey, "Tiled map", "Tiled maps") + ", " +
+           count(kTiledTilesetsKey, "Tiled tileset", "Tiled tilesets") + " and " +
+           count(kPaletteFilesKey, "palette file", "palette files") + "; this page" +
            (with_record ? " and the manifest" : "");
 }
 
@@ -178,13 +152,14 @@ void add_verdict(std::string& page, const Manifest& manifest, const std::string&
         page += everything ? "<p class=\"verdict ok\">Everything was extracted.</p>\n"
                            : "<p class=\"verdict failed\">Not everything could be extracted.</p>\n";
     }
-    page +=
-        "<p>Jobs: " + with_thousands(summary.value(kJobsOkKey, 0L)) + " done, " +
-        with_thousands(summary.value(kJobsFailedKey, 0L)) + " failed, " +
-        with_thousands(summary.value(kJobsSkippedKey, 0L)) +
-        " skipped. Files written: " + with_thousands(summary.value(kFilesWrittenKey, 0L)) +
-        (no_record.empty() ? ", each listed in <a href=\"manifest.json\">manifest.json</a>" : "") +
-        ": " + html_text(files_named(manifest, no_record.empty())) + ".</p>\n";
+    page += "<p>Jobs: " + with_thousands(summary.value(kJobsOkKey, 0L)) + " done, " +
+            with_thousands(summary.value(kJobsFailedKey, 0L)) + " failed, " +
+            with_thousands(summary.value(kJobsSkippedKey, 0L)) +
+            " skipped. Files written: " + with_thousands(summary.value(kFilesWrittenKey, 0L)) +
+            (no_record.empty() ? std::string(", each listed in <a href=\"") + kManifestName +
+                                     "\">" + kManifestName + "</a>"
+                               : "") +
+            ": " + html_text(files_named(summary, no_record.empty())) + ".</p>\n";
 }
 
 // Every failure and skip has one form: what it is and its name in bold, the
@@ -230,9 +205,9 @@ std::vector<std::string> add_expected_skips(std::string& page, const Manifest& m
     std::vector<std::string> folders, names, inputs;
     for (const Manifest& set : manifest[kTileSetsKey]) {
         if (text_of(set[kStatusKey]) != kStatusSkipped) continue;
-        const std::vector<std::string> missing = inputs_never_extracted(text_of(set["folder"]));
+        const std::vector<std::string> missing = inputs_never_extracted(text_of(set[kFolderKey]));
         if (missing.empty()) continue;
-        folders.push_back(text_of(set["folder"]));
+        folders.push_back(text_of(set[kFolderKey]));
         names.push_back(tile_set_name(set));
         for (const std::string& input : missing) {
             if (std::find(inputs.begin(), inputs.end(), input) == inputs.end()) {
@@ -263,15 +238,15 @@ ProblemSections add_problems(std::string& page, const Manifest& manifest,
     std::string failed, skipped;
     for (const Manifest& job : manifest[kJobsKey]) {
         if (text_of(job[kStatusKey]) == kStatusOk) continue;
-        const std::string file = text_of(job["file"]);
+        const std::string file = text_of(job[kFileKey]);
         const char* what = ends_with(file, ".GFX")   ? "Graphics set "
                            : ends_with(file, ".PAL") ? "Palette "
                                                      : "Tile map ";
-        add_problem(failed, what + text_of(job["label"]), file, text_of(job[kMessageKey]));
+        add_problem(failed, what + text_of(job[kLabelKey]), file, text_of(job[kMessageKey]));
     }
     for (const Manifest& set : manifest[kTileSetsKey]) {
         const std::string status = text_of(set[kStatusKey]);
-        const std::string folder = text_of(set["folder"]);
+        const std::string folder = text_of(set[kFolderKey]);
         if (status == kStatusOk ||
             std::find(expected.begin(), expected.end(), folder) != expected.end()) {
             continue;
@@ -283,21 +258,21 @@ ProblemSections add_problems(std::string& page, const Manifest& manifest,
         const std::string status = text_of(sheet[kStatusKey]);
         if (status == kStatusOk) continue;
         add_problem(status == kStatusSkipped ? skipped : failed,
-                    "Tile sheet " + text_of(sheet["set"]), text_of(sheet["gfx"]),
+                    "Tile sheet " + text_of(sheet[kSetKey]), text_of(sheet[kGfxKey]),
                     text_of(sheet[kMessageKey]));
     }
     for (const Manifest& map : manifest.value(kTileMapsKey, Manifest::array())) {
         const std::string status = text_of(map[kStatusKey]);
         if (status == kStatusOk) continue;
-        add_problem(status == kStatusSkipped ? skipped : failed, "Map " + text_of(map["name"]),
-                    text_of(map["tis"]), text_of(map[kMessageKey]));
+        add_problem(status == kStatusSkipped ? skipped : failed, "Map " + text_of(map[kNameKey]),
+                    text_of(map[kTisKey]), text_of(map[kMessageKey]));
     }
     // The palettes an ended export did not reach share one item.
     long not_reached = 0;
     std::string first_not_reached, why_not;
     for (const Manifest& palette : manifest[kPalettesKey]) {
         if (exported(palette)) continue;
-        const std::string pal = text_of(palette["pal"]);
+        const std::string pal = text_of(palette[kPalKey]);
         if (text_of(palette[kStatusKey]) == kStatusSkipped) {
             if (not_reached++ == 0) {
                 first_not_reached = pal;
@@ -327,23 +302,24 @@ void add_sheets(std::string& page, const Manifest& manifest) {
     std::string links, sheets;
     int n = 0;
     for (const Manifest& set : manifest[kTileSetsKey]) {
-        if (!set.contains("sheet")) continue;
+        if (!set.contains(kSheetKey)) continue;
         const std::string id = "sheet-" + std::to_string(n++);
         const std::string name = tile_set_name(set);
-        const long images = set.value("images", 0L);
+        const long images = set.value(kImagesKey, 0L);
         links += "<a href=\"#" + id + "\">" + html_text(name) + "</a>\n";
         sheets += "<section id=\"" + id + "\">\n<h3>" + html_text(name) + ", " +
                   with_thousands(images) + (images == 1 ? " image" : " images") + "</h3>\n";
-        sheets += "<img src=\"" + html_text(url_path(text_of(set["sheet"]))) + "\" " +
+        sheets += "<img src=\"" + html_text(url_path(text_of(set[kSheetKey]))) + "\" " +
                   shown_size(images, kLevelTileSide, kSheetColumns) + " alt=\"" + html_text(name) +
                   "\">\n";
         std::string files;
-        if (set.contains("tsx")) files += link(text_of(set["tsx"]), "Tiled tileset (.tsx)");
+        if (set.contains(kTsxKey)) files += link(text_of(set[kTsxKey]), "Tiled tileset (.tsx)");
         for (const Manifest& map : manifest.value(kTileMapsKey, Manifest::array())) {
-            if (text_of(map["name"]) != last_name(text_of(set["folder"])) || !map.contains("tmx")) {
+            if (text_of(map[kNameKey]) != last_name(text_of(set[kFolderKey])) ||
+                !map.contains(kTmxKey)) {
                 continue;
             }
-            files += (files.empty() ? "" : ", ") + link(text_of(map["tmx"]), "Tiled map (.tmx)");
+            files += (files.empty() ? "" : ", ") + link(text_of(map[kTmxKey]), "Tiled map (.tmx)");
         }
         if (!files.empty()) sheets += "<p>" + files + "</p>\n";
         sheets += "</section>\n";
@@ -363,7 +339,7 @@ void add_galleries(std::string& page, const Manifest& entries, Figure figure) {
     bool open = false;
     for (const Manifest& entry : entries) {
         if (!exported(entry)) continue;
-        const std::string group = group_of(text_of(entry["png"]));
+        const std::string group = group_of(text_of(entry[kPngKey]));
         if (!open || group != current) {
             if (open) page += "</div>\n";
             page += "<h3>" + html_text(group) + "</h3>\n<div class=\"gallery\">\n";
@@ -389,21 +365,21 @@ void add_tile_sheets(std::string& page, const Manifest& manifest) {
         "transparent), then, for each palette a tile set draws it in, in that palette's eight "
         "sub-palettes: the tileset of the tile set's Tiled map.</p>\n";
     add_galleries(page, sheets, [](const Manifest& sheet) {
-        const std::string name = text_of(sheet["set"]);
-        const long tiles = sheet.value("tiles", 0L);
-        std::string figure = "<figure><img src=\"" + html_text(url_path(text_of(sheet["png"]))) +
+        const std::string name = text_of(sheet[kSetKey]);
+        const long tiles = sheet.value(kTilesKey, 0L);
+        std::string figure = "<figure><img src=\"" + html_text(url_path(text_of(sheet[kPngKey]))) +
                              "\" " + shown_size(tiles, kTileSide, kSheetColumns) + " alt=\"" +
                              html_text(name) + "\"><figcaption>" + html_text(name) + ", " +
                              with_thousands(tiles) + (tiles == 1 ? " tile" : " tiles");
-        if (sheet.contains("tsx")) figure += " (" + link(text_of(sheet["tsx"]), ".tsx") + ")";
+        if (sheet.contains(kTsxKey)) figure += " (" + link(text_of(sheet[kTsxKey]), ".tsx") + ")";
         figure += "</figcaption></figure>\n";
         // The same tiles in the game's colours, once per palette the set is
         // drawn in: its eight sub-palettes one band under the other.
-        for (const Manifest& in : sheet.value("palettes", Manifest::array())) {
-            const std::string palette = last_name(text_of(in["pal"]));
-            const long band = in.value("band_tiles", 0L);
+        for (const Manifest& in : sheet.value(kDrawnInKey, Manifest::array())) {
+            const std::string palette = last_name(text_of(in[kPalKey]));
+            const long band = in.value(kBandTilesKey, 0L);
             // At their own size: eight bands are tall enough.
-            figure += "<figure><img src=\"" + html_text(url_path(text_of(in["png"]))) +
+            figure += "<figure><img src=\"" + html_text(url_path(text_of(in[kPngKey]))) +
                       "\" width=\"" + std::to_string(kTileSide * kSheetColumns) + "\" height=\"" +
                       std::to_string(kTileSide * band / kSheetColumns * kSubPalettes) +
                       "\" alt=\"" + html_text(name + " in " + palette) + "\"><figcaption>" +
@@ -428,7 +404,7 @@ void add_palettes(std::string& page, const Manifest& manifest) {
         "Color Table (.act) for Photoshop. GIMP refuses these 772-byte .act files, which "
         "Photoshop reads: in GIMP, use the .gpl or the .pal.</p>\n";
     add_galleries(page, palettes, [](const Manifest& palette) {
-        const std::string swatch = text_of(palette["png"]);
+        const std::string swatch = text_of(palette[kPngKey]);
         const std::string name = last_name(swatch);
         std::string figure = "<figure><div class=\"swatch\"><img src=\"" +
                              html_text(url_path(swatch)) + "\" width=\"" +
@@ -438,7 +414,7 @@ void add_palettes(std::string& page, const Manifest& manifest) {
                              "<figcaption>" +
                              html_text(name) + " (";
         const char* separator = "";
-        for (const char* key : {"gpl", "jasc", "act"}) {
+        for (const char* key : {kGplKey, kJascKey, kActKey}) {
             if (!palette.contains(key)) continue;
             const std::string file = text_of(palette[key]);
             const size_t dot = file.rfind('.');
@@ -468,11 +444,11 @@ std::string url_path(const std::string& path) {
 }
 
 std::string overview_page(const Manifest& manifest, const std::string& no_record) {
-    const std::string program = text_of(manifest.value("program", Manifest())) + " " +
-                                text_of(manifest.value("version", Manifest()));
+    const std::string program = text_of(manifest.value(kProgramKey, Manifest())) + " " +
+                                text_of(manifest.value(kVersionKey, Manifest()));
     const Manifest image = manifest.value(kImageKey, Manifest::object());
     std::string page = kHead;
-    page += "<title>" + html_text(program + ": " + text_of(image.value("title", Manifest()))) +
+    page += "<title>" + html_text(program + ": " + text_of(image.value(kTitleKey, Manifest()))) +
             "</title>\n</head>\n<body>\n";
     page += "<h1>What " + html_text(program) + " wrote</h1>\n";
     std::string summary, problems, results;

@@ -25,21 +25,21 @@ std::vector<std::string> recorded_files(const Manifest& manifest) {
         if (record.contains(name)) files.push_back(record[name].get<std::string>());
     };
     for (const Manifest& job : manifest[kJobsKey]) {
-        if (job[kStatusKey] == kStatusOk) add(job, "file");
+        if (job[kStatusKey] == kStatusOk) add(job, kFileKey);
     }
     for (const Manifest& set : manifest[kTileSetsKey]) {
-        add(set, "sheet");
-        add(set, "tsx");
+        add(set, kSheetKey);
+        add(set, kTsxKey);
     }
     for (const Manifest& sheet : manifest[kTileSheetsKey]) {
-        add(sheet, "png");
-        add(sheet, "tsx");
+        add(sheet, kPngKey);
+        add(sheet, kTsxKey);
     }
     for (const Manifest& palette : manifest[kPalettesKey]) {
-        for (const char* name : {"gpl", "png", "jasc", "act"}) add(palette, name);
+        for (const char* name : {kGplKey, kPngKey, kJascKey, kActKey}) add(palette, name);
     }
     for (const Manifest& map : manifest[kTileMapsKey]) {
-        for (const char* name : {"tmx", "tsx", "png"}) add(map, name);
+        for (const char* name : {kTmxKey, kTsxKey, kPngKey}) add(map, name);
     }
     return files;
 }
@@ -66,9 +66,9 @@ Manifest recorded_crc32s(const Manifest& manifest, const Manifest& earlier) {
     // A job has the CRC-32 of what it wrote already.
     std::set<std::string> written;
     for (const Manifest& job : manifest[kJobsKey]) {
-        if (job[kStatusKey] == kStatusOk && job.contains("crc32")) {
-            const std::string& path = job["file"].get_ref<const std::string&>();
-            crc32s[path] = job["crc32"];
+        if (job[kStatusKey] == kStatusOk && job.contains(kCrc32Key)) {
+            const std::string& path = job[kFileKey].get_ref<const std::string&>();
+            crc32s[path] = job[kCrc32Key];
             written.insert(path);
         }
     }

@@ -26,7 +26,7 @@ std::vector<std::string> folders_named(const Manifest& manifest) {
     std::set<std::string> folders = {"."};
     for (const std::string& file : recorded_files(manifest)) folders.insert(folder_of(file));
     for (const Manifest& set : manifest[kTileSetsKey]) {
-        if (set["images"].get<long>() > 0) folders.insert(set["folder"].get<std::string>());
+        if (set[kImagesKey].get<long>() > 0) folders.insert(set[kFolderKey].get<std::string>());
     }
     return {folders.begin(), folders.end()};
 }
@@ -122,8 +122,9 @@ ResultFiles write_result_files(const ImageIdentity& image, const ExtractionRepor
     // The manifest counted a page that is not there: made again to say so,
     // or, if even that fails, removed, so that no record contradicts the disk.
     manifest = manifest_of(1);
-    manifest["overview_page"] = {
-        {"file", kOverviewName}, {kStatusKey, kStatusFailed}, {kMessageKey, files.problems.back()}};
+    manifest[kOverviewPageKey] = {{kFileKey, kOverviewName},
+                                  {kStatusKey, kStatusFailed},
+                                  {kMessageKey, files.problems.back()}};
     bool in_place = false;
     if (write_flushed(kManifestName, manifest_text(manifest), files.problems, &in_place) ||
         in_place) {

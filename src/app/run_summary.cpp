@@ -6,20 +6,12 @@
 #include "base/console_rows.h"
 #include "base/number_text.h"
 
-namespace {
-
-std::string count(long number, const char* one, const char* many) {
-    return with_thousands(number) + " " + (number == 1 ? one : many);
-}
-
-}  // namespace
-
 std::string summary_line(const RunTally& tally) {
-    return "Wrote " + count(tally.graphics_sets, "graphics set", "graphics sets") + ", " +
-           count(tally.palettes, "palette", "palettes") + ", " +
-           count(tally.tile_maps, "tile map", "tile maps") + " and " +
-           count(tally.images, "image", "images") + "; " +
-           count(tally.tile_sets_skipped, "tile set", "tile sets") + " skipped.";
+    return "Wrote " + counted(tally.graphics_sets, "graphics set", "graphics sets") + ", " +
+           counted(tally.palettes, "palette", "palettes") + ", " +
+           counted(tally.tile_maps, "tile map", "tile maps") + " and " +
+           counted(tally.images, "image", "images") + "; " +
+           counted(tally.tile_sets_skipped, "tile set", "tile sets") + " skipped.";
 }
 
 std::string result_files_line(const ResultFiles& results) {
@@ -52,13 +44,12 @@ int print_closing_lines(const ResultFiles& results) {
         return 0;
     }
     // What failed, and the prompt that says so, in the error colour.
-    set_console_colour(ConsoleColour::LightRed);
-    for (const std::string& problem : results.problems) print_wrapped(problem, "    ");
+    std::string text;
+    for (const std::string& problem : results.problems) text += wrapped_text(problem, "    ");
     if (failed > 0) {
-        const std::string line = std::to_string(failed) + (failed == 1 ? " job" : " jobs") +
-                                 " failed: see the messages above.\n";
-        std::fputs(line.c_str(), stdout);
+        text += std::to_string(failed) + (failed == 1 ? " job" : " jobs") +
+                " failed: see the messages above.\n";
     }
-    std::fputs("Not everything could be extracted. Press ENTER to quit . . .\n", stdout);
+    print_in_error_colour(text + "Not everything could be extracted. Press ENTER to quit . . .\n");
     return failed + unwritten;
 }

@@ -13,6 +13,34 @@ void add_exports(const Exports<Paths>& exports, RunTally& tally) {
     }
 }
 
+// A graphics set's two files, each by its kind; a failed export's too, by
+// the paths it wrote.
+void add_tile_sheet_files(const GraphicsSheets& sheets, RunTally& tally) {
+    const int written = static_cast<int>(sheets.written.size());
+    tally.grey_tile_sheets += written;
+    tally.tiled_tilesets += written;
+    for (const GraphicsSheetFailure& failure : sheets.failed) {
+        for (const std::string& file : failure.files_written) {
+            ++(file == failure.paths.png ? tally.grey_tile_sheets : tally.tiled_tilesets);
+        }
+    }
+}
+
+// The same for a map's three files.
+void add_map_files(const TileMaps& maps, RunTally& tally) {
+    const int written = static_cast<int>(maps.written.size());
+    tally.tiled_maps += written;
+    tally.tiled_tilesets += written;
+    tally.coloured_tile_sheets += written;
+    for (const TileMapFailure& failure : maps.failed) {
+        for (const std::string& file : failure.files_written) {
+            ++(file == failure.paths.tmx   ? tally.tiled_maps
+               : file == failure.paths.tsx ? tally.tiled_tilesets
+                                           : tally.coloured_tile_sheets);
+        }
+    }
+}
+
 }  // namespace
 
 RunTally tally_run(const ExtractionReport& extracted, const RenderReport& rendered,
@@ -38,10 +66,16 @@ RunTally tally_run(const ExtractionReport& extracted, const RenderReport& render
     tally.images = rendered.images_written();
     tally.files_written += tally.images;
     for (const TileSetResult& result : rendered.jobs) {
+        tally.level_sheets += result.sheet.empty() ? 0 : 1;
+        tally.tiled_tilesets += result.tsx.empty() ? 0 : 1;
         tally.files_written += (result.sheet.empty() ? 0 : 1) + (result.tsx.empty() ? 0 : 1);
     }
     add_exports(palettes, tally);
+    // Every file a palette export writes is one of its forms.
+    tally.palette_files = palettes.files_written;
     add_exports(tile_sheets, tally);
+    add_tile_sheet_files(tile_sheets, tally);
     add_exports(maps, tally);
+    add_map_files(maps, tally);
     return tally;
 }

@@ -1,6 +1,6 @@
 // The run's counts, made once from what the jobs and exports returned: the
 // closing lines, the manifest's summary and through it the page all say
-// these numbers.
+// these numbers; nothing counts the files again.
 #pragma once
 
 #include "extract/catalogue.h"
@@ -23,6 +23,15 @@ struct RunTally {
     int tile_maps = 0;      // TIS files extracted
     long images = 0;        // level-tile images
     int tile_sets_skipped = 0;
+    // What the other files written are, for the page: every file of an
+    // export counted, a failed one's too, so that with the extracted files
+    // and the images they add up to files_written.
+    int level_sheets = 0;
+    int grey_tile_sheets = 0;      // a graphics set's tiles by colour index
+    int coloured_tile_sheets = 0;  // a map's tileset image, in its palette
+    int tiled_maps = 0;
+    int tiled_tilesets = 0;  // of level sheets, grey tile sheets and maps alike
+    long palette_files = 0;  // swatches and the paint programs' forms
 
     bool everything_extracted() const { return jobs_failed == 0; }
 };

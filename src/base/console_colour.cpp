@@ -48,6 +48,12 @@ void set_console_colour(ConsoleColour colour) {
     std::fputs(colour == ConsoleColour::Green ? kGreen : kLightRed, stdout);
 }
 
+void print_in_error_colour(const std::string& text) {
+    set_console_colour(ConsoleColour::LightRed);
+    std::fputs(text.c_str(), stdout);
+    set_console_colour(ConsoleColour::Green);
+}
+
 bool console_colours_on() {
     return colours_on != 0;
 }

@@ -13,6 +13,10 @@ enum class ConsoleColour { Green, LightRed };
 // colours come back when the program ends.
 void set_console_colour(ConsoleColour colour);
 
+// Prints text, its own line breaks included, in the error colour, then sets
+// the normal colour again: every failure the console shows goes through here.
+void print_in_error_colour(const std::string& text);
+
 // True once a colour has been set on the terminal. Safe in a signal handler.
 bool console_colours_on();
 

@@ -6,6 +6,11 @@ std::string grouped_digits(std::string digits) {
     return digits;
 }
 
+std::string counted(long number, const std::string& one, const std::string& many) {
+    const std::string& word = number != 1 ? (many.empty() ? one + "s" : many) : one;
+    return with_thousands(number) + " " + word;
+}
+
 std::string hex_digits(uint64_t value, int digits) {
     std::string text;
     do {

@@ -25,10 +25,6 @@
 
 namespace {
 
-std::string count_text(int count, const std::string& unit) {
-    return with_thousands(count) + " " + unit + (count == 1 ? "" : "s");
-}
-
 // Into the new image: "PAL Files/Levels/Jungles.PAL" from
 // "Resources/Palettes/Levels/Jungles.gpl": 3 colours changed. The folder's
 // own files stay as they are; the edit goes into the new image.
@@ -39,7 +35,7 @@ std::string edit_line(const Resource& resource, const ResourceEdit& edit, bool d
         if (i > 0) line += i + 1 == edit.forms.size() ? " and " : ", ";
         line += in_quotes(edit.forms[i]);
     }
-    line += ": " + count_text(edit.units, unit_name(resource.kind)) + " changed";
+    line += ": " + counted(edit.units, unit_name(resource.kind)) + " changed";
     if (edit.rounded > 0) {
         line += " (" + with_thousands(edit.rounded) + " rounded to 15 bits)";
     }
@@ -77,7 +73,7 @@ std::string pair_line(const InsertRequest& request, const PairWrite& pair) {
 InsertReport refused(InsertReport& report, const std::vector<Refusal>& refusals) {
     report.failed = true;
     report.lines.push_back("Nothing was written, for " +
-                           count_text(static_cast<int>(refusals.size()), "reason") + ":");
+                           counted(static_cast<int>(refusals.size()), "reason") + ":");
     for (const Refusal& refusal : refusals) {
         report.lines.push_back(in_quotes(refusal.file) + ": " + printable(refusal.reason) + ".");
     }
@@ -108,7 +104,7 @@ InsertReport run_insert(const InsertRequest& request) {
     if (!plan.refusals.empty()) return refused(report, plan.refusals);
     if (plan.edits.empty()) {
         report.lines.push_back("No edits in " + in_quotes(request.folder) + " (" +
-                               count_text(forms.forms, "file") +
+                               counted(forms.forms, "file") +
                                " compared with the image): nothing written.");
         return report;
     }
@@ -183,7 +179,7 @@ InsertReport run_insert(const InsertRequest& request) {
                            (request.copier_header.empty() ? "" : ", the copier header kept") +
                            ", " + checksum + ").");
     report.lines.push_back("Patch: " + in_quotes(request.patch) + " (" +
-                           count_text(static_cast<int>(patch.size()), "byte") +
+                           counted(static_cast<int>(patch.size()), "byte") +
                            ", BPS, for the image without a copier header).");
     return report;
 }

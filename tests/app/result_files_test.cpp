@@ -157,7 +157,11 @@ TEST(Manifest, RecordsEveryPaletteExportAndEveryFileItWrote) {
                      {"status", "skipped"},
                      {"message", "Skipped: the export ended at an earlier file."}}));
     EXPECT_EQ(m["summary"], Manifest::parse(R"({"jobs_ok": 1, "jobs_failed": 1,
-                  "jobs_skipped": 1, "files_written": 7, "everything_extracted": false})"));
+                  "jobs_skipped": 1, "files_written": 7, "everything_extracted": false,
+                  "graphics_sets_extracted": 0, "palettes_extracted": 0,
+                  "tile_maps_extracted": 0, "level_tile_images": 0, "level_sheets": 0,
+                  "grey_tile_sheets": 0, "coloured_tile_sheets": 0, "tiled_maps": 0,
+                  "tiled_tilesets": 0, "palette_files": 5})"));
 
     const std::string page = overview_page(m);
     EXPECT_NE(page.find("<li><b>Palette export B</b> (PAL Files/Levels/B.PAL): <span "
@@ -221,7 +225,11 @@ TEST(Manifest, RecordsEveryTileSheetAndTheFileOfAFailedOne) {
                                           {"message", sheets.failed[1].message},
                                           {"palettes", Manifest::array()}}));
     EXPECT_EQ(m["summary"], Manifest::parse(R"({"jobs_ok": 1, "jobs_failed": 1,
-                  "jobs_skipped": 1, "files_written": 5, "everything_extracted": false})"));
+                  "jobs_skipped": 1, "files_written": 5, "everything_extracted": false,
+                  "graphics_sets_extracted": 0, "palettes_extracted": 0,
+                  "tile_maps_extracted": 0, "level_tile_images": 0, "level_sheets": 0,
+                  "grey_tile_sheets": 2, "coloured_tile_sheets": 0, "tiled_maps": 0,
+                  "tiled_tilesets": 1, "palette_files": 0})"));
 
     const std::string page = overview_page(m);
     EXPECT_NE(page.find("<li><b>Tile sheet Third</b> (GFX Files/Enemies/Third.GFX): <span "
@@ -235,6 +243,92 @@ TEST(Manifest, RecordsEveryTileSheetAndTheFileOfAFailedOne) {
     EXPECT_NE(page.find("src=\"Resources/Tiles/Map/Map%20Icons.png\""), std::string::npos);
     EXPECT_EQ(page.find("Third.png\""), std::string::npos);
     EXPECT_EQ(page.find("<h3>Enemies</h3>"), std::string::npos);
+}
+
+// The tally counts each file of an export by its kind, a failed export's
+// too, from the paths it wrote; with the extracted files and the images the
+// parts add up to the files written. One of each kind of everything, so
+// that a file counted under the wrong kind shows.
+TEST(RunTally, CountsEveryFileWrittenByItsKind) {
+    const CatalogueItem gfx{JobKind::Copy, "A:", "GFX Files/Levels/A.GFX", 1, 2};
+    const CatalogueItem pal{JobKind::Copy, "A:", "PAL Files/Levels/A.PAL", 1, 2};
+    const CatalogueItem tis{JobKind::Copy, "A:", "TIS Files/A.TIS", 1, 2};
+    ExtractionReport extracted;
+    JobResult written;
+    written.end = JobEnd::Written;
+    JobResult failed;
+    failed.end = JobEnd::NotWritten;
+    extracted.jobs = {{&gfx, written}, {&gfx, written}, {&pal, written}, {&tis, failed}};
+    RenderReport rendered;
+    rendered.jobs.resize(3);
+    rendered.jobs[0].images_written = 1234;
+    rendered.jobs[0].sheet = "Resources/Sheets/A.png";
+    rendered.jobs[0].tsx = "Resources/Sheets/A.tsx";
+    rendered.jobs[1].images_written = 7;  // its sheet not written
+    rendered.jobs[2].outcome = TileSetOutcome::Skipped;
+    PaletteExports palettes;
+    palettes.files_written = 6;  // one palette's four files, two of another's
+    GraphicsSheets sheets;
+    sheets.written.resize(3);
+    GraphicsSheetFailure sheet_failure;
+    sheet_failure.paths = {"GFX Files/B.GFX", "B", "Resources/Tiles/B.png", "Resources/Tiles/B.tsx",
+                           1};
+    sheet_failure.files_written = {sheet_failure.paths.png};
+    sheets.failed.push_back(sheet_failure);
+    sheets.files_written = 3 * 2 + 1;
+    TileMaps maps;
+    maps.written.resize(4);
+    TileMapFailure map_failure;
+    map_failure.paths.tmx = "Resources/Tilesets/C/C.tmx";
+    map_failure.paths.tsx = "Resources/Tilesets/C/C.tsx";
+    map_failure.paths.png = "Resources/Tiles/C in C.png";
+    map_failure.files_written = {map_failure.paths.tmx, map_failure.paths.tsx};
+    maps.failed.push_back(map_failure);
+    maps.files_written = 4 * 3 + 2;
+
+    const RunTally tally = tally_run(extracted, rendered, palettes, sheets, maps);
+    EXPECT_EQ(tally.graphics_sets, 2);
+    EXPECT_EQ(tally.palettes, 1);
+    EXPECT_EQ(tally.tile_maps, 0) << "its job failed";
+    EXPECT_EQ(tally.images, 1241);
+    EXPECT_EQ(tally.level_sheets, 1);
+    EXPECT_EQ(tally.grey_tile_sheets, 3 + 1);
+    EXPECT_EQ(tally.coloured_tile_sheets, 4);
+    EXPECT_EQ(tally.tiled_maps, 4 + 1);
+    EXPECT_EQ(tally.tiled_tilesets, 1 + 3 + 4 + 1);
+    EXPECT_EQ(tally.palette_files, 6);
+    EXPECT_EQ(tally.files_written, 3 + 1241 + 2 + 6 + 7 + 14);
+    EXPECT_EQ(tally.files_written, tally.graphics_sets + tally.palettes + tally.tile_maps +
+                                       tally.images + tally.level_sheets + tally.grey_tile_sheets +
+                                       tally.coloured_tile_sheets + tally.tiled_maps +
+                                       tally.tiled_tilesets + tally.palette_files);
+}
+
+// The page says what the files written are with the summary's figures, not
+// from the lists: here the lists are empty and every figure differs, so a
+// figure taken from the lists, or from the wrong key, shows.
+TEST(OverviewPage, CountsTheFilesWithTheSummarysFigures) {
+    const Manifest manifest = Manifest::parse(R"({"program": "gfxrip", "version": "1",
+        "image": {}, "jobs": [], "tile_sets": [], "tile_sheets": [], "palettes": [],
+        "tile_maps": [],
+        "summary": {"jobs_ok": 20, "jobs_failed": 0, "jobs_skipped": 3, "files_written": 1316,
+                    "everything_extracted": true, "graphics_sets_extracted": 1,
+                    "palettes_extracted": 2, "tile_maps_extracted": 3, "level_tile_images": 1234,
+                    "level_sheets": 4, "grey_tile_sheets": 5, "coloured_tile_sheets": 6,
+                    "tiled_maps": 7, "tiled_tilesets": 22, "palette_files": 30}})");
+    const std::string figures =
+        "1 graphics set, 2 palettes and 3 tile maps out of the image; 1,234 level tile images; 4 "
+        "sheets, 5 tile sheets, 6 tile sheets in colour, 7 Tiled maps, 22 Tiled tilesets and 30 "
+        "palette files; this page";
+    EXPECT_NE(overview_page(manifest).find(
+                  "Jobs: 20 done, 0 failed, 3 skipped. Files written: 1,316, each listed in <a "
+                  "href=\"manifest.json\">manifest.json</a>: " +
+                  figures + " and the manifest.</p>"),
+              std::string::npos);
+    // Without the record on the disk, the page counts only itself.
+    EXPECT_NE(overview_page(manifest, "Failed: no record.")
+                  .find("Files written: 1,316: " + figures + ".</p>"),
+              std::string::npos);
 }
 
 TEST(ClosingLines, NameTheResultFilesOrWhatCouldNotBeWritten) {

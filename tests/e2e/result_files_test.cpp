@@ -202,6 +202,27 @@ TEST(Manifest, AgreesWithTheImageAndTheFilesOnDisk) {
     EXPECT_EQ(summary["jobs_skipped"], 5);
     EXPECT_EQ(summary["everything_extracted"], true);
     EXPECT_EQ(summary["files_written"], file_names_below(clean_run_root()).size());
+    // What the files are, as the page says them (the page's test holds the
+    // same figures): with the page and the manifest, all the files written.
+    const struct {
+        const char* key;
+        long count;
+    } kinds[] = {{"graphics_sets_extracted", 18},
+                 {"palettes_extracted", 41},
+                 {"tile_maps_extracted", 13},
+                 {"level_tile_images", 5026},
+                 {"level_sheets", 16},
+                 {"grey_tile_sheets", 18},
+                 {"coloured_tile_sheets", 16},
+                 {"tiled_maps", 16},
+                 {"tiled_tilesets", 16 + 18 + 16},
+                 {"palette_files", 4 * 41}};
+    long parts = 2;
+    for (const auto& kind : kinds) {
+        EXPECT_EQ(summary[kind.key], kind.count) << kind.key;
+        parts += kind.count;
+    }
+    EXPECT_EQ(summary["files_written"], parts);
     size_t listed = 2;  // the page and the manifest
     for (const char* part : {"jobs", "tile_sets", "tile_sheets", "palettes", "tile_maps"}) {
         for (const json& record : m[part]) {
