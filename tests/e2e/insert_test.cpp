@@ -53,8 +53,9 @@ constexpr size_t kMapIconsGfx = standin::offset_of("GFX Files/Map/Map Icons.GFX"
 constexpr size_t kTempleBgGfx = standin::offset_of("GFX Files/Backgrounds/Temple BG.GFX");
 constexpr size_t kBananaHoardGfx = standin::offset_of("GFX Files/Backgrounds/Banana Hoard.GFX");
 constexpr size_t kShipDeckTis = standin::offset_of("TIS Files/Ship Deck.TIS");
-static_assert(kJunglesPal && kKongsCabinPal && kForestsPal && kBossLairsPal && kIceCavesPal &&
-              kMapIconsGfx && kTempleBgGfx && kBananaHoardGfx && kShipDeckTis);
+static_assert(kJunglesPal != 0 && kKongsCabinPal != 0 && kForestsPal != 0 && kBossLairsPal != 0 &&
+              kIceCavesPal != 0 && kMapIconsGfx != 0 && kTempleBgGfx != 0 && kBananaHoardGfx != 0 &&
+              kShipDeckTis != 0);
 
 // A run's folder as insert reads it: everything but the 5,026 tile images.
 void copy_run(const std::string& to) {
@@ -259,7 +260,7 @@ uint16_t keep_bit15(const std::vector<uint8_t>& image, size_t at, uint16_t colou
     return static_cast<uint16_t>((word_at(image, at) & 0x8000) | colour);
 }
 
-// The painted forms: level sheets and the maps' coloured tilesets. Where a
+// The painted forms: level sheets and the maps' coloured tile sheets. Where a
 // sheet's pixel comes from is read here from the image's own map words, and
 // the expected tile bytes set by the planar layout: a pixel's colour is one
 // bit in each of its row's plane bytes 2 row, 2 row + 1, 16 + 2 row and
@@ -522,7 +523,7 @@ const FormEdit kFormEdits[] = {
      [](std::vector<uint8_t>& image) { expect_ship_deck_paint(image, ship_deck_spot(image, 3)); },
      kShipDeckLine},
     // Tile 5's pixel 2,3 in band 3, sub-palette 3's colours.
-    {"ColouredTilesetBandThree",
+    {"ColouredTileSheetBandThree",
      [](Insert& t) {
          const int now = tile_pixel(&t.original[kShipDeckGfx + 32 * 5], 2, 3);
          const int colour = unique_colour(&t.original[kShipDeckPal], 3, now);
@@ -730,7 +731,7 @@ const Refused kRefusals[] = {
      "sheet) is painted, but the set has 125 level tiles: a filler cell after the last does not "
      "go back."},
     // Band 0's tile 1065 (row 66, column 9), past the set's 1,061.
-    {"ColouredTilesetPastTheSet",
+    {"ColouredTileSheetPastTheSet",
      [](Insert& t) {
          edit_indexed(t.at("Resources/Maps/Ship Deck.png"),
                       [](IndexedPng& png) { png.indices[128 * 528 + 72] = 1; });
@@ -1145,7 +1146,7 @@ TEST_F(Insert, SheetsAndPalettesEditedInGimpComeBack) {
                            8 * (spot.tile % 16) + spot.column],
               painted);
     std::vector<std::string> notes;
-    fit_tileset_inputs({"TIS", "GFX", "PAL"}, in, notes);
+    fit_tile_set_inputs({"TIS", "GFX", "PAL"}, in, notes);
     ASSERT_EQ(make_sheet(in.images, in.pal, sheet), "");
     for (int k = 0; k < in.images; ++k) place_on_sheet(sheet, in, k);
     int showing = 0;
