@@ -32,7 +32,7 @@ struct Fixture {
     Resource pal{&kPalJob, ResourceKind::Palette, palette_bytes(), "", {}, 0};
     Resource gfx{&kGfxJob, ResourceKind::Graphics, graphics_bytes(), "", {}, 0};
     Resource packed{&kPackedJob, ResourceKind::CompressedGraphics, graphics_bytes(), "", {}, 0};
-    Resource tis{&kTisJob, ResourceKind::TileMap, tile_map_bytes(), "", {}, 0};
+    Resource tis{&kTisJob, ResourceKind::TisMap, tis_map_bytes(), "", {}, 0};
 };
 
 const Fixture* fixture;

@@ -1,6 +1,6 @@
 // One tile-set job on a tile map, graphics and a palette of any lengths,
 // drawn and encoded in memory (no files) through the pieces the renderer
-// runs: fit_tileset_inputs, draw_level_tile, draw_level_tile_indices (what
+// runs: fit_tile_set_inputs, draw_level_tile, draw_level_tile_indices (what
 // the sheets hold), encode_png.
 //
 // Input: byte 0 picks how many level tiles the job draws (1 to 4); bytes
@@ -25,7 +25,7 @@
 #include "render/graphics_library.h"
 #include "render/level_tile.h"
 #include "render/png_encoder.h"
-#include "render/tileset_inputs.h"
+#include "render/tile_set_inputs.h"
 #include "support/fuzz_check.h"
 
 namespace {
@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.pal.assign(pal.bytes, pal.bytes + pal.length);
     in.images = images;
     std::vector<std::string> notes;
-    fit_tileset_inputs({"fuzz.TIS", "fuzz.GFX", "fuzz.PAL"}, in, notes);
+    fit_tile_set_inputs({"fuzz.TIS", "fuzz.GFX", "fuzz.PAL"}, in, notes);
 
     // Each level tile takes 32 TIS bytes; the GFX reaches to the end of the
     // highest 8x8 tile they name; the palette is 128 colour words.

@@ -28,9 +28,9 @@
 #include "render/graphics_sheets.h"
 #include "render/image_name.h"
 #include "render/level_sheet.h"
+#include "render/map_exports.h"
 #include "render/palette_exports.h"
-#include "render/tile_maps.h"
-#include "render/tileset_catalogue.h"
+#include "render/tile_set_catalogue.h"
 #include "standin/catalogue.h"
 #include "support/file_bytes.h"
 
@@ -56,7 +56,7 @@ bool copy_standin_inputs() {
                  fs::copy_options::recursive, error);
         if (error) return false;
     }
-    for (const RenderJob& job : TILESET_CATALOGUE) fs::create_directories(job.sz_imagefolder);
+    for (const RenderJob& job : kTileSetCatalogue) fs::create_directories(job.sz_imagefolder);
     fs::create_directories(kSheetFolder);
     for (const standin::ExtractJob& job : standin::kGraphicsJobs) gfx_files.push_back(job.path);
     for (const standin::ExtractJob& job : standin::kPaletteJobs) pal_files.push_back(job.path);
@@ -66,7 +66,7 @@ bool copy_standin_inputs() {
 // Every side starts each pass from empty folders: replacing a file costs the
 // file system more than creating one, and would add to the noise.
 void empty_image_folders() {
-    for (const RenderJob& job : TILESET_CATALOGUE) {
+    for (const RenderJob& job : kTileSetCatalogue) {
         for (const auto& entry : fs::directory_iterator(job.sz_imagefolder))
             fs::remove(entry.path());
     }
@@ -124,11 +124,11 @@ std::string prepare() {
     if (!copy_standin_inputs()) return problem = "the stand-in's expected files are missing";
 
     int failed = 0;
-    quietly([&] { failed = run_tileset_catalogue().count(TileSetOutcome::Failed); });
+    quietly([&] { failed = run_tile_set_catalogue().count(TileSetOutcome::Failed); });
     if (failed != 0) return problem = "a render job failed";
 
     _png_screen_gamma = 0.0;  // load the pixels exactly as stored
-    for (const RenderJob& job : TILESET_CATALOGUE) {
+    for (const RenderJob& job : kTileSetCatalogue) {
         for (int n = 0; n <= job.tileset_numtiles; ++n) {
             const std::string path = form_png_name(job.sz_imagefolder, n);
             if (!fs::exists(path)) continue;  // a skipped job
@@ -171,12 +171,12 @@ void rendering_phase(benchmark::State& state, int workers) {
         state.ResumeTiming();
         const double before = cpu_ms();
         quietly([&] {
-            const RenderReport report = run_tileset_catalogue({}, workers);
+            const RenderReport report = run_tile_set_catalogue({}, workers);
             failed += report.count(TileSetOutcome::Failed);
             images = report.images_written();
             const GraphicsSheets sheets = export_graphics_sheets(gfx_files);
             const PaletteExports palettes = export_palettes(pal_files);
-            const TileMaps maps = tile_maps_of(report.jobs);
+            const TiledMaps maps = tiled_maps_of(report.jobs);
             failed += static_cast<int>(sheets.problems.size() + palettes.problems.size() +
                                        maps.problems.size());
         });

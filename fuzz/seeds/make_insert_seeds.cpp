@@ -15,7 +15,7 @@
 #include "render/level_sheet.h"
 #include "render/palette_exports.h"
 #include "render/png_encoder.h"
-#include "render/tileset_inputs.h"
+#include "render/tile_set_inputs.h"
 #include "support/insert_fixture.h"
 #include "support/whole_file.h"
 
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     const std::string out = argv[1];
     const std::vector<uint8_t> pal = palette_bytes();
     const std::vector<uint8_t> gfx = graphics_bytes();
-    const std::vector<uint8_t> tis = tile_map_bytes();
+    const std::vector<uint8_t> tis = tis_map_bytes();
     // Two colours changed, one of them bit 15's word.
     std::vector<uint8_t> edited_pal = pal;
     edited_pal[2] ^= 0x21;
@@ -146,9 +146,9 @@ int main(int argc, char** argv) {
 
     TileSetInputs in{tis, gfx, pal, 1};
     std::vector<std::string> notes;
-    fit_tileset_inputs({kLevelJob.sz_tileset_filename, kLevelJob.sz_graphics_filename,
-                        kLevelJob.sz_pallete_filename},
-                       in, notes);
+    fit_tile_set_inputs({kLevelJob.sz_tileset_filename, kLevelJob.sz_graphics_filename,
+                         kLevelJob.sz_pallete_filename},
+                        in, notes);
     IndexedImage level;
     make_sheet(in.images, in.pal, level);
     place_on_sheet(level, in, 0);

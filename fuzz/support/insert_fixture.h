@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "extract/catalogue.h"
-#include "render/tileset_catalogue.h"
+#include "render/tile_set_catalogue.h"
 
 namespace insert_fixture {
 
@@ -66,7 +66,7 @@ inline std::vector<uint8_t> graphics_bytes() {
 }
 
 // Sixteen map words over the three tiles, every sub-palette and flip.
-inline std::vector<uint8_t> tile_map_bytes() {
+inline std::vector<uint8_t> tis_map_bytes() {
     std::vector<uint8_t> tis;
     for (unsigned k = 0; k < 16; ++k) {
         const unsigned word = (k % 3) | (k % 8) << 10 | (k % 4) << 14;

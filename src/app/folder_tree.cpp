@@ -6,7 +6,7 @@
 #include "base/folders.h"
 #include "extract/catalogue.h"
 #include "render/level_sheet.h"
-#include "render/tileset_catalogue.h"
+#include "render/tile_set_catalogue.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ std::vector<std::string> output_folder_tree() {
 
     std::vector<std::string> tree;
     for (const std::string& top : tops) {
-        for (const RenderJob& job : TILESET_CATALOGUE) {
+        for (const RenderJob& job : kTileSetCatalogue) {
             for (const char* input :
                  {job.sz_tileset_filename, job.sz_graphics_filename, job.sz_pallete_filename}) {
                 const std::string folder = folder_of(input);
@@ -49,7 +49,7 @@ std::vector<std::string> output_folder_tree() {
             if (top_folder_of(folder) == top) add_once(tree, folder);
         }
     }
-    for (const RenderJob& job : TILESET_CATALOGUE) add_once(tree, job.sz_imagefolder);
+    for (const RenderJob& job : kTileSetCatalogue) add_once(tree, job.sz_imagefolder);
     add_once(tree, kSheetFolder);
     return tree;
 }

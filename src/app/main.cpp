@@ -24,7 +24,7 @@
 #include "cpu/rom_image.h"
 #include "extract/catalogue.h"
 #include "render/graphics_library.h"
-#include "render/tileset_catalogue.h"
+#include "render/tile_set_catalogue.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ int run(const Options& options) {
 
     const ExtractionReport extracted = run_extraction_catalogue();
     const RenderReport rendered =
-        run_tileset_catalogue(extracted.not_written, render_workers(options.jobs));
+        run_tile_set_catalogue(extracted.not_written, render_workers(options.jobs));
     const ResultFiles results =
         write_result_files(image.identity, extracted, rendered, earlier.crc32s);
     const int failed = print_closing_lines(results);

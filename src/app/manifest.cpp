@@ -102,7 +102,7 @@ Manifest tile_sheet_record(const GraphicsSheet& sheet) {
 }
 
 // What a map is drawn from, first in its record.
-Manifest tile_map_paths_record(const TileMapExport& map) {
+Manifest tiled_map_record(const TiledMapExport& map) {
     return {{kNameKey, map.name}, {kTisKey, map.tis}, {kGfxKey, map.gfx}, {kPalKey, map.pal}};
 }
 
@@ -125,7 +125,7 @@ std::string crc32_text(uint32_t crc) {
 
 Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extracted,
                        const RenderReport& rendered, const PaletteExports& palettes,
-                       const GraphicsSheets& tile_sheets, const TileMaps& maps,
+                       const GraphicsSheets& tile_sheets, const TiledMaps& maps,
                        const RunTally& tally, int extra_files) {
     Manifest manifest;
     manifest[kProgramKey] = kProgramName;
@@ -135,8 +135,8 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
     manifest[kJobsKey] = Manifest::array();
     for (const JobRecord& job : extracted.jobs) manifest[kJobsKey].push_back(job_record(job));
     manifest[kTileSetsKey] = Manifest::array();
-    for (size_t i = 0; i < rendered.jobs.size() && i < TILESET_JOB_COUNT; ++i) {
-        manifest[kTileSetsKey].push_back(tile_set_record(TILESET_CATALOGUE[i], rendered.jobs[i]));
+    for (size_t i = 0; i < rendered.jobs.size() && i < kTileSetJobCount; ++i) {
+        manifest[kTileSetsKey].push_back(tile_set_record(kTileSetCatalogue[i], rendered.jobs[i]));
     }
     manifest[kTileSheetsKey] = Manifest::array();
     for (const GraphicsSheet& sheet : tile_sheets.written) {
@@ -179,8 +179,8 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
         manifest[kPalettesKey].push_back(record);
     }
     manifest[kTileMapsKey] = Manifest::array();
-    for (const TileMapExport& map : maps.written) {
-        Manifest record = tile_map_paths_record(map);
+    for (const TiledMapExport& map : maps.written) {
+        Manifest record = tiled_map_record(map);
         record[kTmxKey] = map.tmx;
         record[kTsxKey] = map.tsx;
         record[kPngKey] = map.png;
@@ -189,8 +189,8 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
         manifest[kTileMapsKey].push_back(record);
     }
     // A map not written whole names the files of it that were.
-    for (const TileMapFailure& failure : maps.failed) {
-        Manifest record = tile_map_paths_record(failure.paths);
+    for (const TiledMapFailure& failure : maps.failed) {
+        Manifest record = tiled_map_record(failure.paths);
         for (const std::string& file : failure.files_written) {
             record[file == failure.paths.tmx   ? kTmxKey
                    : file == failure.paths.tsx ? kTsxKey
@@ -202,7 +202,7 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
     // Which palettes each graphics set is drawn in, with its sheet in them.
     for (Manifest& sheet : manifest[kTileSheetsKey]) {
         Manifest palettes_of_set = Manifest::array();
-        for (const TileMapExport& map : maps.written) {
+        for (const TiledMapExport& map : maps.written) {
             if (map.gfx == sheet[kGfxKey]) {
                 palettes_of_set.push_back(
                     {{kPalKey, map.pal}, {kPngKey, map.png}, {kBandTilesKey, map.band_tiles}});
@@ -217,7 +217,7 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
                              {kEverythingExtractedKey, tally.everything_extracted()},
                              {kGraphicsSetsExtractedKey, tally.graphics_sets},
                              {kPalettesExtractedKey, tally.palettes},
-                             {kTileMapsExtractedKey, tally.tile_maps},
+                             {kTileMapsExtractedKey, tally.tis_maps},
                              {kLevelTileImagesKey, tally.images},
                              {kLevelSheetsKey, tally.level_sheets},
                              {kGreyTileSheetsKey, tally.grey_tile_sheets},

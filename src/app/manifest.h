@@ -10,9 +10,9 @@
 #include "app/run_tally.h"
 #include "extract/catalogue.h"
 #include "render/graphics_sheets.h"
+#include "render/map_exports.h"
 #include "render/palette_exports.h"
-#include "render/tile_maps.h"
-#include "render/tileset_catalogue.h"
+#include "render/tile_set_catalogue.h"
 
 // Keys stay in the order they are written, so the file reads top down.
 using Manifest = nlohmann::ordered_json;
@@ -29,7 +29,7 @@ std::string crc32_text(uint32_t crc);
 // manifest is made.
 Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extracted,
                        const RenderReport& rendered, const PaletteExports& palettes,
-                       const GraphicsSheets& tile_sheets, const TileMaps& maps,
+                       const GraphicsSheets& tile_sheets, const TiledMaps& maps,
                        const RunTally& tally, int extra_files);
 
 // The manifest as the file holds it: indented, ending with a line break.

@@ -12,7 +12,7 @@
 #include "render/formats.h"
 #include "render/graphics_sheets.h"
 #include "render/palette_exports.h"
-#include "render/tileset_catalogue.h"
+#include "render/tile_set_catalogue.h"
 
 namespace {
 
@@ -174,7 +174,7 @@ void add_problem(std::string& page, const std::string& what, const std::string& 
 // skipped in every run unless the user puts those files there.
 std::vector<std::string> inputs_never_extracted(const std::string& folder) {
     std::vector<std::string> missing;
-    for (const RenderJob& job : TILESET_CATALOGUE) {
+    for (const RenderJob& job : kTileSetCatalogue) {
         if (without_trailing_slashes(job.sz_imagefolder) != folder) continue;
         for (const char* input :
              {job.sz_tileset_filename, job.sz_graphics_filename, job.sz_pallete_filename}) {

@@ -14,8 +14,8 @@
 #include "base/path_text.h"
 #include "base/whole_file.h"
 #include "render/graphics_sheets.h"
+#include "render/map_exports.h"
 #include "render/palette_exports.h"
-#include "render/tile_maps.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ ResultFiles write_result_files(const ImageIdentity& image, const ExtractionRepor
     const GraphicsSheets tile_sheets = export_graphics_sheets(gfx_paths);
     files.problems.insert(files.problems.end(), tile_sheets.problems.begin(),
                           tile_sheets.problems.end());
-    const TileMaps maps = tile_maps_of(rendered.jobs);
+    const TiledMaps maps = tiled_maps_of(rendered.jobs);
     files.problems.insert(files.problems.end(), maps.problems.begin(), maps.problems.end());
     files.tally = tally_run(extracted, rendered, palettes, tile_sheets, maps);
     // What a later run compares the folder with: read once, the files being

@@ -10,7 +10,7 @@
 #include "app/manifest_keys.h"
 #include "app/run_tally.h"
 #include "extract/catalogue.h"
-#include "render/tileset_catalogue.h"
+#include "render/tile_set_catalogue.h"
 
 inline constexpr char kOverviewName[] = "index.html";
 

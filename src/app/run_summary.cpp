@@ -9,7 +9,7 @@
 std::string summary_line(const RunTally& tally) {
     return "Wrote " + counted(tally.graphics_sets, "graphics set", "graphics sets") + ", " +
            counted(tally.palettes, "palette", "palettes") + ", " +
-           counted(tally.tile_maps, "tile map", "tile maps") + " and " +
+           counted(tally.tis_maps, "tile map", "tile maps") + " and " +
            counted(tally.images, "image", "images") + "; " +
            counted(tally.tile_sets_skipped, "tile set", "tile sets") + " skipped.";
 }

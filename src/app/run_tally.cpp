@@ -27,12 +27,12 @@ void add_tile_sheet_files(const GraphicsSheets& sheets, RunTally& tally) {
 }
 
 // The same for a map's three files.
-void add_map_files(const TileMaps& maps, RunTally& tally) {
+void add_map_files(const TiledMaps& maps, RunTally& tally) {
     const int written = static_cast<int>(maps.written.size());
     tally.tiled_maps += written;
     tally.tiled_tilesets += written;
     tally.coloured_tile_sheets += written;
-    for (const TileMapFailure& failure : maps.failed) {
+    for (const TiledMapFailure& failure : maps.failed) {
         for (const std::string& file : failure.files_written) {
             ++(file == failure.paths.tmx   ? tally.tiled_maps
                : file == failure.paths.tsx ? tally.tiled_tilesets
@@ -45,7 +45,7 @@ void add_map_files(const TileMaps& maps, RunTally& tally) {
 
 RunTally tally_run(const ExtractionReport& extracted, const RenderReport& rendered,
                    const PaletteExports& palettes, const GraphicsSheets& tile_sheets,
-                   const TileMaps& maps) {
+                   const TiledMaps& maps) {
     RunTally tally;
     for (const JobRecord& job : extracted.jobs) {
         if (!job.result.written()) {
@@ -57,7 +57,7 @@ RunTally tally_run(const ExtractionReport& extracted, const RenderReport& render
         const std::string path = job.job->path;
         if (ends_with(path, ".GFX")) ++tally.graphics_sets;
         if (ends_with(path, ".PAL")) ++tally.palettes;
-        if (ends_with(path, ".TIS")) ++tally.tile_maps;
+        if (ends_with(path, ".TIS")) ++tally.tis_maps;
     }
     tally.tile_sets_skipped = rendered.count(TileSetOutcome::Skipped);
     tally.jobs_ok += rendered.count(TileSetOutcome::Rendered);

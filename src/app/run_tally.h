@@ -5,9 +5,9 @@
 
 #include "extract/catalogue.h"
 #include "render/graphics_sheets.h"
+#include "render/map_exports.h"
 #include "render/palette_exports.h"
-#include "render/tile_maps.h"
-#include "render/tileset_catalogue.h"
+#include "render/tile_set_catalogue.h"
 
 struct RunTally {
     // Extraction and render jobs, palette exports, tile sheets and maps alike.
@@ -20,7 +20,7 @@ struct RunTally {
     // For the summary line.
     int graphics_sets = 0;  // GFX files extracted
     int palettes = 0;       // PAL files extracted
-    int tile_maps = 0;      // TIS files extracted
+    int tis_maps = 0;       // TIS files extracted
     long images = 0;        // level-tile images
     int tile_sets_skipped = 0;
     // What the other files written are, for the page: every file of an
@@ -38,4 +38,4 @@ struct RunTally {
 
 RunTally tally_run(const ExtractionReport& extracted, const RenderReport& rendered,
                    const PaletteExports& palettes, const GraphicsSheets& tile_sheets,
-                   const TileMaps& maps);
+                   const TiledMaps& maps);

@@ -1,4 +1,4 @@
-#include "insert/coloured_tileset_form.h"
+#include "insert/coloured_tile_sheet_form.h"
 
 #include <algorithm>
 
@@ -6,9 +6,9 @@
 #include "insert/painted_tiles.h"
 #include "insert/png_reader.h"
 #include "insert/sub_palette_pick.h"
-#include "render/tile_maps.h"
+#include "render/map_exports.h"
+#include "render/tile_set_inputs.h"
 #include "render/tiled_map.h"
-#include "render/tileset_inputs.h"
 
 namespace {
 
@@ -31,9 +31,9 @@ std::string place_text(const MapLayout& layout, size_t p, int width) {
 
 }  // namespace
 
-FormRead coloured_tileset_form(const RenderJob& job, const Resource& gfx, const Resource& pal,
-                               const Resource& tis, const std::string& form,
-                               const std::vector<uint8_t>& png) {
+FormRead coloured_tile_sheet_form(const RenderJob& job, const Resource& gfx, const Resource& pal,
+                                  const Resource& tis, const std::string& form,
+                                  const std::vector<uint8_t>& png) {
     // As the render job that wrote it: short files padded with zeros.
     const int level_tiles = job.tileset_numtiles < 0 ? 0 : job.tileset_numtiles + 1;
     std::vector<uint8_t> words = tis.original;

@@ -5,15 +5,15 @@
 
 #include "base/failure_lines.h"
 #include "base/regular_file.h"
-#include "insert/coloured_tileset_form.h"
+#include "insert/coloured_tile_sheet_form.h"
 #include "insert/map_forms.h"
 #include "insert/palette_forms.h"
 #include "insert/sheet_forms.h"
 #include "render/graphics_sheets.h"
 #include "render/level_sheet.h"
+#include "render/map_exports.h"
 #include "render/palette_exports.h"
-#include "render/tile_maps.h"
-#include "render/tileset_catalogue.h"
+#include "render/tile_set_catalogue.h"
 
 namespace {
 
@@ -47,9 +47,9 @@ class FormReader {
         for (size_t i = 0; i < resources_.size(); ++i) read_resource(i);
         // A tile set's coloured forms carry more than one resource each:
         // read after every resource's own forms, once a tile set.
-        for (const RenderJob& job : TILESET_CATALOGUE) {
+        for (const RenderJob& job : kTileSetCatalogue) {
             read_level_sheet(job);
-            read_coloured_tileset(job);
+            read_coloured_tile_sheet(job);
         }
         return std::move(result_);
     }
@@ -190,17 +190,18 @@ class FormReader {
     }
 
     // A map's tileset image, the graphics set in the tile set's colours.
-    void read_coloured_tileset(const RenderJob& job) {
+    void read_coloured_tile_sheet(const RenderJob& job) {
         size_t gfx = 0, pal = 0, tis = 0;
-        TileMapExport paths;
-        if (!tile_set_resources(job, gfx, pal, tis) || !tile_map_paths(job.sz_imagefolder, paths)) {
+        TiledMapExport paths;
+        if (!tile_set_resources(job, gfx, pal, tis) ||
+            !tiled_map_paths(job.sz_imagefolder, paths)) {
             return;
         }
         FormFile file;
         if (!loaded_from(gfx, paths.png, {pal, tis}, file)) return;
         take(gfx, paths.png,
-             coloured_tileset_form(job, resources_[gfx], resources_[pal], resources_[tis],
-                                   paths.png, file.bytes));
+             coloured_tile_sheet_form(job, resources_[gfx], resources_[pal], resources_[tis],
+                                      paths.png, file.bytes));
     }
 
     void read_graphics(size_t resource) {
@@ -217,11 +218,11 @@ class FormReader {
     // Caves palettes share one, and so may disagree.
     void read_maps(size_t resource) {
         const Resource& r = resources_[resource];
-        for (const RenderJob& job : TILESET_CATALOGUE) {
+        for (const RenderJob& job : kTileSetCatalogue) {
             if (std::strcmp(job.sz_tileset_filename, r.job->path) != 0) continue;
             const Resource* gfx = find(job.sz_graphics_filename);
-            TileMapExport paths;
-            if (gfx == nullptr || !tile_map_paths(job.sz_imagefolder, paths)) continue;
+            TiledMapExport paths;
+            if (gfx == nullptr || !tiled_map_paths(job.sz_imagefolder, paths)) continue;
             FormFile file;
             if (!loaded(resource, paths.tmx, kMaxFormBytes, file)) continue;
             if (!gfx->problem.empty()) {
@@ -242,7 +243,7 @@ class FormReader {
             case ResourceKind::CompressedGraphics:
                 read_graphics(i);
                 break;
-            case ResourceKind::TileMap:
+            case ResourceKind::TisMap:
                 read_maps(i);
                 break;
         }

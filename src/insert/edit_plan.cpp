@@ -109,7 +109,7 @@ const char* unit_name(ResourceKind kind) {
         case ResourceKind::Graphics:
         case ResourceKind::CompressedGraphics:
             return "tile";
-        case ResourceKind::TileMap:
+        case ResourceKind::TisMap:
             break;
     }
     return "map word";

@@ -11,7 +11,7 @@
 #include "insert/png_reader.h"
 #include "insert/proposals.h"
 #include "render/indexed_image.h"
-#include "render/tileset_inputs.h"
+#include "render/tile_set_inputs.h"
 
 class PaintedLevelTiles {
    public:

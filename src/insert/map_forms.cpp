@@ -8,9 +8,9 @@
 #include <pugixml.hpp>
 
 #include "base/path_text.h"
-#include "render/tile_maps.h"
+#include "render/map_exports.h"
+#include "render/tile_set_inputs.h"
 #include "render/tiled_map.h"
-#include "render/tileset_inputs.h"
 
 namespace {
 
@@ -146,9 +146,9 @@ std::string short_name(const std::string& name) {
 // The one tileset gfxrip wrote: the .tsx beside the map, from id 1. An
 // embedded tileset, or another file, would be read against the wrong tiles.
 std::string tileset_problem(const RenderJob& job, const pugi::xml_node& tileset) {
-    TileMapExport paths;
+    TiledMapExport paths;
     const std::string source = tileset.attribute("source").value();
-    if (!tile_map_paths(job.sz_imagefolder, paths) || source != file_name(paths.tsx) ||
+    if (!tiled_map_paths(job.sz_imagefolder, paths) || source != file_name(paths.tsx) ||
         tileset.first_child()) {
         return "does not use the tileset gfxrip wrote beside it (\"" + file_name(paths.tsx) +
                "\"); its cells can only be read against that one";

@@ -7,7 +7,7 @@
 
 #include "insert/proposals.h"
 #include "insert/resources.h"
-#include "render/tileset_catalogue.h"
+#include "render/tile_set_catalogue.h"
 
 // The .tmx of job, as Tiled saves it (layers in CSV, base64, zlib or gzip
 // base64, or XML), against the words tis gives and the set gfx gives: each

@@ -19,7 +19,7 @@ std::vector<Resource> read_resources(const std::vector<uint8_t>& image) {
     for (size_t i = 0; i < kExtractionCatalogueSize; ++i) {
         const CatalogueItem& job = kExtractionCatalogue[i];
         if (job.kind == JobKind::Heading) continue;
-        Resource resource{&job, ResourceKind::TileMap, {}, {}, {}, 0};
+        Resource resource{&job, ResourceKind::TisMap, {}, {}, {}, 0};
         if (job.kind == JobKind::Decompress) {
             resource.kind = ResourceKind::CompressedGraphics;
             resource.start_cells.assign(exrammemory, exrammemory + 256);

@@ -11,7 +11,7 @@
 #include "extract/catalogue.h"
 #include "extract/copy_job.h"
 
-enum class ResourceKind { Palette, Graphics, CompressedGraphics, TileMap };
+enum class ResourceKind { Palette, Graphics, CompressedGraphics, TisMap };
 
 struct Resource {
     const CatalogueItem* job;  // its line of the extraction catalogue

@@ -6,7 +6,7 @@
 #include "render/graphics_sheets.h"
 #include "render/level_sheet.h"
 #include "render/sheet_grid.h"
-#include "render/tileset_inputs.h"
+#include "render/tile_set_inputs.h"
 
 namespace {
 
@@ -47,8 +47,8 @@ LevelSheetRead level_sheet_form(const RenderJob& job, const Resource& gfx, const
     in.pal = pal.original;
     in.images = job.tileset_numtiles < 0 ? 0 : job.tileset_numtiles + 1;
     std::vector<std::string> notes;
-    fit_tileset_inputs({job.sz_tileset_filename, job.sz_graphics_filename, job.sz_pallete_filename},
-                       in, notes);
+    fit_tile_set_inputs(
+        {job.sz_tileset_filename, job.sz_graphics_filename, job.sz_pallete_filename}, in, notes);
     IndexedImage sheet;
     if (const std::string why_not = make_sheet(in.images, in.pal, sheet); !why_not.empty()) {
         result.problem = "could not be compared (" + why_not + ")";

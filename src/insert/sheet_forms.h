@@ -9,7 +9,7 @@
 
 #include "insert/proposals.h"
 #include "insert/resources.h"
-#include "render/tileset_catalogue.h"
+#include "render/tile_set_catalogue.h"
 
 // A level sheet read back: one form of two resources.
 struct LevelSheetRead {

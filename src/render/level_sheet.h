@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "render/indexed_image.h"
-#include "render/tileset_inputs.h"
+#include "render/tile_set_inputs.h"
 
 // Where the sheets go, under the output root.
 inline constexpr char kSheetFolder[] = "Resources/Sheets/";

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "render/tileset_inputs.h"
+#include "render/tile_set_inputs.h"
 
 struct BitmapDeleter {
     void operator()(BITMAP* bitmap) const { destroy_bitmap(bitmap); }

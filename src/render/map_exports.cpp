@@ -1,4 +1,4 @@
-#include "render/tile_maps.h"
+#include "render/map_exports.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,9 +9,9 @@
 #include "base/regular_file.h"
 #include "render/level_sheet.h"
 #include "render/png_encoder.h"
+#include "render/tile_set_catalogue.h"
+#include "render/tile_set_inputs.h"
 #include "render/tiled_tileset.h"
-#include "render/tileset_catalogue.h"
-#include "render/tileset_inputs.h"
 
 namespace {
 
@@ -19,13 +19,13 @@ namespace {
 constexpr size_t kMaxMapGraphicsBytes = size_t{4} << 20;
 
 const RenderJob* job_drawing_into(const std::string& image_folder) {
-    for (const RenderJob& job : TILESET_CATALOGUE) {
+    for (const RenderJob& job : kTileSetCatalogue) {
         if (image_folder == job.sz_imagefolder) return &job;
     }
     return nullptr;
 }
 
-TileMapEnd unreadable(const std::string& path, int error) {
+TiledMapEnd unreadable(const std::string& path, int error) {
     return {{ExportOutcome::Unreadable, not_read_line(path, error) + ", no map written.", {}}};
 }
 
@@ -68,9 +68,9 @@ void swap_palette(std::vector<uint8_t>& png, size_t palette_at, const IndexedIma
 
 // The map, its tileset and the tileset's image, from a job's inputs; short
 // files padded with zeros, as the level sheet was drawn from them.
-TileMapEnd write_map(const TileMapExport& paths, std::vector<uint8_t> tis,
-                     const std::vector<uint8_t>& gfx, std::vector<uint8_t> pal, LastSheet& last,
-                     std::atomic<int>* files_done) {
+TiledMapEnd write_map(const TiledMapExport& paths, std::vector<uint8_t> tis,
+                      const std::vector<uint8_t>& gfx, std::vector<uint8_t> pal, LastSheet& last,
+                      std::atomic<int>* files_done) {
     tis.resize(tis_bytes_needed(paths.level_tiles), 0);
     pal.resize(kPalBytes, 0);
     const MapLayout layout = map_layout(gfx.size(), tis, paths.level_tiles);
@@ -104,18 +104,18 @@ TileMapEnd write_map(const TileMapExport& paths, std::vector<uint8_t> tis,
     const std::string tsx = tiled_tileset_text(
         tileset_of_sheet(paths.png, sheet, kTileSide, kSubPalettes * layout.band_tiles));
     const std::string tmx = tiled_map_text(map_layers(tis, layout), layout, file_name(paths.tsx));
-    TileMapEnd end{write_export_files({{paths.png, last.png.data(), last.png.size()},
-                                       {paths.tsx, tsx.data(), tsx.size()},
-                                       {paths.tmx, tmx.data(), tmx.size()}},
-                                      files_done),
-                   layout.band_tiles};
+    TiledMapEnd end{write_export_files({{paths.png, last.png.data(), last.png.size()},
+                                        {paths.tsx, tsx.data(), tsx.size()},
+                                        {paths.tmx, tmx.data(), tmx.size()}},
+                                       files_done),
+                    layout.band_tiles};
     if (last.palette_at == 0) last = LastSheet{};
     return end;
 }
 
 }  // namespace
 
-bool tile_map_paths(const std::string& image_folder, TileMapExport& paths) {
+bool tiled_map_paths(const std::string& image_folder, TiledMapExport& paths) {
     const RenderJob* job = job_drawing_into(image_folder);
     if (job == nullptr) return false;
     paths.name = file_name(without_trailing_slashes(job->sz_imagefolder));
@@ -163,9 +163,9 @@ std::string make_coloured_tile_sheet(const std::vector<uint8_t>& gfx,
     return "";
 }
 
-TileMapEnd export_tile_map(const std::string& image_folder, std::atomic<int>* files_done) {
-    TileMapExport paths;
-    if (!tile_map_paths(image_folder, paths)) return {{ExportOutcome::Skipped, "", {}}};
+TiledMapEnd export_tiled_map(const std::string& image_folder, std::atomic<int>* files_done) {
+    TiledMapExport paths;
+    if (!tiled_map_paths(image_folder, paths)) return {{ExportOutcome::Skipped, "", {}}};
     // One per process: workers keep their own.
     static LastSheet last;
     const FileBytes tis = read_file_prefix(paths.tis.c_str(), tis_bytes_needed(paths.level_tiles));
@@ -177,14 +177,14 @@ TileMapEnd export_tile_map(const std::string& image_folder, std::atomic<int>* fi
     return write_map(paths, tis.bytes, gfx.bytes, pal.bytes, last, files_done);
 }
 
-TileMaps tile_maps_of(const std::vector<TileSetResult>& jobs) {
-    TileMaps maps;
-    for (size_t i = 0; i < jobs.size() && i < TILESET_JOB_COUNT; ++i) {
+TiledMaps tiled_maps_of(const std::vector<TileSetResult>& jobs) {
+    TiledMaps maps;
+    for (size_t i = 0; i < jobs.size() && i < kTileSetJobCount; ++i) {
         const TileSetResult& job = jobs[i];
-        TileMapExport paths;
+        TiledMapExport paths;
         const bool tried =
             job.map.outcome != ExportOutcome::Skipped || !job.map.files_written.empty();
-        if (!tried || !tile_map_paths(TILESET_CATALOGUE[i].sz_imagefolder, paths)) continue;
+        if (!tried || !tiled_map_paths(kTileSetCatalogue[i].sz_imagefolder, paths)) continue;
         paths.band_tiles = job.map_band_tiles;
         record_export(maps, std::move(paths), job.map);
     }

@@ -18,7 +18,7 @@ inline constexpr char kMapFolder[] = "Resources/Maps/";
 
 // One tile set's map and the files made with it, relative to the output
 // root.
-struct TileMapExport {
+struct TiledMapExport {
     std::string name;  // the tile set's folder name: "Caves - Brown"
     std::string tis;
     std::string gfx;
@@ -33,7 +33,7 @@ struct TileMapExport {
 // "Resources/Tilesets/Caves - Brown/" -> the files of the Caves - Brown
 // map, from the render job that draws into that folder. False when no job
 // does.
-bool tile_map_paths(const std::string& image_folder, TileMapExport& paths);
+bool tiled_map_paths(const std::string& image_folder, TiledMapExport& paths);
 
 // The graphics set gfx drawn once in each sub-palette of pal, one band of
 // layout.band_tiles tiles under the other (tile t of sub-palette s is tile
@@ -44,11 +44,11 @@ std::string make_coloured_tile_sheet(const std::vector<uint8_t>& gfx,
                                      const std::vector<uint8_t>& pal, const MapLayout& layout,
                                      IndexedImage& sheet);
 
-using TileMapFailure = ExportFailure<TileMapExport>;
-using TileMaps = Exports<TileMapExport>;
+using TiledMapFailure = ExportFailure<TiledMapExport>;
+using TiledMaps = Exports<TiledMapExport>;
 
 // How one map's export ended, and the bands of its tileset.
-struct TileMapEnd {
+struct TiledMapEnd {
     ExportEnd end;
     int band_tiles = 0;
 };
@@ -58,9 +58,10 @@ struct TileMapEnd {
 // from, each file whole; files_done, when given, counts them as they land.
 // Made by the job that drew the set, wherever it ran: a palette variant
 // drawn next in the same process reuses the pixels of the set before it.
-TileMapEnd export_tile_map(const std::string& image_folder, std::atomic<int>* files_done = nullptr);
+TiledMapEnd export_tiled_map(const std::string& image_folder,
+                             std::atomic<int>* files_done = nullptr);
 
 // The maps of a run, from its tile-set jobs' results in catalogue order:
 // each map as its job left it. A full disk does not end the others here,
 // as each was tried with its set.
-TileMaps tile_maps_of(const std::vector<TileSetResult>& jobs);
+TiledMaps tiled_maps_of(const std::vector<TileSetResult>& jobs);

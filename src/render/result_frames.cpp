@@ -65,7 +65,7 @@ struct Reader {
 
 }  // namespace
 
-std::string encode_tileset_result(const TileSetResult& result) {
+std::string encode_tile_set_result(const TileSetResult& result) {
     Writer out;
     out.put(static_cast<int32_t>(result.outcome));
     out.put(result.images_written);
@@ -80,7 +80,7 @@ std::string encode_tileset_result(const TileSetResult& result) {
     return out.bytes;
 }
 
-bool decode_tileset_result(const std::string& bytes, TileSetResult& result) {
+bool decode_tile_set_result(const std::string& bytes, TileSetResult& result) {
     Reader in{bytes};
     int32_t outcome = -1;
     in.get(outcome);
@@ -108,7 +108,7 @@ bool decode_tileset_result(const std::string& bytes, TileSetResult& result) {
 }
 
 std::string result_frame(int32_t job, const TileSetResult& result) {
-    const std::string body = encode_tileset_result(result);
+    const std::string body = encode_tile_set_result(result);
     const uint32_t size = static_cast<uint32_t>(sizeof job + body.size());
     std::string frame(reinterpret_cast<const char*>(&size), sizeof size);
     frame.append(reinterpret_cast<const char*>(&job), sizeof job);
@@ -125,5 +125,5 @@ FrameRead read_result_frame(const std::string& received, int32_t& job, TileSetRe
     if (received.size() > sizeof size + size) return FrameRead::Bad;
     std::memcpy(&job, received.data() + sizeof size, sizeof job);
     const std::string body = received.substr(sizeof size + sizeof job);
-    return decode_tileset_result(body, result) ? FrameRead::Whole : FrameRead::Bad;
+    return decode_tile_set_result(body, result) ? FrameRead::Whole : FrameRead::Bad;
 }

@@ -8,11 +8,11 @@
 
 #include "render/tile_renderer.h"
 
-std::string encode_tileset_result(const TileSetResult& result);
+std::string encode_tile_set_result(const TileSetResult& result);
 
 // False when bytes are not exactly one encoded result; result is then
 // partly filled and must not be used.
-bool decode_tileset_result(const std::string& bytes, TileSetResult& result);
+bool decode_tile_set_result(const std::string& bytes, TileSetResult& result);
 
 // What a worker sends when a job is done: the length of what follows (4
 // bytes), the job's number (4 bytes), its encoded result.

@@ -11,8 +11,8 @@
 #include "render/level_sheet.h"
 #include "render/level_tile.h"
 #include "render/png_encoder.h"
+#include "render/tile_set_inputs.h"
 #include "render/tiled_tileset.h"
-#include "render/tileset_inputs.h"
 
 namespace {
 
@@ -111,8 +111,8 @@ TileSetResult GENERATE_TILES(const char* sz_coutstr, const char* sz_imagefolder,
     const int images = tileset_numtiles < 0 ? 0 : tileset_numtiles + 1;
     TileSetInputs in;
     const InputsLoad load =
-        load_tileset_inputs({sz_tileset_filename, sz_graphics_filename, sz_pallete_filename},
-                            images, not_extracted, in);
+        load_tile_set_inputs({sz_tileset_filename, sz_graphics_filename, sz_pallete_filename},
+                             images, not_extracted, in);
     std::string problem = load.problem;
     if (load.outcome == LoadOutcome::Loaded) {
         // The sheet is filled from the tiles as they are drawn, not read back.

@@ -12,7 +12,7 @@
 enum class TileSetOutcome { Rendered, Skipped, Failed };
 
 // What a job did, as a value: the caller prints its lines from it
-// (tileset_result_text) and keeps it for the run's record.
+// (tile_set_result_text) and keeps it for the run's record.
 struct TileSetResult {
     TileSetOutcome outcome = TileSetOutcome::Rendered;
     int images_written = 0;
@@ -20,7 +20,7 @@ struct TileSetResult {
     std::vector<std::string> notes;  // one per input that was short
     std::string sheet;               // path of the sheet written, empty when none
     std::string tsx;                 // path of the sheet's Tiled tileset (.tsx), empty when none
-    // The set's Tiled map (tile_maps.h), made where its images were drawn
+    // The set's Tiled map (map_exports.h), made where its images were drawn
     // once they are all written; Skipped, with no line, when not tried.
     ExportEnd map{ExportOutcome::Skipped, "", {}};
     int map_band_tiles = 0;  // tiles of each sub-palette's band of the map's tileset

@@ -18,14 +18,14 @@ struct RenderJob {
     int32_t tileset_numtiles;
 };
 
-constexpr int TILESET_JOB_COUNT = 21;
+constexpr int kTileSetJobCount = 21;
 
 // Palette variants share their set's TIS and GFX files. Entries 7 and 9-12
 // (counted from 0, as the code counts them) name "Mine Carts.PAL" and
 // "Water Corals.TIS", which extraction does not write: they render only if
 // the user supplies those files. Start-up makes
 // every image folder named here (app/folder_tree).
-inline constexpr RenderJob TILESET_CATALOGUE[TILESET_JOB_COUNT] = {
+inline constexpr RenderJob kTileSetCatalogue[kTileSetJobCount] = {
     {"Jungles . . .", "Resources/Tilesets/Jungles/", "TIS Files/Jungles.TIS",
      "GFX Files/Levels/Jungles.GFX", "PAL Files/Levels/Jungles.PAL", 27968, 585},
     {"Caves, Brown . . .", "Resources/Tilesets/Caves - Brown/", "TIS Files/Caves.TIS",
@@ -97,5 +97,5 @@ struct RenderReport {
 // lists the files whose extraction failed in this run: no job draws from
 // them. With more than one worker the jobs are drawn by that many processes
 // at once; the console and the files are the same as with one.
-RenderReport run_tileset_catalogue(const std::vector<std::string>& not_extracted = {},
-                                   int workers = 1);
+RenderReport run_tile_set_catalogue(const std::vector<std::string>& not_extracted = {},
+                                    int workers = 1);

@@ -1,4 +1,4 @@
-#include "render/tileset_inputs.h"
+#include "render/tile_set_inputs.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -32,8 +32,8 @@ void fit_input(const char* name, std::vector<uint8_t>& bytes, size_t needed,
     bytes.resize(needed, 0);
 }
 
-void fit_tileset_inputs(const TileSetPaths& names, TileSetInputs& in,
-                        std::vector<std::string>& notes) {
+void fit_tile_set_inputs(const TileSetPaths& names, TileSetInputs& in,
+                         std::vector<std::string>& notes) {
     fit_input(names.tis, in.tis, tis_bytes_needed(in.images), notes);
     fit_input(names.gfx, in.gfx, gfx_bytes_named(in.tis, in.images), notes);
     fit_input(names.pal, in.pal, kPalBytes, notes);
@@ -55,8 +55,8 @@ bool listed(const std::vector<std::string>* paths, const char* path) {
 
 }  // namespace
 
-InputsLoad load_tileset_inputs(const TileSetPaths& paths, int images,
-                               const std::vector<std::string>* not_extracted, TileSetInputs& in) {
+InputsLoad load_tile_set_inputs(const TileSetPaths& paths, int images,
+                                const std::vector<std::string>* not_extracted, TileSetInputs& in) {
     InputsLoad load;
     const char* const order[] = {paths.tis, paths.gfx, paths.pal};
     // A file this run failed to write may be an older run's: drawing from it

@@ -42,12 +42,12 @@ void fit_input(const char* name, std::vector<uint8_t>& bytes, size_t needed,
 
 // Fits inputs that came from elsewhere than files (in.images set) to what
 // the job reads, as loading from files does.
-void fit_tileset_inputs(const TileSetPaths& names, TileSetInputs& in,
-                        std::vector<std::string>& notes);
+void fit_tile_set_inputs(const TileSetPaths& names, TileSetInputs& in,
+                         std::vector<std::string>& notes);
 
 // Reads the inputs of a job that draws images level tiles. The job is
 // skipped when an input is listed in not_extracted (its extraction failed
 // in this run) or is missing, and fails when one exists but cannot be read
 // (a folder in its place, no permission, an I/O error).
-InputsLoad load_tileset_inputs(const TileSetPaths& paths, int images,
-                               const std::vector<std::string>* not_extracted, TileSetInputs& in);
+InputsLoad load_tile_set_inputs(const TileSetPaths& paths, int images,
+                                const std::vector<std::string>* not_extracted, TileSetInputs& in);

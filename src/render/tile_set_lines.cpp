@@ -1,4 +1,4 @@
-#include "render/tileset_lines.h"
+#include "render/tile_set_lines.h"
 
 #include "base/console_colour.h"
 #include "base/console_rows.h"
@@ -7,7 +7,7 @@ std::string job_message_rows(const std::string& message) {
     return wrapped_text("  " + message, "    ");
 }
 
-std::string tileset_result_text(const TileSetResult& result) {
+std::string tile_set_result_text(const TileSetResult& result) {
     std::string text;
     if (result.outcome == TileSetOutcome::Rendered) {
         const int images = result.images_written;

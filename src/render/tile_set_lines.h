@@ -13,4 +13,4 @@ std::string job_message_rows(const std::string& message);
 // What follows a job's label: " 586 images" ending its row, or the end of
 // the label's row and the skip or failure line under it; then the note of
 // each short input.
-std::string tileset_result_text(const TileSetResult& result);
+std::string tile_set_result_text(const TileSetResult& result);

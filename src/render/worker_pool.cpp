@@ -18,7 +18,7 @@
 #include "render/ordered_console.h"
 #include "render/result_frames.h"
 #include "render/shared_progress.h"
-#include "render/tileset_lines.h"
+#include "render/tile_set_lines.h"
 #include "render/worker_process.h"
 
 namespace {

@@ -15,7 +15,7 @@ namespace {
 Manifest manifest_of(const ImageIdentity& image, const ExtractionReport& extracted,
                      const RenderReport& rendered, const PaletteExports& palettes,
                      const GraphicsSheets& tile_sheets, int extra_files) {
-    const TileMaps maps;
+    const TiledMaps maps;
     return make_manifest(image, extracted, rendered, palettes, tile_sheets, maps,
                          tally_run(extracted, rendered, palettes, tile_sheets, maps), extra_files);
 }
@@ -75,7 +75,7 @@ TEST(OverviewPage, ShowsTheRunsTextsOnlyEscaped) {
     failed.message = "<script>alert('x')</script>";
     extracted.jobs.push_back({&job, failed});
     RenderReport rendered;
-    rendered.jobs.resize(TILESET_JOB_COUNT);
+    rendered.jobs.resize(kTileSetJobCount);
     rendered.jobs[0].outcome = TileSetOutcome::Failed;
     rendered.jobs[0].message = "Failed: \"<&>\"";
     rendered.jobs[1].images_written = 17;
@@ -276,9 +276,9 @@ TEST(RunTally, CountsEveryFileWrittenByItsKind) {
     sheet_failure.files_written = {sheet_failure.paths.png};
     sheets.failed.push_back(sheet_failure);
     sheets.files_written = 3 * 2 + 1;
-    TileMaps maps;
+    TiledMaps maps;
     maps.written.resize(4);
-    TileMapFailure map_failure;
+    TiledMapFailure map_failure;
     map_failure.paths.tmx = "Resources/Tilesets/C/C.tmx";
     map_failure.paths.tsx = "Resources/Tilesets/C/C.tsx";
     map_failure.paths.png = "Resources/Tiles/C in C.png";
@@ -289,7 +289,7 @@ TEST(RunTally, CountsEveryFileWrittenByItsKind) {
     const RunTally tally = tally_run(extracted, rendered, palettes, sheets, maps);
     EXPECT_EQ(tally.graphics_sets, 2);
     EXPECT_EQ(tally.palettes, 1);
-    EXPECT_EQ(tally.tile_maps, 0) << "its job failed";
+    EXPECT_EQ(tally.tis_maps, 0) << "its job failed";
     EXPECT_EQ(tally.images, 1241);
     EXPECT_EQ(tally.level_sheets, 1);
     EXPECT_EQ(tally.grey_tile_sheets, 3 + 1);
@@ -298,7 +298,7 @@ TEST(RunTally, CountsEveryFileWrittenByItsKind) {
     EXPECT_EQ(tally.tiled_tilesets, 1 + 3 + 4 + 1);
     EXPECT_EQ(tally.palette_files, 6);
     EXPECT_EQ(tally.files_written, 3 + 1241 + 2 + 6 + 7 + 14);
-    EXPECT_EQ(tally.files_written, tally.graphics_sets + tally.palettes + tally.tile_maps +
+    EXPECT_EQ(tally.files_written, tally.graphics_sets + tally.palettes + tally.tis_maps +
                                        tally.images + tally.level_sheets + tally.grey_tile_sheets +
                                        tally.coloured_tile_sheets + tally.tiled_maps +
                                        tally.tiled_tilesets + tally.palette_files);

@@ -7,7 +7,7 @@ namespace {
 
 TEST(RunSummary, CountsTakeTheirOwnNumberAndWord) {
     const struct {
-        int graphics_sets, palettes, tile_maps;
+        int graphics_sets, palettes, tis_maps;
         long images;
         int skipped;
         const char* line;
@@ -24,7 +24,7 @@ TEST(RunSummary, CountsTakeTheirOwnNumberAndWord) {
         RunTally tally;
         tally.graphics_sets = c.graphics_sets;
         tally.palettes = c.palettes;
-        tally.tile_maps = c.tile_maps;
+        tally.tis_maps = c.tis_maps;
         tally.images = c.images;
         tally.tile_sets_skipped = c.skipped;
         EXPECT_EQ(summary_line(tally), c.line);

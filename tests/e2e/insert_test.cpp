@@ -486,7 +486,7 @@ const FormEdit kFormEdits[] = {
          image[tile + 17] &= 0x7F;
      },
      "from \"Resources/Tiles/Backgrounds/Banana Hoard.png\": 1 tile changed."},
-    {"TileMap",
+    {"TisMap",
      [](Insert& t) {
          std::vector<uint8_t> tis = read_bytes(t.at("TIS Files/Ship Deck.TIS"));
          set_word(tis, 6, 0x6412);

@@ -1,5 +1,5 @@
 // The forms painted in the game's colours, on a hand-made tile set of three
-// 8x8 tiles and two level tiles: a level sheet and a map's coloured tileset,
+// 8x8 tiles and two level tiles: a level sheet and a map's coloured tile sheet,
 // saved indexed or as RGBA, read back into the set's tiles. Expected bytes
 // are the tiles' planes as the format lays them out, written here by hand.
 #include <gtest/gtest.h>
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "insert/coloured_tileset_form.h"
+#include "insert/coloured_tile_sheet_form.h"
 #include "insert/sheet_forms.h"
 #include "render/level_sheet.h"
+#include "render/map_exports.h"
 #include "render/png_encoder.h"
-#include "render/tile_maps.h"
 #include "support/file_bytes.h"
 #include "support/png_file.h"
 #include "support/temp_folder.h"
@@ -72,7 +72,7 @@ std::vector<uint8_t> map_bytes() {
 struct TileSet {
     Resource gfx{&kTileSetJobs[0], ResourceKind::Graphics, set_bytes(), "", {}, 0};
     Resource pal{&kTileSetJobs[1], ResourceKind::Palette, palette_bytes(), "", {}, 0};
-    Resource tis{&kTileSetJobs[2], ResourceKind::TileMap, map_bytes(), "", {}, 0};
+    Resource tis{&kTileSetJobs[2], ResourceKind::TisMap, map_bytes(), "", {}, 0};
 };
 
 Colour colour_of(int k) {
@@ -293,7 +293,7 @@ TEST(LevelSheetPaint, PaletteAndPixelsOfOneSheetGoToTheirResources) {
 
 // The map's tileset: 128 x 64, band b (sub-palette b) the row of tiles at
 // y = 8 b, tile t at x = 8 t.
-Picture coloured_tileset(const TileSet& set) {
+Picture coloured_tile_sheet(const TileSet& set) {
     Picture picture;
     EXPECT_EQ(make_indexed_image(128, 64, 8, picture.image), "");
     set_sheet_palette(set.pal.original, picture.image);
@@ -343,16 +343,16 @@ const TilesetCase kTilesetCases[] = {
      "colour 3 of its palette is #080808, not the image's #180000"},
 };
 
-class ColouredTilesetPaint : public testing::TestWithParam<TilesetCase> {};
+class ColouredTileSheetPaint : public testing::TestWithParam<TilesetCase> {};
 
-TEST_P(ColouredTilesetPaint, GoesBackToTheTileOrIsRefusedByPlace) {
+TEST_P(ColouredTileSheetPaint, GoesBackToTheTileOrIsRefusedByPlace) {
     const TilesetCase& c = GetParam();
     const TileSet set;
-    Picture picture = coloured_tileset(set);
+    Picture picture = coloured_tile_sheet(set);
     if (c.rgba) picture.convert_to_rgba();
     c.paint(picture);
-    const FormRead read =
-        coloured_tileset_form(kTileSetJob, set.gfx, set.pal, set.tis, "tileset.png", picture.png());
+    const FormRead read = coloured_tile_sheet_form(kTileSetJob, set.gfx, set.pal, set.tis,
+                                                   "tileset.png", picture.png());
     if (*c.problem != '\0') {
         EXPECT_EQ(read.problem.rfind(c.problem, 0), 0u) << read.problem;
         return;
@@ -365,18 +365,18 @@ TEST_P(ColouredTilesetPaint, GoesBackToTheTileOrIsRefusedByPlace) {
     EXPECT_EQ(read.proposal.notes, std::vector<std::string>{"2 level tiles will show it"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ColouredTilesetPaint, testing::ValuesIn(kTilesetCases),
+INSTANTIATE_TEST_SUITE_P(Cases, ColouredTileSheetPaint, testing::ValuesIn(kTilesetCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Band 1 painted in RGB with the colour sub-palette 1 holds as 4 and 9:
 // the lower is taken, and said.
-TEST(ColouredTilesetPaint, AColourHeldTwiceIsTheLowerAndSaid) {
+TEST(ColouredTileSheetPaint, AColourHeldTwiceIsTheLowerAndSaid) {
     const TileSet set;
-    Picture picture = coloured_tileset(set);
+    Picture picture = coloured_tile_sheet(set);
     picture.convert_to_rgba();
     picture.set_rgba(8 + 2, 8 + 3, Colour{160, 0, 0}, 255);
     const FormRead read =
-        coloured_tileset_form(kTileSetJob, set.gfx, set.pal, set.tis, "t.png", picture.png());
+        coloured_tile_sheet_form(kTileSetJob, set.gfx, set.pal, set.tis, "t.png", picture.png());
     ASSERT_EQ(read.problem, "");
     ASSERT_TRUE(read.edited);
     // 4 = 0100 over tile 1's 1: plane 0 cleared, plane 2 set, at bit 5 of row 3.
@@ -390,7 +390,7 @@ TEST(ColouredTilesetPaint, AColourHeldTwiceIsTheLowerAndSaid) {
                                         "was taken"}));
 }
 
-TEST(ColouredTilesetPaint, AsWrittenIsNoEdit) {
+TEST(ColouredTileSheetPaint, AsWrittenIsNoEdit) {
     const TileSet set;
     std::vector<uint8_t> png;
     IndexedImage written;
@@ -398,10 +398,10 @@ TEST(ColouredTilesetPaint, AsWrittenIsNoEdit) {
     ASSERT_EQ(make_coloured_tile_sheet(set.gfx.original, set.pal.original, map_layout(96, tis, 2),
                                        written),
               "");
-    EXPECT_EQ(written.pixels, coloured_tileset(set).image.pixels) << "the test's layout";
+    EXPECT_EQ(written.pixels, coloured_tile_sheet(set).image.pixels) << "the test's layout";
     ASSERT_EQ(encode_indexed_png(written, png, 1, false), "");
     const FormRead read =
-        coloured_tileset_form(kTileSetJob, set.gfx, set.pal, set.tis, "t.png", png);
+        coloured_tile_sheet_form(kTileSetJob, set.gfx, set.pal, set.tis, "t.png", png);
     EXPECT_EQ(read.problem, "");
     EXPECT_FALSE(read.edited);
 }

@@ -1,6 +1,6 @@
 // Every form written by the forward code and read back by the way back's
 // reader: a tile sheet (indexed and in greys), a level sheet, a map's
-// coloured tileset and its Tiled map (indexed and RGBA where an editor may
+// coloured tile sheet and its Tiled map (indexed and RGBA where an editor may
 // save either), and the three palette files. Each starts from bytes written
 // here by hand, differs from the resource the reader compares it with, and
 // must come back as those bytes exactly: a layout changed on one side alone
@@ -12,25 +12,25 @@
 #include <vector>
 
 #include "base/path_text.h"
-#include "insert/coloured_tileset_form.h"
+#include "insert/coloured_tile_sheet_form.h"
 #include "insert/map_forms.h"
 #include "insert/palette_forms.h"
 #include "insert/proposals.h"
 #include "insert/sheet_forms.h"
 #include "render/graphics_sheets.h"
 #include "render/level_sheet.h"
+#include "render/map_exports.h"
 #include "render/palette_exports.h"
 #include "render/png_encoder.h"
-#include "render/tile_maps.h"
+#include "render/tile_set_inputs.h"
 #include "render/tiled_map.h"
-#include "render/tileset_inputs.h"
 #include "support/file_bytes.h"
 #include "support/png_file.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-// 20 tiles: more than a row of any grid, and a band of the coloured tileset
+// 20 tiles: more than a row of any grid, and a band of the coloured tile sheet
 // two rows of 16.
 constexpr int kSetTiles = 20;
 constexpr int kLevelTiles = 20;
@@ -122,7 +122,7 @@ void expect_set_comes_back(const FormRead& read, const std::vector<uint8_t>& dra
     EXPECT_EQ(read.proposal.bytes, want);
 }
 
-enum class Form { TileSheet, LevelSheet, ColouredTileset };
+enum class Form { TileSheet, LevelSheet, ColouredTileSheet };
 
 struct FormCase {
     const char* name;
@@ -138,8 +138,8 @@ const FormCase kFormCases[] = {
     {"TileSheetOfOneTile", Form::TileSheet, true, 32},
     {"LevelSheetIndexed", Form::LevelSheet, false, 32 * kSetTiles},
     {"LevelSheetRgba", Form::LevelSheet, true, 32 * kSetTiles},
-    {"ColouredTilesetIndexed", Form::ColouredTileset, false, 32 * kSetTiles},
-    {"ColouredTilesetRgba", Form::ColouredTileset, true, 32 * kSetTiles},
+    {"ColouredTileSheetIndexed", Form::ColouredTileSheet, false, 32 * kSetTiles},
+    {"ColouredTileSheetRgba", Form::ColouredTileSheet, true, 32 * kSetTiles},
 };
 
 void PrintTo(const FormCase& c, std::ostream* os) {
@@ -156,7 +156,7 @@ TEST_P(SheetRoundTrip, TheSetDrawnComesBack) {
     const Resource gfx =
         set_resource(0, ResourceKind::Graphics, std::vector<uint8_t>(c.set_bytes, 0));
     const Resource palette = set_resource(1, ResourceKind::Palette, pal);
-    const Resource map = set_resource(2, ResourceKind::TileMap, tis);
+    const Resource map = set_resource(2, ResourceKind::TisMap, tis);
 
     IndexedImage written;
     switch (c.form) {
@@ -177,12 +177,12 @@ TEST_P(SheetRoundTrip, TheSetDrawnComesBack) {
             expect_set_comes_back(read.graphics, drawn, gfx.original);
             break;
         }
-        case Form::ColouredTileset: {
+        case Form::ColouredTileSheet: {
             ASSERT_EQ(make_coloured_tile_sheet(drawn, pal,
                                                map_layout(drawn.size(), tis, kLevelTiles), written),
                       "");
-            expect_set_comes_back(coloured_tileset_form(kRenderJob, gfx, palette, map, "c.png",
-                                                        saved_png(written, c.rgba)),
+            expect_set_comes_back(coloured_tile_sheet_form(kRenderJob, gfx, palette, map, "c.png",
+                                                           saved_png(written, c.rgba)),
                                   drawn, gfx.original);
             break;
         }
@@ -253,7 +253,7 @@ const PaletteCase kPaletteCases[] = {
          LevelSheetRead read = level_sheet_form(
              one, set_resource(0, ResourceKind::Graphics, std::vector<uint8_t>(32, 0)),
              set_resource(1, ResourceKind::Palette, kImagePalette),
-             set_resource(2, ResourceKind::TileMap, std::vector<uint8_t>(32, 0)), "s.png",
+             set_resource(2, ResourceKind::TisMap, std::vector<uint8_t>(32, 0)), "s.png",
              saved_png(sheet, false));
          EXPECT_FALSE(read.graphics.edited);
          if (!read.problem.empty()) read.palette.problem = read.problem;
@@ -283,8 +283,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, PaletteRoundTrip, testing::ValuesIn(kPaletteCase
 // 0 and 7, the first and last tile, on level tiles of the map's first row,
 // its second and its last.
 TEST(MapRoundTrip, TheWordsWrittenComeBackThroughTheTiledMap) {
-    const RenderJob* job = &TILESET_CATALOGUE[0];
-    for (const RenderJob& other : TILESET_CATALOGUE) {
+    const RenderJob* job = &kTileSetCatalogue[0];
+    for (const RenderJob& other : kTileSetCatalogue) {
         if (other.tileset_numtiles < job->tileset_numtiles) job = &other;
     }
     const int level_tiles = job->tileset_numtiles + 1;
@@ -310,11 +310,11 @@ TEST(MapRoundTrip, TheWordsWrittenComeBackThroughTheTiledMap) {
         drawn[32 * w.level_tile + 2 * w.cell + 1] = static_cast<uint8_t>(w.word >> 8);
     }
     const MapLayout layout = map_layout(set.size(), drawn, level_tiles);
-    TileMapExport paths;
-    ASSERT_TRUE(tile_map_paths(job->sz_imagefolder, paths));
+    TiledMapExport paths;
+    ASSERT_TRUE(tiled_map_paths(job->sz_imagefolder, paths));
     const std::string tmx = tiled_map_text(map_layers(drawn, layout), layout, file_name(paths.tsx));
 
-    const Resource tis = set_resource(2, ResourceKind::TileMap, image_words);
+    const Resource tis = set_resource(2, ResourceKind::TisMap, image_words);
     const Resource gfx = set_resource(0, ResourceKind::Graphics, set);
     const FormRead read =
         tiled_map_form(*job, tis, gfx, "m.tmx", std::vector<uint8_t>(tmx.begin(), tmx.end()));

@@ -14,7 +14,7 @@
 #include "render/level_tile.h"
 #include "render/render_test_support.h"
 #include "render/tile_fixture.h"
-#include "render/tileset_inputs.h"
+#include "render/tile_set_inputs.h"
 #include "support/render_inputs.h"
 
 namespace {
@@ -81,7 +81,7 @@ TEST_F(InMemory, DrawsTheFixtureFromBytesAlone) {
     in.pal.resize(200);
     in.images = 3;
     std::vector<std::string> notes;
-    fit_tileset_inputs({"set.TIS", "set.GFX", "set.PAL"}, in, notes);
+    fit_tile_set_inputs({"set.TIS", "set.GFX", "set.PAL"}, in, notes);
     EXPECT_EQ(notes, std::vector<std::string>{
                          "\"set.PAL\" is short (200 of 256 bytes); the rest reads as zeros."});
     EXPECT_EQ(in.tis.size(), 96u);

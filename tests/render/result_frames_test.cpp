@@ -41,7 +41,7 @@ TEST(TileSetResultCodec, EveryOutcomeAndCountComesBackAsSent) {
     for (const TileSetResult& s : {sent[0], noted}) {
         TileSetResult got;
         got.notes = {"left over"};
-        ASSERT_TRUE(decode_tileset_result(encode_tileset_result(s), got));
+        ASSERT_TRUE(decode_tile_set_result(encode_tile_set_result(s), got));
         EXPECT_EQ(got.notes, s.notes);
     }
     // The set's map, made in the worker: how it ended, its files, its bands.
@@ -52,17 +52,17 @@ TEST(TileSetResultCodec, EveryOutcomeAndCountComesBackAsSent) {
     mapped.map_band_tiles = 880;
     TileSetResult from_worker;
     from_worker.map.files_written = {"left over"};
-    ASSERT_TRUE(decode_tileset_result(encode_tileset_result(mapped), from_worker));
+    ASSERT_TRUE(decode_tile_set_result(encode_tile_set_result(mapped), from_worker));
     EXPECT_EQ(from_worker.map.outcome, ExportOutcome::NoRoom);
     EXPECT_EQ(from_worker.map.message, mapped.map.message);
     EXPECT_EQ(from_worker.map.files_written, mapped.map.files_written);
     EXPECT_EQ(from_worker.map_band_tiles, 880);
-    ASSERT_TRUE(decode_tileset_result(encode_tileset_result(sent[2]), from_worker));
+    ASSERT_TRUE(decode_tile_set_result(encode_tile_set_result(sent[2]), from_worker));
     EXPECT_EQ(from_worker.map.outcome, ExportOutcome::Skipped) << "a set not drawn has no map";
     EXPECT_TRUE(from_worker.map.files_written.empty());
     for (const TileSetResult& s : sent) {
         TileSetResult got = result_of(TileSetOutcome::Skipped, -1);
-        ASSERT_TRUE(decode_tileset_result(encode_tileset_result(s), got)) << s.images_written;
+        ASSERT_TRUE(decode_tile_set_result(encode_tile_set_result(s), got)) << s.images_written;
         EXPECT_EQ(got.outcome, s.outcome) << s.images_written;
         EXPECT_EQ(got.images_written, s.images_written);
         EXPECT_EQ(got.message, s.message);
@@ -72,7 +72,7 @@ TEST(TileSetResultCodec, EveryOutcomeAndCountComesBackAsSent) {
 }
 
 TEST(TileSetResultCodec, RefusesBytesThatAreNotOneWholeResult) {
-    const std::string whole = encode_tileset_result(result_of(TileSetOutcome::Failed, 3));
+    const std::string whole = encode_tile_set_result(result_of(TileSetOutcome::Failed, 3));
     std::string bad_outcome = whole;
     bad_outcome[0] = 9;  // the outcome comes first
     // The count of notes, after the outcome, the images and an empty
@@ -90,7 +90,7 @@ TEST(TileSetResultCodec, RefusesBytesThatAreNotOneWholeResult) {
                                  bad_map_outcome};
     for (const std::string& bytes : cases) {
         TileSetResult got;
-        EXPECT_FALSE(decode_tileset_result(bytes, got)) << bytes.size() << " bytes";
+        EXPECT_FALSE(decode_tile_set_result(bytes, got)) << bytes.size() << " bytes";
     }
 }
 

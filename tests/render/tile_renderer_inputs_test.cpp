@@ -16,7 +16,7 @@
 #include "render/render_test_support.h"
 #include "render/tile_fixture.h"
 #include "render/tile_renderer.h"
-#include "render/tileset_lines.h"
+#include "render/tile_set_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -44,7 +44,7 @@ class InputsTest : public OnTileSet {
             job.result =
                 GENERATE_TILES("Fixture . . .", image_folder.c_str(), files.tis.c_str(),
                                files.gfx.c_str(), files.pal.c_str(), 32768, last, not_extracted);
-            std::fputs(tileset_result_text(job.result).c_str(), stdout);
+            std::fputs(tile_set_result_text(job.result).c_str(), stdout);
         }));
         return job;
     }

@@ -11,7 +11,7 @@
 #include "render/image_name.h"
 #include "render/render_test_support.h"
 #include "render/tile_fixture.h"
-#include "render/tileset_lines.h"
+#include "render/tile_set_lines.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ class TileRendererTest : public OnTileSet {
             const TileSetResult r =
                 GENERATE_TILES("Fixture . . .", out.c_str(), files.tis.c_str(), files.gfx.c_str(),
                                files.pal.c_str(), 32768, last);
-            std::fputs(tileset_result_text(r).c_str(), stdout);
+            std::fputs(tile_set_result_text(r).c_str(), stdout);
             if (result != nullptr) *result = r;
         });
     }

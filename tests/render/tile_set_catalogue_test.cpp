@@ -1,6 +1,6 @@
 // The rendering phase as a whole, run in a scratch folder with the paths the
 // program uses.
-#include "render/tileset_catalogue.h"
+#include "render/tile_set_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -47,12 +47,12 @@ const ExpectedJob kExpected[] = {
     {"Ship Deck . . .", "Ship Deck", 125, "TIS Files/Ship Deck.TIS"},
     {"Boss Lairs . . .", "Boss Lairs", 122, "TIS Files/Boss Lairs.TIS"},
 };
-static_assert(sizeof kExpected / sizeof kExpected[0] == TILESET_JOB_COUNT);
+static_assert(sizeof kExpected / sizeof kExpected[0] == kTileSetJobCount);
 
 const char kHeading[] = "\nGenerating 32x32 level tiles (sorry, there are no progress bars):\n";
 const std::string kRule(80, '_');
 
-class TilesetCatalogueTest : public InScratchFolder {
+class TileSetCatalogueTest : public InScratchFolder {
    protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(InScratchFolder::SetUp());
@@ -76,10 +76,10 @@ std::vector<std::string> job_lines(const std::string& printed) {
         checked_rows(printed.substr(std::string(kHeading).size() + kRule.size() + 1)));
 }
 
-TEST_F(TilesetCatalogueTest, WithoutInputsEveryJobSaysItWasSkipped) {
+TEST_F(TileSetCatalogueTest, WithoutInputsEveryJobSaysItWasSkipped) {
     RenderReport report;
-    const std::string printed = capture_stdout([&] { report = run_tileset_catalogue(); });
-    EXPECT_EQ(report.count(TileSetOutcome::Skipped), TILESET_JOB_COUNT);
+    const std::string printed = capture_stdout([&] { report = run_tile_set_catalogue(); });
+    EXPECT_EQ(report.count(TileSetOutcome::Skipped), kTileSetJobCount);
     EXPECT_EQ(report.count(TileSetOutcome::Rendered) + report.count(TileSetOutcome::Failed) +
                   report.images_written(),
               0);
@@ -92,7 +92,7 @@ TEST_F(TilesetCatalogueTest, WithoutInputsEveryJobSaysItWasSkipped) {
     EXPECT_EQ(job_lines(printed), want);
 }
 
-TEST_F(TilesetCatalogueTest, RendersEveryJobWhoseFilesExist) {
+TEST_F(TileSetCatalogueTest, RendersEveryJobWhoseFilesExist) {
     write_render_inputs(1, true);
     for (const ExpectedJob& job : kExpected) {
         // One folder left out to see a failed job counted.
@@ -101,14 +101,14 @@ TEST_F(TilesetCatalogueTest, RendersEveryJobWhoseFilesExist) {
         }
     }
     RenderReport report;
-    const std::string printed = capture_stdout([&] { report = run_tileset_catalogue(); });
+    const std::string printed = capture_stdout([&] { report = run_tile_set_catalogue(); });
     EXPECT_EQ(report.count(TileSetOutcome::Rendered), 15);
     EXPECT_EQ(report.count(TileSetOutcome::Skipped), 5);
     EXPECT_EQ(report.count(TileSetOutcome::Failed), 1);
 
     std::vector<std::string> want;
     long images = 0;
-    for (int j = 0; j < TILESET_JOB_COUNT; ++j) {
+    for (int j = 0; j < kTileSetJobCount; ++j) {
         const ExpectedJob& job = kExpected[j];
         const std::string folder = std::string("Resources/Tilesets/") + job.folder + "/";
         std::vector<std::string> names;
@@ -148,14 +148,14 @@ TEST_F(TilesetCatalogueTest, RendersEveryJobWhoseFilesExist) {
 
 // Inputs whose extraction failed in this run are not drawn from, even when
 // an older file of that name is there; other jobs render as usual.
-TEST_F(TilesetCatalogueTest, JobsOnAnInputNotExtractedInThisRunAreSkipped) {
+TEST_F(TileSetCatalogueTest, JobsOnAnInputNotExtractedInThisRunAreSkipped) {
     write_render_inputs(1, true);
     for (const ExpectedJob& job : kExpected) {
         fs::create_directories(std::string("Resources/Tilesets/") + job.folder);
     }
     RenderReport report;
     const std::string printed = capture_stdout([&] {
-        report = run_tileset_catalogue({"GFX Files/Levels/Caves.GFX", "TIS Files/Forests.TIS"});
+        report = run_tile_set_catalogue({"GFX Files/Levels/Caves.GFX", "TIS Files/Forests.TIS"});
     });
     EXPECT_EQ(report.count(TileSetOutcome::Rendered), 12);
     EXPECT_EQ(report.count(TileSetOutcome::Skipped), 9);
@@ -163,7 +163,7 @@ TEST_F(TilesetCatalogueTest, JobsOnAnInputNotExtractedInThisRunAreSkipped) {
 
     const std::string not_extracted = "\" was not extracted in this run, no images written.";
     std::vector<std::string> want;
-    for (int j = 0; j < TILESET_JOB_COUNT; ++j) {
+    for (int j = 0; j < kTileSetJobCount; ++j) {
         const ExpectedJob& job = kExpected[j];
         std::vector<std::string> lines;
         if (j >= 1 && j <= 3) {

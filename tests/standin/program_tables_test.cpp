@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "extract/catalogue.h"
-#include "render/tileset_catalogue.h"
+#include "render/tile_set_catalogue.h"
 #include "standin/catalogue.h"
 
 namespace {
@@ -49,9 +49,9 @@ int32_t standin_graphics_size(const char* gfx) {
 
 TEST(ProgramTables, RenderJobsAreTheStandinsInOrder) {
     ASSERT_EQ(std::size(standin::kRenderJobs), 21u);
-    ASSERT_EQ(std::size(TILESET_CATALOGUE), std::size(standin::kRenderJobs));
-    for (size_t i = 0; i < std::size(TILESET_CATALOGUE); i++) {
-        const RenderJob& job = TILESET_CATALOGUE[i];
+    ASSERT_EQ(std::size(kTileSetCatalogue), std::size(standin::kRenderJobs));
+    for (size_t i = 0; i < std::size(kTileSetCatalogue); i++) {
+        const RenderJob& job = kTileSetCatalogue[i];
         const standin::RenderJob& want = standin::kRenderJobs[i];
         SCOPED_TRACE(want.folder);
         EXPECT_EQ(std::string(job.sz_imagefolder),

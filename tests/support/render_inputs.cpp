@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "render/tileset_catalogue.h"
+#include "render/tile_set_catalogue.h"
 #include "support/file_bytes.h"
 
 namespace fs = std::filesystem;
@@ -22,7 +22,7 @@ std::vector<uint8_t> scrambled_bytes(size_t count, uint32_t seed) {
 }
 
 void write_render_inputs(uint32_t seed, bool leave_out_unwritten) {
-    for (const RenderJob& job : TILESET_CATALOGUE) {
+    for (const RenderJob& job : kTileSetCatalogue) {
         ++seed;
         const std::string tis_path = job.sz_tileset_filename;
         const std::string pal_path = job.sz_pallete_filename;
