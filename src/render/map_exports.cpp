@@ -29,7 +29,7 @@ TiledMapEnd unreadable(const std::string& path, int error) {
     return {{ExportOutcome::Unreadable, not_read_line(path, error) + ", no map written.", {}}};
 }
 
-// The last tileset image made, for the next job drawn from the same set and
+// The last coloured tile sheet made, for the next job drawn from the same set and
 // map: palette variants (the three Caves, say) differ only in their PLTE, so
 // their pixels are deflated once.
 struct LastSheet {
@@ -66,7 +66,7 @@ void swap_palette(std::vector<uint8_t>& png, size_t palette_at, const IndexedIma
         png[palette_at + data + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
 }
 
-// The map, its tileset and the tileset's image, from a job's inputs; short
+// The map, its tileset and its coloured tile sheet, from a job's inputs; short
 // files padded with zeros, as the level sheet was drawn from them.
 TiledMapEnd write_map(const TiledMapExport& paths, std::vector<uint8_t> tis,
                       const std::vector<uint8_t>& gfx, std::vector<uint8_t> pal, LastSheet& last,

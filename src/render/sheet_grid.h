@@ -1,7 +1,7 @@
 // The grid every sheet lays its cells on: cells of side x side pixels,
 // kSheetColumns to a row, cell k at column k mod 16, row k div 16. The level
 // sheets (32-pixel level tiles), the tile sheets and the maps' coloured
-// tilesets (8x8 tiles) are drawn through it, and the way back finds a
+// tile sheets (8x8 tiles) are drawn through it, and the way back finds a
 // pixel's cell through it, so that the two cannot disagree.
 #pragma once
 
