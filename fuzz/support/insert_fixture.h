@@ -30,14 +30,18 @@ enum Form : uint8_t {
 
 constexpr uint8_t kFixCrcs = 0x80;
 
-inline const CatalogueItem kPalJob = {JobKind::Copy, "Fuzz palette  ", "PAL Files/Levels/Fuzz.PAL",
-                                      255, 0x1000};
-inline const CatalogueItem kGfxJob = {JobKind::Copy, "Fuzz graphics ", "GFX Files/Levels/Fuzz.GFX",
-                                      95, 0x2000};
-inline const CatalogueItem kPackedJob = {JobKind::Decompress, "Fuzz packed   ",
-                                         "GFX Files/Levels/Fuzz Packed.GFX", 96, 0x3000};
-inline const CatalogueItem kTisJob = {JobKind::Copy, "Fuzz map      ", "TIS Files/Fuzz.TIS", 31,
-                                      0x4000};
+inline const CatalogueItem kPalJob = {
+    JobKind::Copy, FileKind::Palette, "Fuzz palette  ", "PAL Files/Levels/Fuzz.PAL", 255, 0x1000};
+inline const CatalogueItem kGfxJob = {
+    JobKind::Copy, FileKind::Graphics, "Fuzz graphics ", "GFX Files/Levels/Fuzz.GFX", 95, 0x2000};
+inline const CatalogueItem kPackedJob = {JobKind::Decompress,
+                                         FileKind::Graphics,
+                                         "Fuzz packed   ",
+                                         "GFX Files/Levels/Fuzz Packed.GFX",
+                                         96,
+                                         0x3000};
+inline const CatalogueItem kTisJob = {
+    JobKind::Copy, FileKind::TisMap, "Fuzz map      ", "TIS Files/Fuzz.TIS", 31, 0x4000};
 // One level tile drawn from the three.
 inline const RenderJob kLevelJob = {"Fuzz . . .",
                                     "Resources/Tilesets/Fuzz/",

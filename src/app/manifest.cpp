@@ -13,6 +13,12 @@ const char* kind_name(JobKind kind) {
     return kind == JobKind::Decompress ? "decompress" : "copy";
 }
 
+const char* holds_name(FileKind file) {
+    return file == FileKind::Graphics  ? kHoldsGraphics
+           : file == FileKind::Palette ? kHoldsPalette
+                                       : kHoldsTileMap;
+}
+
 const char* status_name(TileSetOutcome outcome) {
     switch (outcome) {
         case TileSetOutcome::Rendered:
@@ -54,6 +60,7 @@ Manifest job_record(const JobRecord& job) {
     record[kKindKey] = kind_name(job.job->kind);
     record[kOffsetKey] = job.job->offset;
     record[kFileKey] = job.job->path;
+    record[kHoldsKey] = holds_name(job.job->file);
     const JobResult& result = job.result;
     record[kStatusKey] = result.written() ? kStatusOk : kStatusFailed;
     record[kMessageKey] = result.message;

@@ -46,6 +46,11 @@ inline constexpr char kKindKey[] = "kind";
 inline constexpr char kOffsetKey[] = "offset";
 inline constexpr char kFileKey[] = "file";
 inline constexpr char kInstructionsKey[] = "instructions";
+// What the job's file holds, as the catalogue states it.
+inline constexpr char kHoldsKey[] = "holds";
+inline constexpr char kHoldsGraphics[] = "graphics";
+inline constexpr char kHoldsPalette[] = "palette";
+inline constexpr char kHoldsTileMap[] = "tile_map";
 
 // A tile set: its folder of level tile images, how many, its level sheet
 // and the Tiled tileset of that sheet.

@@ -239,9 +239,10 @@ ProblemSections add_problems(std::string& page, const Manifest& manifest,
     for (const Manifest& job : manifest[kJobsKey]) {
         if (text_of(job[kStatusKey]) == kStatusOk) continue;
         const std::string file = text_of(job[kFileKey]);
-        const char* what = ends_with(file, ".GFX")   ? "Graphics set "
-                           : ends_with(file, ".PAL") ? "Palette "
-                                                     : "Tile map ";
+        const std::string holds = text_of(job[kHoldsKey]);
+        const char* what = holds == kHoldsGraphics  ? "Graphics set "
+                           : holds == kHoldsPalette ? "Palette "
+                                                    : "Tile map ";
         add_problem(failed, what + text_of(job[kLabelKey]), file, text_of(job[kMessageKey]));
     }
     for (const Manifest& set : manifest[kTileSetsKey]) {

@@ -70,9 +70,10 @@ ResultFiles write_result_files(const ImageIdentity& image, const ExtractionRepor
                                const RenderReport& rendered, const Manifest& earlier_crc32s) {
     ResultFiles files;
     std::vector<std::string> pal_paths, gfx_paths;
-    for (const std::string& path : extracted.written) {
-        if (ends_with(path, ".PAL")) pal_paths.push_back(path);
-        if (ends_with(path, ".GFX")) gfx_paths.push_back(path);
+    for (const JobRecord& job : extracted.jobs) {
+        if (!job.result.written()) continue;
+        if (job.job->file == FileKind::Palette) pal_paths.push_back(job.job->path);
+        if (job.job->file == FileKind::Graphics) gfx_paths.push_back(job.job->path);
     }
     const PaletteExports palettes = export_palettes(pal_paths);
     files.problems = palettes.problems;

@@ -1,7 +1,5 @@
 #include "app/run_tally.h"
 
-#include "base/path_text.h"
-
 namespace {
 
 template <typename Paths>
@@ -54,10 +52,9 @@ RunTally tally_run(const ExtractionReport& extracted, const RenderReport& render
         }
         ++tally.jobs_ok;
         ++tally.files_written;
-        const std::string path = job.job->path;
-        if (ends_with(path, ".GFX")) ++tally.graphics_sets;
-        if (ends_with(path, ".PAL")) ++tally.palettes;
-        if (ends_with(path, ".TIS")) ++tally.tis_maps;
+        if (job.job->file == FileKind::Graphics) ++tally.graphics_sets;
+        if (job.job->file == FileKind::Palette) ++tally.palettes;
+        if (job.job->file == FileKind::TisMap) ++tally.tis_maps;
     }
     tally.tile_sets_skipped = rendered.count(TileSetOutcome::Skipped);
     tally.jobs_ok += rendered.count(TileSetOutcome::Rendered);

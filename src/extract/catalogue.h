@@ -10,11 +10,17 @@
 
 enum class JobKind { Heading, Decompress, Copy };
 
+// What a job's file holds, as the catalogue states it: whoever sorts the
+// files (the tally, the exports, the way back, the record) asks this, not
+// the file's name.
+enum class FileKind { None, Graphics, Palette, TisMap };
+
 // One item of the catalogue: a heading (text only) or a job. For a copy job
 // size is the index of the last byte to copy; for a decompression job it is
 // the decompressed length.
 struct CatalogueItem {
     JobKind kind;
+    FileKind file;     // None for a heading
     const char* text;  // the heading, or the job's 14-character label
     const char* path;
     int32_t size;

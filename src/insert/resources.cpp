@@ -34,8 +34,8 @@ std::vector<Resource> read_resources(const std::vector<uint8_t>& image) {
                 resource.problem = result.message;
             }
         } else {
-            if (ends_with(job.path, ".PAL")) resource.kind = ResourceKind::Palette;
-            if (ends_with(job.path, ".GFX")) resource.kind = ResourceKind::Graphics;
+            if (job.file == FileKind::Palette) resource.kind = ResourceKind::Palette;
+            if (job.file == FileKind::Graphics) resource.kind = ResourceKind::Graphics;
             const size_t start = static_cast<size_t>(job.offset);
             const size_t end = start + copy_length(job.size);
             if (end <= image.size()) {

@@ -60,6 +60,33 @@ TEST(OverviewPage, TextIsEscapedAndLinksArePercentEncoded) {
     for (const auto& c : paths) EXPECT_EQ(url_path(c.path), c.url);
 }
 
+// A failed job is named by what the catalogue says its file holds, whatever
+// the file is called.
+TEST(OverviewPage, NamesAFailedJobByWhatItsFileHolds) {
+    const CatalogueItem jobs[] = {
+        {JobKind::Decompress, FileKind::Graphics, "G:", "odd/g.bin", 1, 2},
+        {JobKind::Copy, FileKind::Palette, "P:", "odd/p.GFX", 1, 2},
+        {JobKind::Copy, FileKind::TisMap, "T:", "odd/t.PAL", 1, 2},
+    };
+    ExtractionReport extracted;
+    JobResult failed;
+    failed.end = JobEnd::NotWritten;
+    failed.message = "Failed.";
+    for (const CatalogueItem& job : jobs) extracted.jobs.push_back({&job, failed});
+    RenderReport rendered;
+    rendered.jobs.resize(kTileSetJobCount);
+    const Manifest m =
+        manifest_of(ImageIdentity{}, extracted, rendered, PaletteExports{}, GraphicsSheets{}, 0);
+    EXPECT_EQ(m[kJobsKey][0][kHoldsKey], "graphics");
+    EXPECT_EQ(m[kJobsKey][1][kHoldsKey], "palette");
+    EXPECT_EQ(m[kJobsKey][2][kHoldsKey], "tile_map");
+    const std::string page = overview_page(m);
+    for (const char* shown : {"<b>Graphics set G</b> (odd/g.bin)", "<b>Palette P</b> (odd/p.GFX)",
+                              "<b>Tile map T</b> (odd/t.PAL)"}) {
+        EXPECT_NE(page.find(shown), std::string::npos) << shown;
+    }
+}
+
 // Every text the page shows comes from the run and is escaped: the title of
 // the image, a job's label, file and failure line, a sheet's name and path,
 // a graphics set's name and paths and why a tile sheet was not written.
@@ -68,7 +95,8 @@ TEST(OverviewPage, ShowsTheRunsTextsOnlyEscaped) {
     image.path = "/nowhere/<img src=x>.smc";
     image.given = "../<img src=x>.smc";
     image.title = "<b>TITLE</b>";
-    const CatalogueItem job{JobKind::Copy, "Evil<i>:      ", "GFX Files/<i>.GFX", 1, 2};
+    const CatalogueItem job{
+        JobKind::Copy, FileKind::Graphics, "Evil<i>:      ", "GFX Files/<i>.GFX", 1, 2};
     ExtractionReport extracted;
     JobResult failed;
     failed.end = JobEnd::NotWritten;
@@ -250,9 +278,10 @@ TEST(Manifest, RecordsEveryTileSheetAndTheFileOfAFailedOne) {
 // parts add up to the files written. One of each kind of everything, so
 // that a file counted under the wrong kind shows.
 TEST(RunTally, CountsEveryFileWrittenByItsKind) {
-    const CatalogueItem gfx{JobKind::Copy, "A:", "GFX Files/Levels/A.GFX", 1, 2};
-    const CatalogueItem pal{JobKind::Copy, "A:", "PAL Files/Levels/A.PAL", 1, 2};
-    const CatalogueItem tis{JobKind::Copy, "A:", "TIS Files/A.TIS", 1, 2};
+    const CatalogueItem gfx{
+        JobKind::Copy, FileKind::Graphics, "A:", "GFX Files/Levels/A.GFX", 1, 2};
+    const CatalogueItem pal{JobKind::Copy, FileKind::Palette, "A:", "PAL Files/Levels/A.PAL", 1, 2};
+    const CatalogueItem tis{JobKind::Copy, FileKind::TisMap, "A:", "TIS Files/A.TIS", 1, 2};
     ExtractionReport extracted;
     JobResult written;
     written.end = JobEnd::Written;

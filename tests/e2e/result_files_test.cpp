@@ -123,6 +123,11 @@ TEST(Manifest, AgreesWithTheImageAndTheFilesOnDisk) {
         const bool decompress = jobs[i].kind == standin::JobKind::Decompress;
         EXPECT_EQ(job["file"], jobs[i].path);
         EXPECT_EQ(job["kind"], decompress ? "decompress" : "copy");
+        const size_t graphics = std::size(standin::kGraphicsJobs);
+        const size_t palettes = std::size(standin::kPaletteJobs);
+        EXPECT_EQ(job["holds"], i < graphics              ? "graphics"
+                                : i < graphics + palettes ? "palette"
+                                                          : "tile_map");
         EXPECT_EQ(job["offset"], jobs[i].offset);
         EXPECT_EQ(job["status"], "ok");
         EXPECT_EQ(job["message"], "");

@@ -20,9 +20,9 @@
 namespace {
 
 const CatalogueItem kTileSetJobs[] = {
-    {JobKind::Copy, "T graphics    ", "GFX Files/Levels/T.GFX", 95, 0x000},
-    {JobKind::Copy, "T palette     ", "PAL Files/Levels/T.PAL", 255, 0x100},
-    {JobKind::Copy, "T map         ", "TIS Files/T.TIS", 63, 0x200},
+    {JobKind::Copy, FileKind::Graphics, "T graphics    ", "GFX Files/Levels/T.GFX", 95, 0x000},
+    {JobKind::Copy, FileKind::Palette, "T palette     ", "PAL Files/Levels/T.PAL", 255, 0x100},
+    {JobKind::Copy, FileKind::TisMap, "T map         ", "TIS Files/T.TIS", 63, 0x200},
 };
 const RenderJob kTileSetJob{"T",
                             "Resources/Tilesets/T/",

@@ -14,11 +14,11 @@ namespace {
 // X and Y overlap in image bytes 0x104-0x107; Z is a compressed set read
 // from X's offset, whose extent the image does not show.
 const CatalogueItem kJobs[] = {
-    {JobKind::Copy, "A palette     ", "PAL Files/Levels/A.PAL", 3, 0x000},
-    {JobKind::Copy, "X graphics    ", "GFX Files/Levels/X.GFX", 7, 0x100},
-    {JobKind::Copy, "Y graphics    ", "GFX Files/Levels/Y.GFX", 7, 0x104},
-    {JobKind::Decompress, "Z graphics    ", "GFX Files/Levels/Z.GFX", 8, 0x100},
-    {JobKind::Copy, "G graphics    ", "GFX Files/Levels/G.GFX", 31, 0x300},
+    {JobKind::Copy, FileKind::Palette, "A palette     ", "PAL Files/Levels/A.PAL", 3, 0x000},
+    {JobKind::Copy, FileKind::Graphics, "X graphics    ", "GFX Files/Levels/X.GFX", 7, 0x100},
+    {JobKind::Copy, FileKind::Graphics, "Y graphics    ", "GFX Files/Levels/Y.GFX", 7, 0x104},
+    {JobKind::Decompress, FileKind::Graphics, "Z graphics    ", "GFX Files/Levels/Z.GFX", 8, 0x100},
+    {JobKind::Copy, FileKind::Graphics, "G graphics    ", "GFX Files/Levels/G.GFX", 31, 0x300},
 };
 enum { A, X, Y, Z, G };
 
@@ -199,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(EditPlan, EditPlanTest, testing::ValuesIn(kCases),
 // A copy that lies past the end of a short image has no bytes to compare
 // with; an edit of the bytes it would share is judged by the others alone.
 TEST(EditPlan, CopyPastTheImageEndHasNoBytesToShare) {
-    const CatalogueItem past{JobKind::Copy, "W graphics    ", "GFX Files/Levels/W.GFX", 7, 0x106};
+    const CatalogueItem past{
+        JobKind::Copy, FileKind::Graphics, "W graphics    ", "GFX Files/Levels/W.GFX", 7, 0x106};
     std::vector<Resource> resources = fixture();
     resources.push_back(
         {&past, ResourceKind::Graphics, {}, "it lies past the end of the image", {}, 0});

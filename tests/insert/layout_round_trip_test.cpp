@@ -36,9 +36,11 @@ constexpr int kSetTiles = 20;
 constexpr int kLevelTiles = 20;
 
 const CatalogueItem kSetJobs[] = {
-    {JobKind::Copy, "R graphics    ", "GFX Files/Levels/R.GFX", 32 * kSetTiles - 1, 0x000},
-    {JobKind::Copy, "R palette     ", "PAL Files/Levels/R.PAL", 255, 0x800},
-    {JobKind::Copy, "R map         ", "TIS Files/R.TIS", 32 * kLevelTiles - 1, 0x900},
+    {JobKind::Copy, FileKind::Graphics, "R graphics    ", "GFX Files/Levels/R.GFX",
+     32 * kSetTiles - 1, 0x000},
+    {JobKind::Copy, FileKind::Palette, "R palette     ", "PAL Files/Levels/R.PAL", 255, 0x800},
+    {JobKind::Copy, FileKind::TisMap, "R map         ", "TIS Files/R.TIS", 32 * kLevelTiles - 1,
+     0x900},
 };
 const RenderJob kRenderJob{"R",
                            "Resources/Tilesets/R/",

@@ -33,6 +33,13 @@ TEST(ProgramTables, ExtractionJobsAreTheStandinsInOrder) {
         SCOPED_TRACE(want[i].path);
         const bool decompress = want[i].kind == standin::JobKind::Decompress;
         EXPECT_EQ(jobs[i]->kind, decompress ? JobKind::Decompress : JobKind::Copy);
+        // What the file holds is the stand-in's table the job is in.
+        const FileKind holds =
+            i < std::size(standin::kGraphicsJobs) ? FileKind::Graphics
+            : i < std::size(standin::kGraphicsJobs) + std::size(standin::kPaletteJobs)
+                ? FileKind::Palette
+                : FileKind::TisMap;
+        EXPECT_EQ(jobs[i]->file, holds);
         EXPECT_EQ(std::string(jobs[i]->path), want[i].path);
         EXPECT_EQ(jobs[i]->size, want[i].size);
         EXPECT_EQ(static_cast<uint32_t>(jobs[i]->offset), want[i].offset);
