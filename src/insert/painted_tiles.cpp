@@ -67,8 +67,9 @@ int level_tiles_showing(const PaintedTiles& painted, const std::vector<uint8_t>&
     for (int tile = 0; tile < painted.tiles(); ++tile) changed[tile] = painted.changed(tile);
     int count = 0;
     for (int k = 0; k < level_tiles; ++k) {
-        for (int word = 0; word < kLevelTileCells * kLevelTileCells; ++word) {
-            const size_t at = static_cast<size_t>(k) * kLevelTileBytes + 2 * word;
+        for (int cell = 0; cell < kLevelTileCells * kLevelTileCells; ++cell) {
+            const size_t at = 2 * static_cast<size_t>(map_word_index(k, cell % kLevelTileCells,
+                                                                     cell / kLevelTileCells));
             if (at + 1 >= tis.size()) break;
             const int tile = decode_map_word(read_word(&tis[at])).tilenumber;
             if (tile < painted.tiles() && changed[tile]) {
