@@ -9,8 +9,8 @@
 #include "cpu/rom_image.h"
 #include "cpu/state.h"
 
-CpuSnapshot snapshot() {
-    CpuSnapshot s;
+MachineState snapshot() {
+    MachineState s;
     s.a = Accumulator;
     s.x = XRegister;
     s.y = YRegister;
@@ -26,7 +26,7 @@ CpuSnapshot snapshot() {
     return s;
 }
 
-void restore(const CpuSnapshot& s) {
+void restore(const MachineState& s) {
     Accumulator = s.a;
     XRegister = s.x;
     YRegister = s.y;
@@ -41,7 +41,7 @@ void restore(const CpuSnapshot& s) {
     number_of_bytes_writen = s.written;
 }
 
-void apply(const Change& c, CpuSnapshot& s) {
+void apply(const Change& c, MachineState& s) {
     auto set = [](auto& field, const auto& value) {
         if (value) field = *value;
     };
@@ -54,7 +54,7 @@ void apply(const Change& c, CpuSnapshot& s) {
     set(s.written, c.written);
 }
 
-void expect_state(const CpuSnapshot& want, const CpuSnapshot& got) {
+void expect_state(const MachineState& want, const MachineState& got) {
     EXPECT_EQ(want.a, got.a) << "Accumulator";
     EXPECT_EQ(want.x, got.x) << "XRegister";
     EXPECT_EQ(want.y, got.y) << "YRegister";
@@ -84,7 +84,7 @@ void CpuTest::SetUp() {
     opcodememblock = opcode_buffer.data();
     romld_memblock = rom_buffer.data();
     gfx_memblock = gfx_buffer.data();
-    restore(CpuSnapshot{});
+    restore(MachineState{});
     rom_read_short = false;
     rom_short_offset = 0;
 }
@@ -92,13 +92,13 @@ void CpuTest::SetUp() {
 void CpuTest::TearDown() {
     rom_close();
     GFX.bytes.clear();
-    restore(CpuSnapshot{});
+    restore(MachineState{});
     opcodememblock = romld_memblock = gfx_memblock = nullptr;
     rom_read_short = false;
 }
 
-CpuSnapshot CpuTest::base_state() {
-    CpuSnapshot s;
+MachineState CpuTest::base_state() {
+    MachineState s;
     s.a = 0x1234;
     s.x = 0x0004;
     s.y = 0x0100;

@@ -14,8 +14,9 @@
 
 #include "standin/catalogue.h"
 
-// Everything a step may change.
-struct CpuSnapshot {
+// Everything a step may change, read by the tests themselves (the
+// program's own CpuSnapshot is code under test, and holds no output).
+struct MachineState {
     uint32_t a = 0, x = 0, y = 0, dp = 0, db = 0, pc = 0;
     uint8_t pn = 0, pv = 0, pm = 0, px = 0, pd = 0, pi = 0, pz = 0, carry = 0;
     uint32_t xstack = 0, ystack = 0;
@@ -58,11 +59,11 @@ struct Change {
     }
 };
 
-CpuSnapshot snapshot();
-void restore(const CpuSnapshot& s);
-void apply(const Change& c, CpuSnapshot& s);
+MachineState snapshot();
+void restore(const MachineState& s);
+void apply(const Change& c, MachineState& s);
 // Field-by-field comparison; each mismatch names the field.
-void expect_state(const CpuSnapshot& want, const CpuSnapshot& got);
+void expect_state(const MachineState& want, const MachineState& got);
 
 // Where the routine starts, and where every JMP lands: its main loop, seven
 // bytes on. Taken from the stand-in's statement, not the interpreter's.
@@ -83,7 +84,7 @@ class CpuTest : public testing::Test {
 
     // A state with a distinct value in every field, so that any field a step
     // should not touch shows up when it changes.
-    static CpuSnapshot base_state();
+    static MachineState base_state();
 
     void put_rom(uint32_t offset, const std::vector<uint8_t>& bytes);
     // One step as the decompression job takes it.

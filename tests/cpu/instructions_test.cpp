@@ -189,7 +189,7 @@ class InstructionTest : public CpuTest, public testing::WithParamInterface<Instr
 
 TEST_P(InstructionTest, ChangesExactlyTheStatedFields) {
     const InstructionCase& c = GetParam();
-    CpuSnapshot before = base_state();
+    MachineState before = base_state();
     apply(c.before, before);
     restore(before);
     for (const auto& [offset, bytes] : c.before.rom) put_rom(offset, bytes);
@@ -197,7 +197,7 @@ TEST_P(InstructionTest, ChangesExactlyTheStatedFields) {
 
     int32_t result = step();
 
-    CpuSnapshot want = before;
+    MachineState want = before;
     apply(c.after, want);
     EXPECT_EQ(c.result, result);
     expect_state(want, snapshot());

@@ -39,7 +39,7 @@ using ShortImageTest = CpuTest;
 TEST_F(ShortImageTest, FetchAtTheEndZeroFillsAndEndsWithoutRunningTheHandler) {
     ROM.bytes.assign(0x100, 0);
     put_rom(0xFE, {0xE8, 0x77});  // INX, then the image ends
-    CpuSnapshot s = base_state();
+    MachineState s = base_state();
     s.pc = 0xFE;
     restore(s);
     opcode_buffer.fill(0xCC);
@@ -71,7 +71,7 @@ TEST_F(ShortImageTest, DataReadPastTheEndEndsTheStep) {
     ROM.bytes.assign(0x20000, 0);
     put_rom(0x1FFFF, {0x5A});  // the last byte of the image
     put_rom(kCode, {0xB9, 0xFF, 0x00});
-    CpuSnapshot s = base_state();
+    MachineState s = base_state();
     s.pm = 0;  // a 16-bit read wants 0x1FFFF and 0x20000
     s.db = 1;
     s.y = 0xFF00;

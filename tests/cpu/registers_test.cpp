@@ -29,7 +29,7 @@ class GetRegisterTest : public CpuTest {};
 TEST_F(GetRegisterTest, ReadsAtTheRegistersWidth) {
     for (const GetCase& c : kGetCases) {
         SCOPED_TRACE(c.name);
-        CpuSnapshot s = base_state();
+        MachineState s = base_state();
         apply(c.before, s);
         restore(s);
         EXPECT_EQ(c.want, GetRegister(c.code));
@@ -71,7 +71,7 @@ class SetRegisterTest : public CpuTest {};
 TEST_F(SetRegisterTest, WritesAtTheRegistersWidthAndSetsNZOnly) {
     for (const SetCase& c : kSetCases) {
         SCOPED_TRACE(c.name);
-        CpuSnapshot s = base_state();
+        MachineState s = base_state();
         apply(c.before, s);
         restore(s);
         SetRegister(c.code, c.operand);
@@ -83,7 +83,7 @@ TEST_F(SetRegisterTest, WritesAtTheRegistersWidthAndSetsNZOnly) {
 using RegisterCodeTest = CpuTest;
 
 TEST_F(RegisterCodeTest, CodesAboveThreeAreRejected) {
-    CpuSnapshot s = base_state();
+    MachineState s = base_state();
     restore(s);
 #ifdef NDEBUG
     EXPECT_EQ(0, GetRegister(4));

@@ -15,7 +15,7 @@ TEST_F(ResetTest, SetsTheStartStateOfAJob) {
     GFX_PROCESSOR_RESET(0x16A5C3);
     PROCESSOR_CHECK();
 
-    CpuSnapshot want = base_state();
+    MachineState want = base_state();
     apply(Change{}
               .A(0x0015)
               .X(0)
@@ -73,7 +73,7 @@ TEST_F(ResetTest, CellsSurviveFromOneJobToTheNext) {
 using CheckTest = CpuTest;
 
 TEST_F(CheckTest, TrimsEveryRegisterToItsWidthOnly) {
-    CpuSnapshot s = base_state();
+    MachineState s = base_state();
     s.a = 0xFFFF1234;
     s.x = 0x00015678;
     s.y = 0x80009ABC;

@@ -22,7 +22,7 @@ TEST_F(UnemulatedTest, EveryOtherOpcodeReturnsZeroAndOnlyMovesProgramCounter) {
         if (kAccepted.count(opcode) != 0) continue;
         SCOPED_TRACE(testing::Message() << "opcode 0x" << std::hex << opcode);
         ++refused;
-        CpuSnapshot before = base_state();
+        MachineState before = base_state();
         before.pn = before.pz = before.carry = 1;
         restore(before);
         put_rom(kCode, {static_cast<uint8_t>(opcode), 0x12, 0x34, 0x56});
