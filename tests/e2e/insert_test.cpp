@@ -265,10 +265,13 @@ uint16_t keep_bit15(const std::vector<uint8_t>& image, size_t at, uint16_t colou
 // the expected tile bytes set by the planar layout: a pixel's colour is one
 // bit in each of its row's plane bytes 2 row, 2 row + 1, 16 + 2 row and
 // 17 + 2 row, at bit 7 - column.
-constexpr size_t kShipDeckGfx = 0xF0000;
-constexpr size_t kShipDeckPal = 0x39D363;
-constexpr int kShipDeckTiles = 1061;
-constexpr int kShipDeckLevelTiles = 125;
+constexpr size_t kShipDeckGfx = standin::offset_of("GFX Files/Levels/Ship Deck.GFX");
+constexpr size_t kShipDeckPal = standin::offset_of("PAL Files/Levels/Ship Deck.PAL");
+constexpr int kShipDeckTiles = static_cast<int>(
+    standin::output_length(standin::extract_job("GFX Files/Levels/Ship Deck.GFX")) / 32);
+constexpr int kShipDeckLevelTiles = standin::last_tile_of("Ship Deck") + 1;
+static_assert(kShipDeckGfx != 0 && kShipDeckPal != 0 && kShipDeckTiles > 0 &&
+              kShipDeckLevelTiles > 0);
 constexpr size_t kPlaneBytes[4] = {0, 1, 16, 17};
 
 int tile_pixel(const uint8_t* tile, int column, int row) {

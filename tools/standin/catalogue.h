@@ -34,7 +34,7 @@ struct RenderJob {
 };
 
 // Bytes a job's output file ends up with: a copy takes one more than its size.
-inline size_t output_length(const ExtractJob& job) {
+constexpr size_t output_length(const ExtractJob& job) {
     return job.kind == JobKind::Decompress ? static_cast<size_t>(job.size)
                                            : static_cast<size_t>(job.size) + 1;
 }
@@ -170,16 +170,29 @@ inline constexpr RenderJob kRenderJobs[] = {
      "PAL Files/Levels/Boss Lairs.PAL", 121},
 };
 
-// The offset of the extraction job that writes path, for a test that edits
-// the image's bytes there; 0 (never an offset of the catalogue) when none.
-constexpr uint32_t offset_of(std::string_view path) {
+// The extraction job that writes path, for a test that edits the image's
+// bytes there; one of size and offset 0 (never a job of the catalogue) when
+// none does.
+constexpr ExtractJob extract_job(std::string_view path) {
     for (const ExtractJob& job : kGraphicsJobs)
-        if (path == job.path) return job.offset;
+        if (path == job.path) return job;
     for (const ExtractJob& job : kPaletteJobs)
-        if (path == job.path) return job.offset;
+        if (path == job.path) return job;
     for (const ExtractJob& job : kMapJobs)
-        if (path == job.path) return job.offset;
-    return 0;
+        if (path == job.path) return job;
+    return {JobKind::Copy, "", 0, 0};
+}
+
+constexpr uint32_t offset_of(std::string_view path) {
+    return extract_job(path).offset;
+}
+
+// The index of a tile set's last level tile; -1 when no render job draws
+// into that folder.
+constexpr int32_t last_tile_of(std::string_view folder) {
+    for (const RenderJob& job : kRenderJobs)
+        if (folder == job.folder) return job.last_tile;
+    return -1;
 }
 
 }  // namespace standin
