@@ -999,8 +999,9 @@ std::string gimp_paint_in_rgb(const std::string& path, int x, int y,
 }
 
 // GIMP 2.10 itself loads sheets and exports them again: unchanged, a level
-// sheet and a tile sheet read back as no edit (every index and colour kept);
-// with pixels painted, the tiles come back as the planes say. A GIMP palette
+// sheet, a tile sheet and a coloured tile sheet read back as no edit (every
+// index and colour kept); with pixels painted, on a tile sheet or in a band
+// of a coloured tile sheet, the tiles come back as the planes say. A GIMP palette
 // edited in GIMP and saved by it comes back as its colour word. In the same
 // session, in copies of the folder of their own: a level tile painted on a
 // level sheet in a colour of its sub-palette goes back and re-extracts in the
@@ -1043,6 +1044,11 @@ TEST_F(Insert, SheetsAndPalettesEditedInGimpComeBack) {
     const std::vector<uint8_t> temples_set = read_bytes(at("GFX Files/Levels/Temples.GFX"));
     const SheetSpot temples_spot = spot_at(temples_tis.data(), 10, 10);
     const int temples_colour = new_colour(temples_set, temples_pal.data(), temples_spot);
+    // Ship Deck's tile 1, pixel 1,0, in band 2 of its map's coloured tile
+    // sheet: a colour of sub-palette 2.
+    const int band_colour =
+        unique_colour(&original[kShipDeckPal], 2, tile_pixel(&original[kShipDeckGfx + 32], 1, 0));
+    const std::pair<int, int> band_spot = band_pixel(2, 1, 1, 0);
 
     std::string command = "cd " + shell_quoted(run()) + " && HOME=" + shell_quoted(temp.path) +
                           " gimp-console-2.10 -i";
@@ -1051,6 +1057,11 @@ TEST_F(Insert, SheetsAndPalettesEditedInGimpComeBack) {
           gimp_edit("Resources/Tiles/Levels/Jungles.png", {}),
           // Tile 1's top row: its second pixel to 15, its first to 3.
           gimp_edit("Resources/Tiles/Backgrounds/Temple BG.png", {{9, 0, 15}, {8, 0, 3}}),
+          // Coloured tile sheets: a compressed set's saved again as it was,
+          // and a pixel of a band painted.
+          gimp_edit("Resources/Maps/Temples.png", {}),
+          gimp_edit("Resources/Maps/Ship Deck.png",
+                    {{band_spot.first, band_spot.second, 16 * 2 + band_colour}}),
           gimp_edit("../paint/Resources/Sheets/Ship Deck.png",
                     {{10, 10, 16 * spot.sub_palette + painted}}),
           gimp_edit("../refuse/Resources/Sheets/Ship Deck.png", {{10, 10, foreign}}),
@@ -1077,8 +1088,13 @@ TEST_F(Insert, SheetsAndPalettesEditedInGimpComeBack) {
          at = lines.find("Into the new image:", at + 1)) {
         ++written_back;
     }
-    EXPECT_EQ(written_back, 2u) << "only the painted sheet and the palette are edits:\n"
-                                << result.output;
+    EXPECT_EQ(written_back, 3u)
+        << "only the painted sheet, the painted coloured tile sheet and the palette are edits:\n"
+        << result.output;
+    EXPECT_NE(lines.find("\"GFX Files/Levels/Ship Deck.GFX\" from "
+                         "\"Resources/Maps/Ship Deck.png\": 1 tile changed"),
+              std::string::npos)
+        << result.output;
     EXPECT_NE(lines.find("\"PAL Files/Levels/Jungles.PAL\" from "
                          "\"Resources/Palettes/Levels/Jungles.gpl\": 1 colour changed."),
               std::string::npos)
@@ -1099,6 +1115,7 @@ TEST_F(Insert, SheetsAndPalettesEditedInGimpComeBack) {
     want[tile + 17] &= 0x7F;
     // Pure red: red 31, green and blue 0.
     set_word(want, kJunglesPal + 6, keep_bit15(original, kJunglesPal + 6, 0x001F));
+    set_tile_pixel(&want[kShipDeckGfx + 32], 1, 0, band_colour);
     expect_new_image(want);
 
     const std::string edited = fs::path(kNewImage).filename().string();
