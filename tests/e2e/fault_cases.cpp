@@ -180,6 +180,11 @@ void copy_clean_tree_and_edit(const std::string& folder) {
     }
 }
 
+// The folder as it stood before the run (noted as "tree-before").
+void tree_unchanged(const std::string& dir, const ProgramRun&) {
+    EXPECT_EQ(tree_state(dir), note(dir, "tree-before")) << "the run changed the folder";
+}
+
 // Each of kEditedFiles as the clean run wrote it.
 void edited_files_replaced(const std::string& dir) {
     for (const char* file : kEditedFiles) {
@@ -623,9 +628,7 @@ const std::vector<FaultCase>& fault_cases() {
          },
          "clean_c"},
          1,
-         [](const std::string& dir, const ProgramRun&) {
-             EXPECT_EQ(tree_state(dir), note(dir, "tree-before")) << "the run changed the folder";
-         }},
+         tree_unchanged},
         // The same, and the record gone too: no file can be told unchanged.
         {{"rerun_without_a_record", [](const std::string& folder, RunRequest&) {
              copy_clean_tree_and_edit(folder);
@@ -636,9 +639,7 @@ const std::vector<FaultCase>& fault_cases() {
          },
          "clean_c"},
          1,
-         [](const std::string& dir, const ProgramRun&) {
-             EXPECT_EQ(tree_state(dir), note(dir, "tree-before")) << "the run changed the folder";
-         }},
+         tree_unchanged},
         // The edits moved out of the folder: the run goes on and writes the
         // files again, the moved ones untouched.
         {{"rerun_after_edits_moved_away", [](const std::string& folder, RunRequest&) {
