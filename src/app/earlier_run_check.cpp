@@ -1,7 +1,5 @@
 #include "app/earlier_run_check.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 
 #include "app/recorded_files.h"
@@ -26,11 +24,7 @@ std::string folder_named(const std::string& output_dir) {
 std::string extracted_file_present() {
     for (size_t i = 0; i < kExtractionCatalogueSize; ++i) {
         const CatalogueItem& item = kExtractionCatalogue[i];
-        struct stat info {};
-        if (item.kind != JobKind::Heading && ::stat(item.path, &info) == 0 &&
-            S_ISREG(info.st_mode)) {
-            return item.path;
-        }
+        if (item.kind != JobKind::Heading && regular_file_at(item.path)) return item.path;
     }
     return "";
 }
@@ -95,13 +89,9 @@ EarlierRun check_earlier_run(const std::string& output_dir, bool overwrite_edits
 
     std::vector<std::string> changed;
     for (const auto& [path, crc] : record.crc32s.items()) {
-        struct stat info {};
         // A file moved away or deleted is no edit this run can lose, nor one
         // outside the folder.
-        if (!path_inside_folder(path) || ::stat(path.c_str(), &info) != 0 ||
-            !S_ISREG(info.st_mode)) {
-            continue;
-        }
+        if (!path_inside_folder(path) || !regular_file_at(path.c_str())) continue;
         if (!crc.is_string() || file_crc32(path) != crc.get<std::string>()) changed.push_back(path);
     }
     if (changed.empty()) {

@@ -1,7 +1,5 @@
 #include "app/recorded_files.h"
 
-#include <sys/stat.h>
-
 #include <set>
 
 #include "base/crc32.h"
@@ -11,11 +9,6 @@ namespace {
 
 // Larger than any file a run writes; a file beyond it is no file of ours.
 constexpr size_t kMaxRecordedFileBytes = size_t{64} << 20;
-
-bool regular_file_at(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 }  // namespace
 
@@ -79,7 +72,7 @@ Manifest recorded_crc32s(const Manifest& manifest, const Manifest& earlier) {
     if (earlier.is_object()) {
         for (const auto& [path, crc] : earlier.items()) {
             if (crc.is_string() && written.count(path) == 0 && path_inside_folder(path) &&
-                regular_file_at(path)) {
+                regular_file_at(path.c_str())) {
                 crc32s[path] = crc;
             }
         }

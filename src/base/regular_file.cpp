@@ -130,6 +130,11 @@ int replaceable_file(const char* path) {
     return not_a_file(info.st_mode);
 }
 
+bool regular_file_at(const char* path) {
+    struct stat info {};
+    return ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 std::string open_failure_reason(int error) {
     if (error >= 0) return std::strerror(error);
     if (error == kLeadsOutOfFolder) return "it is a link that leads out of the folder";

@@ -71,6 +71,10 @@ constexpr int kLeadsOutOfFolder = -1;
 // errno of lstat.
 int replaceable_file(const char* path);
 
+// True when path leads to a regular file (through links, as a read would
+// follow them): what a record names and a run can find again.
+bool regular_file_at(const char* path);
+
 // Why a file could not be opened or read, for a line: strerror's text, or
 // for what is not a file "it is a named pipe, not a file".
 std::string open_failure_reason(int error);
