@@ -10,9 +10,6 @@
 
 namespace {
 
-// A run's manifest is a few hundred KiB.
-constexpr size_t kMaxManifestBytes = size_t{16} << 20;
-
 // How many changed files the lines name; the rest are counted.
 constexpr size_t kFilesNamed = 5;
 
@@ -38,7 +35,7 @@ struct RecordRead {
 
 RecordRead read_record() {
     RecordRead record;
-    const FileBytes read = read_file_prefix(kManifestName, kMaxManifestBytes);
+    const FileBytes read = read_file_prefix(kManifestName, kMaxManifestBytes + 1);
     if (read.error != 0) {
         // A folder or anything else in its place is no record either.
         record.missing = read.error == ENOENT || read.error < 0 || read.error == EISDIR;
@@ -48,7 +45,10 @@ RecordRead read_record() {
                                    open_failure_reason(read.error) + ")";
         return record;
     }
-    const Manifest manifest = Manifest::parse(read.bytes.begin(), read.bytes.end(), nullptr, false);
+    const Manifest manifest =
+        read.bytes.size() > kMaxManifestBytes
+            ? Manifest()
+            : Manifest::parse(read.bytes.begin(), read.bytes.end(), nullptr, false);
     if (!manifest.is_object() || manifest.value(kProgramKey, "") != kProgramName) {
         record.problem = std::string("a ") + kManifestName + " that is not a gfxrip record";
     } else if (!manifest.contains(kFileCrc32sKey) || !manifest[kFileCrc32sKey].is_object()) {

@@ -24,9 +24,6 @@
 
 namespace {
 
-// A run's manifest is a few hundred KiB.
-constexpr size_t kMaxManifestBytes = size_t{4} << 20;
-
 // The line's rows, paths kept whole, each ended.
 std::string line_rows(const std::string& line) {
     std::string text;

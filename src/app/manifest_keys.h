@@ -4,7 +4,12 @@
 // later run, which reads the files' CRC-32s.
 #pragma once
 
+#include <cstddef>
+
 inline constexpr char kManifestName[] = "manifest.json";
+// More than any record a run writes (a few hundred KiB): a reader reads no
+// further, and a larger file is no gfxrip record.
+inline constexpr size_t kMaxManifestBytes = size_t{4} << 20;
 
 // Who wrote the record: a record without this program's name is no run's.
 inline constexpr char kProgramKey[] = "program";
