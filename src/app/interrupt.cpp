@@ -7,6 +7,7 @@
 
 #include "app/console.h"
 #include "base/console_rows.h"
+#include "base/stop_signals.h"
 #include "base/whole_file.h"
 #include "base/write_all.h"
 #include "render/live_workers.h"

@@ -13,6 +13,7 @@
 
 #include "base/disk_flush.h"
 #include "base/path_text.h"
+#include "base/stop_signals.h"
 #include "base/write_all.h"
 
 namespace {
@@ -36,23 +37,6 @@ PairState state;
 void fence() {
     std::atomic_signal_fence(std::memory_order_seq_cst);
 }
-
-// The stop signals held while the names change.
-class StopSignalsHeld {
-   public:
-    StopSignalsHeld() {
-        sigset_t stop;
-        sigemptyset(&stop);
-        for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop, signo);
-        sigprocmask(SIG_BLOCK, &stop, &before_);
-    }
-    ~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
-    StopSignalsHeld(const StopSignalsHeld&) = delete;
-    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
-
-   private:
-    sigset_t before_;
-};
 
 bool exists(const char* path) {
     struct stat info {};
@@ -164,7 +148,7 @@ PairWrite write_file_pair(const std::string& first, const std::vector<uint8_t>& 
         }
     }
     {
-        const StopSignalsHeld held;
+        const SignalsHeld held;
         for (int i = 0; i < 2; ++i) {
             if (const int error = keep_earlier(i)) return failed(error, state.target[i], true);
         }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/stop_signals.h"
 #include "base/whole_file.h"
 #include "base/write_all.h"
 #include "render/live_workers.h"
