@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/output_lock.h"
 #include "base/failure_lines.h"
+#include "base/folder_lock.h"
 #include "base/folders.h"
 
 std::string enter_output_folder(const std::string& dir) {
@@ -20,7 +20,9 @@ std::string enter_output_folder(const std::string& dir) {
     }
     // Before anything in the folder is made or changed: a second run would
     // take this run's temporary files for leftovers and remove them.
-    const int error = lock_output_folder();
+    // Held to the end of the process, so the render workers share it; the
+    // system drops it however the run ends.
+    const int error = lock_folder(".");
     if (error == EWOULDBLOCK) {
         // The holder may be writing, or done and waiting for its ENTER.
         return "Another gfxrip run is using " +

@@ -1,5 +1,5 @@
 // One writer per folder: an exclusive flock on the folder itself, the lock
-// an extraction takes on its output folder (app/output_lock), so that an
+// an extraction takes on its output folder (app/output_root), so that an
 // extraction and the way back, or two of either, never interleave.
 #pragma once
 
