@@ -54,7 +54,7 @@ FormRead coloured_tile_sheet_form(const RenderJob& job, const Resource& gfx, con
     for (int k = 0; k < kPaletteColours; ++k) {
         const Colour image = palette_colour(colours_bytes.data(), k);
         const Colour& shown = colours[k];
-        if (shown.red != image.red || shown.green != image.green || shown.blue != image.blue) {
+        if (shown != image) {
             return refused("colour " + std::to_string(k) + " of its palette is " +
                            colour_text(shown) + ", not the image's " + colour_text(image) +
                            ": a map's tileset paints in the set's colours; change them in its "

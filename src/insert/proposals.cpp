@@ -56,9 +56,7 @@ FormRead colours_form(const Resource& palette, const std::string& form,
         const uint16_t word = read_word(&bytes[2 * k]);
         const Colour now = decode_colour(word);
         const Colour& wanted = colours[k];
-        if (wanted.red == now.red && wanted.green == now.green && wanted.blue == now.blue) {
-            continue;
-        }
+        if (wanted == now) continue;
         const uint16_t edited =
             static_cast<uint16_t>((word & ~kColourBits) | encode_colour(wanted));
         // A change that rounds back to the word it was is no change.

@@ -25,10 +25,6 @@ int distance(Colour a, Colour b) {
     return red * red + green * green + blue * blue;
 }
 
-bool alike(Colour a, Colour b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
-
 }  // namespace
 
 ColourPick pick_colour(const PngPicture& picture, size_t p, const std::vector<Colour>& colours,
@@ -68,7 +64,7 @@ ColourPick pick_colour(const PngPicture& picture, size_t p, const std::vector<Co
     int nearest = 1;
     for (int k = 1; k < kSubPaletteColours; ++k) {
         const Colour& c = colours[first + k];
-        if (alike(c, wanted)) {
+        if (c == wanted) {
             if (pick.index < 0) {
                 pick.index = k;
             } else if (pick.twin < 0) {

@@ -29,6 +29,13 @@ struct Colour {
     uint8_t blue;
 };
 
+inline bool operator==(Colour a, Colour b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+inline bool operator!=(Colour a, Colour b) {
+    return !(a == b);
+}
+
 struct MapWord {
     int tilenumber;   // 0-1023
     int tilepallete;  // 0-7
