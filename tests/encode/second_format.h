@@ -8,6 +8,8 @@
 
 inline std::vector<uint8_t> second_format_compress(const std::vector<uint8_t>& raw) {
     constexpr size_t kMost = 63;
+    // $C0 | 63 would be $FF, the end.
+    constexpr size_t kMostRun = 62;
     std::vector<uint8_t> out;
     std::vector<uint8_t> literal;
     auto flush = [&] {
@@ -19,7 +21,7 @@ inline std::vector<uint8_t> second_format_compress(const std::vector<uint8_t>& r
     size_t i = 0;
     while (i < raw.size()) {
         size_t run = 1;
-        while (run < kMost && i + run < raw.size() && raw[i + run] == raw[i]) ++run;
+        while (run < kMostRun && i + run < raw.size() && raw[i + run] == raw[i]) ++run;
         size_t best = 0, distance = 0;
         for (size_t from = i > 4096 ? i - 4096 : 0; from < i; ++from) {
             size_t n = 0;

@@ -1,0 +1,146 @@
+// Every test format on the stand-in's level sets and on made-up sets: the
+// routine, run by the interpreter on the compressor's stream, returns
+// having made exactly the raw bytes and read nothing but its stream (and
+// what its format reads outside it), and the format's model decodes the
+// same stream to the same bytes, reading the same stream bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cpu/access_watch.h"
+#include "cpu/rom_image.h"
+#include "encode/formats/format_image.h"
+#include "encode/formats/test_formats.h"
+#include "standin/catalogue.h"
+#include "support/file_bytes.h"
+#include "support/routine_run.h"
+
+void PrintTo(const TestFormat& format, std::ostream* os) {
+    *os << format.name;
+}
+
+namespace {
+
+constexpr uint32_t kImageSize = 0x400000;
+constexpr uint32_t kStream = 0x100000;
+// Bytes no stream uses around the set's, so that a stray read shows.
+constexpr uint8_t kFiller = 0x5A;
+constexpr uint64_t kStepBound = 50'000'000;
+
+bool read_allowed(const TestFormat& format, uint32_t offset, size_t stream_size, uint32_t read) {
+    if (read >= offset && read < offset + stream_size) return true;
+    if (format.outside == nullptr) return false;
+    const FormatOutside outside = format.outside(offset);
+    return read >= outside.offset && read < outside.offset + outside.bytes.size();
+}
+
+// The image must be loaded, with the stream at offset.
+void expect_round_trip(const TestFormat& format, const std::vector<uint8_t>& image, uint32_t offset,
+                       const std::vector<uint8_t>& raw, size_t stream_size) {
+    AccessWatch watch;
+    access_watch = &watch;
+    const RoutineRun run = run_routine(static_cast<int32_t>(offset), raw.size(), kStepBound);
+    access_watch = nullptr;
+    EXPECT_EQ(run.result, 2) << "the routine did not return";
+    EXPECT_TRUE(run.output == raw) << "the routine made other bytes";
+    EXPECT_EQ(static_cast<size_t>(run.bytes_stored), raw.size());
+    EXPECT_LE(watch.write_end, raw.size()) << "a store past the set's size";
+    const auto stray = std::find_if(
+        watch.data_reads.begin(), watch.data_reads.end(),
+        [&](uint32_t read) { return !read_allowed(format, offset, stream_size, read); });
+    EXPECT_TRUE(stray == watch.data_reads.end())
+        << "read at 0x" << std::hex << *stray << ", the stream being at 0x" << offset;
+    const uint32_t last_read =
+        *std::max_element(watch.data_reads.begin(), watch.data_reads.end(),
+                          [&](uint32_t a, uint32_t b) { return (a - offset) < (b - offset); });
+    EXPECT_EQ(last_read, offset + stream_size - 1) << "the stream's last byte goes unread";
+
+    const FormatDecoding model = format.decode(image, offset, raw.size());
+    EXPECT_EQ(model.problem, "");
+    EXPECT_TRUE(model.output == raw) << "the model made other bytes";
+    EXPECT_EQ(model.stream_length, stream_size);
+}
+
+class FormatRoundTrip : public ::testing::TestWithParam<TestFormat> {};
+
+TEST_P(FormatRoundTrip, RemakesEveryStandinSetFromItsImage) {
+    const TestFormat& format = GetParam();
+    const FormatImage made = format_image(format);
+    ASSERT_EQ(made.image.size(), kImageSize) << made.problem;
+    EXPECT_EQ(made.problem, "");
+    ASSERT_EQ(made.sets.size(), 13u);
+    rom_load(made.image);
+    std::printf("%s\n", format.name);
+    for (const FormatSetStream& set : made.sets) {
+        SCOPED_TRACE(set.path);
+        std::printf("  %-36s %6zu %6zu\n", set.path, set.raw_size, set.stream_size);
+        const std::vector<uint8_t> raw =
+            read_bytes(std::string(GFXRIP_STANDIN_DIR) + "/expected/" + set.path);
+        ASSERT_EQ(raw.size(), set.raw_size);
+        EXPECT_LT(set.stream_size, raw.size() / 2) << "graphics should compress";
+        expect_round_trip(format, made.image, set.offset, raw, set.stream_size);
+    }
+}
+
+struct MadeUpSet {
+    const char* name;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<uint8_t> random_bytes(size_t size, uint32_t seed) {
+    std::vector<uint8_t> bytes(size);
+    for (uint8_t& byte : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<uint8_t>(seed >> 16);
+    }
+    return bytes;
+}
+
+std::vector<MadeUpSet> made_up_sets() {
+    std::vector<uint8_t> ramp(3000);
+    for (size_t k = 0; k < ramp.size(); k++) ramp[k] = static_cast<uint8_t>(k);
+    // A pattern far longer than any short length, repeated at a distance
+    // no one-byte field reaches, with runs of one byte between.
+    const std::vector<uint8_t> pattern = random_bytes(300, 7);
+    std::vector<uint8_t> repeats;
+    for (int k = 0; k < 20; k++) {
+        repeats.insert(repeats.end(), pattern.begin(), pattern.end());
+        repeats.insert(repeats.end(), 90 + static_cast<size_t>(k), static_cast<uint8_t>(k * 13));
+    }
+    return {
+        {"zeros", std::vector<uint8_t>(4096, 0)},
+        {"ramp", ramp},
+        {"random", random_bytes(2000, 99)},
+        {"one byte", {0x7C}},
+        {"long repeats", repeats},
+        {"ones", std::vector<uint8_t>(20000, 0xFF)},
+    };
+}
+
+TEST_P(FormatRoundTrip, RemakesMadeUpSets) {
+    const TestFormat& format = GetParam();
+    const std::vector<uint8_t> routine = read_bytes(format.routine);
+    ASSERT_FALSE(routine.empty());
+    EXPECT_LT(routine.size(), 0x400u);
+    for (const MadeUpSet& set : made_up_sets()) {
+        SCOPED_TRACE(set.name);
+        std::vector<uint8_t> image(kImageSize, kFiller);
+        std::copy(routine.begin(), routine.end(), image.begin() + standin::kRoutineOffset);
+        place_outside(format, image, kStream);
+        const std::vector<uint8_t> stream = format.compress(set.bytes);
+        ASSERT_LE(stream.size(), 0x10000u);
+        std::copy(stream.begin(), stream.end(), image.begin() + kStream);
+        rom_load(image);
+        expect_round_trip(format, image, kStream, set.bytes, stream.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FormatRoundTrip,
+                         ::testing::ValuesIn(kTestFormats, kTestFormats + kTestFormatCount),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace

@@ -1,0 +1,29 @@
+#include "test_formats.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "command_bits.h"
+#include "standin_model.h"
+
+const TestFormat kTestFormats[] = {
+    {"standin", "the stand-in image's own", GFXRIP_ROUTINE_BIN, standin_format_compress,
+     standin_format_decode, false, nullptr},
+    {"second", "the encoder's first second format", GFXRIP_SECOND_ROUTINE_BIN, second_format_stream,
+     second_format_decode, false, nullptr},
+    {"command_bits", "kind in a command byte's top bits; a one-byte distance",
+     GFXRIP_COMMAND_BITS_BIN, command_bits_compress, command_bits_decode, false, nullptr},
+};
+const size_t kTestFormatCount = sizeof kTestFormats / sizeof kTestFormats[0];
+
+void place_outside(const TestFormat& format, std::vector<uint8_t>& image, uint32_t stream_offset) {
+    if (format.outside == nullptr) return;
+    const FormatOutside outside = format.outside(stream_offset);
+    std::copy(outside.bytes.begin(), outside.bytes.end(), image.begin() + outside.offset);
+}
+
+const TestFormat* test_format(const char* name) {
+    for (size_t k = 0; k < kTestFormatCount; k++)
+        if (std::strcmp(kTestFormats[k].name, name) == 0) return &kTestFormats[k];
+    return nullptr;
+}
