@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "command_bits.h"
+#include "flag_bits.h"
 #include "standin_model.h"
 
 const TestFormat kTestFormats[] = {
@@ -13,6 +14,8 @@ const TestFormat kTestFormats[] = {
      second_format_decode, false, nullptr},
     {"command_bits", "kind in a command byte's top bits; a one-byte distance",
      GFXRIP_COMMAND_BITS_BIN, command_bits_compress, command_bits_decode, false, nullptr},
+    {"flag_bits", "LZSS: a flag byte for eight tokens, held in a cell between passes",
+     GFXRIP_FLAG_BITS_BIN, flag_bits_compress, flag_bits_decode, false, nullptr},
 };
 const size_t kTestFormatCount = sizeof kTestFormats / sizeof kTestFormats[0];
 
