@@ -5,6 +5,7 @@
 
 #include "command_bits.h"
 #include "flag_bits.h"
+#include "long_form.h"
 #include "standin_model.h"
 
 const TestFormat kTestFormats[] = {
@@ -16,6 +17,9 @@ const TestFormat kTestFormats[] = {
      GFXRIP_COMMAND_BITS_BIN, command_bits_compress, command_bits_decode, false, nullptr},
     {"flag_bits", "LZSS: a flag byte for eight tokens, held in a cell between passes",
      GFXRIP_FLAG_BITS_BIN, flag_bits_compress, flag_bits_decode, false, nullptr},
+    {"long_form",
+     "two-byte lengths, copies from an absolute place, backwards, rising fills; optimal parse",
+     GFXRIP_LONG_FORM_BIN, long_form_compress, long_form_decode, true, nullptr},
 };
 const size_t kTestFormatCount = sizeof kTestFormats / sizeof kTestFormats[0];
 
