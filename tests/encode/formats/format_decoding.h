@@ -31,6 +31,14 @@ class ModelStream {
         if (at + 1 > seen_) seen_ = at + 1;
         return image_[offset_ + at];
     }
+    // The byte at index of the stream, wherever the read position is.
+    uint8_t at(size_t index) {
+        const size_t keep = next_;
+        next_ = index;
+        const uint8_t byte = peek();
+        next_ = keep;
+        return byte;
+    }
     uint8_t next() {
         const uint8_t byte = peek();
         next_++;

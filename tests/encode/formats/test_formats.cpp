@@ -6,6 +6,7 @@
 #include "command_bits.h"
 #include "flag_bits.h"
 #include "long_form.h"
+#include "nibbles.h"
 #include "standin_model.h"
 
 const TestFormat kTestFormats[] = {
@@ -20,6 +21,8 @@ const TestFormat kTestFormats[] = {
     {"long_form",
      "two-byte lengths, copies from an absolute place, backwards, rising fills; optimal parse",
      GFXRIP_LONG_FORM_BIN, long_form_compress, long_form_decode, true, nullptr},
+    {"nibbles", "half-byte tokens, a half byte held in a cell; a table at the stream's head",
+     GFXRIP_NIBBLES_BIN, nibbles_compress, nibbles_decode, false, nullptr},
 };
 const size_t kTestFormatCount = sizeof kTestFormats / sizeof kTestFormats[0];
 
