@@ -54,9 +54,9 @@ void expect_round_trip(const TestFormat& format, const std::vector<uint8_t>& ima
         [&](uint32_t read) { return !read_allowed(format, offset, stream_size, read); });
     EXPECT_TRUE(stray == watch.data_reads.end())
         << "read at 0x" << std::hex << *stray << ", the stream being at 0x" << offset;
-    const uint32_t last_read =
-        *std::max_element(watch.data_reads.begin(), watch.data_reads.end(),
-                          [&](uint32_t a, uint32_t b) { return (a - offset) < (b - offset); });
+    uint32_t last_read = offset;
+    for (uint32_t read : watch.data_reads)
+        if (read >= offset && read < offset + stream_size) last_read = std::max(last_read, read);
     EXPECT_EQ(last_read, offset + stream_size - 1) << "the stream's last byte goes unread";
 
     const FormatDecoding model = format.decode(image, offset, raw.size());

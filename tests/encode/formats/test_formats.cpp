@@ -7,6 +7,7 @@
 #include "flag_bits.h"
 #include "long_form.h"
 #include "nibbles.h"
+#include "outside_table.h"
 #include "standin_model.h"
 
 const TestFormat kTestFormats[] = {
@@ -23,6 +24,9 @@ const TestFormat kTestFormats[] = {
      GFXRIP_LONG_FORM_BIN, long_form_compress, long_form_decode, true, nullptr},
     {"nibbles", "half-byte tokens, a half byte held in a cell; a table at the stream's head",
      GFXRIP_NIBBLES_BIN, nibbles_compress, nibbles_decode, false, nullptr},
+    {"outside_table", "short codes name a dictionary outside the stream, at $FFF0 of its bank",
+     GFXRIP_OUTSIDE_TABLE_BIN, outside_table_compress, outside_table_decode, false,
+     outside_table_dictionary},
 };
 const size_t kTestFormatCount = sizeof kTestFormats / sizeof kTestFormats[0];
 
