@@ -139,6 +139,39 @@ TEST_P(FormatRoundTrip, RemakesMadeUpSets) {
     }
 }
 
+// Streams no compressor makes, with tokens and fields a compressor avoids:
+// random bytes, half of them zero so that ends and short fields come up.
+// Wherever the model takes one as the format's, the routine must make the
+// same bytes from it and read the same stream bytes.
+TEST_P(FormatRoundTrip, AgreesWithItsModelOnRandomStreams) {
+    const TestFormat& format = GetParam();
+    const std::vector<uint8_t> routine = read_bytes(format.routine);
+    ASSERT_FALSE(routine.empty());
+    std::vector<uint8_t> image(kImageSize, kFiller);
+    std::copy(routine.begin(), routine.end(), image.begin() + standin::kRoutineOffset);
+    place_outside(format, image, kStream);
+    constexpr size_t kSizeLimit = 8192;
+    size_t taken = 0;
+    uint32_t seed = 2024;
+    for (int trial = 0; trial < 4000; trial++) {
+        std::vector<uint8_t> stream(48);
+        for (uint8_t& byte : stream) {
+            seed = seed * 1103515245u + 12345u;
+            byte = (seed >> 30) < 2 ? 0 : static_cast<uint8_t>(seed >> 16);
+        }
+        std::copy(stream.begin(), stream.end(), image.begin() + kStream);
+        const FormatDecoding model = format.decode(image, kStream, kSizeLimit);
+        if (!model.problem.empty() || model.output.empty() || model.stream_length > stream.size())
+            continue;
+        taken++;
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        rom_load(image);
+        expect_round_trip(format, image, kStream, model.output, model.stream_length);
+        if (HasFailure()) break;
+    }
+    EXPECT_GE(taken, 20u) << "too few random streams were the format's to compare";
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, FormatRoundTrip,
                          ::testing::ValuesIn(kTestFormats, kTestFormats + kTestFormatCount),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
