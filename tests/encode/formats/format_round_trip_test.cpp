@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cartridge_header.h"
 #include "cpu/access_watch.h"
 #include "cpu/rom_image.h"
 #include "encode/formats/format_image.h"
@@ -30,6 +31,10 @@ constexpr uint32_t kStream = 0x100000;
 // Bytes no stream uses around the set's, so that a stray read shows.
 constexpr uint8_t kFiller = 0x5A;
 constexpr uint64_t kStepBound = 50'000'000;
+
+uint16_t read_word_le(const std::vector<uint8_t>& bytes, size_t at) {
+    return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
 
 bool read_allowed(const TestFormat& format, uint32_t offset, size_t stream_size, uint32_t read) {
     if (read >= offset && read < offset + stream_size) return true;
@@ -72,6 +77,9 @@ TEST_P(FormatRoundTrip, RemakesEveryStandinSetFromItsImage) {
     const FormatImage made = format_image(format);
     ASSERT_EQ(made.image.size(), kImageSize) << made.problem;
     EXPECT_EQ(made.problem, "");
+    EXPECT_EQ(read_word_le(made.image, kChecksumOffset), image_byte_sum(made.image.data()));
+    EXPECT_EQ(read_word_le(made.image, kComplementOffset),
+              0xFFFF ^ image_byte_sum(made.image.data()));
     ASSERT_EQ(made.sets.size(), 13u);
     rom_load(made.image);
     std::printf("%s\n", format.name);
