@@ -1,14 +1,18 @@
 // The long_form compressor's streams are the shortest the format allows:
 // on small sets, against a parse that tries every token of the format at
-// every position, each checked against the bytes directly.
+// every position, each checked against the bytes directly; on the
+// stand-in's sets, against a greedy parse of the same format.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "encode/formats/long_form.h"
+#include "standin/catalogue.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -90,6 +94,63 @@ TEST(LongFormParse, IsAsShortAsTryingEveryTokenEverywhere) {
     for (const SmallSet& set : sets) {
         SCOPED_TRACE(set.name);
         EXPECT_EQ(long_form_compress(set.bytes).size(), shortest_by_trying_everything(set.bytes));
+    }
+}
+
+// The size of a greedy long_form stream: at each position the longest fill,
+// rising fill or forward copy (from the last 64 places that share three
+// bytes) when it costs less than its bytes as literals, else a literal.
+size_t greedy_size(const std::vector<uint8_t>& raw) {
+    std::unordered_map<uint32_t, std::vector<size_t>> places;
+    auto key = [&](size_t i) {
+        return static_cast<uint32_t>(raw[i] << 16 | raw[i + 1] << 8 | raw[i + 2]);
+    };
+    size_t size = 1, literal = 0, i = 0, indexed = 0;
+    while (i < raw.size()) {
+        for (; indexed < i && indexed + 2 < raw.size(); indexed++)
+            places[key(indexed)].push_back(indexed);
+        size_t flat = 1, rising = 1, copy = 0;
+        while (i + flat < raw.size() && raw[i + flat] == raw[i]) flat++;
+        while (i + rising < raw.size() && raw[i + rising] == static_cast<uint8_t>(raw[i] + rising))
+            rising++;
+        if (i + 2 < raw.size()) {
+            const auto found = places.find(key(i));
+            if (found != places.end()) {
+                const std::vector<size_t>& from = found->second;
+                for (size_t k = from.size(); k-- > 0 && from.size() - k <= 64;) {
+                    size_t n = 0;
+                    while (i + n < raw.size() && raw[from[k] + n] == raw[i + n]) n++;
+                    copy = std::max(copy, n);
+                }
+            }
+        }
+        const size_t fill = std::max(flat, rising);
+        const size_t fill_cost = fill <= 31 ? 2 : 4, copy_cost = copy <= 31 ? 3 : 5;
+        if (fill >= copy && fill > fill_cost) {
+            size += fill_cost;
+            i += fill;
+            literal = 0;
+        } else if (copy > fill && copy > copy_cost) {
+            size += copy_cost;
+            i += copy;
+            literal = 0;
+        } else {
+            size += literal == 0 ? 2 : 1;
+            literal = literal == 30 ? 0 : literal + 1;
+            i++;
+        }
+    }
+    return size;
+}
+
+TEST(LongFormParse, IsNoLongerThanAGreedyParseOnEveryStandinSet) {
+    for (const standin::ExtractJob& job : standin::kGraphicsJobs) {
+        if (job.kind != standin::JobKind::Decompress) continue;
+        SCOPED_TRACE(job.path);
+        const std::vector<uint8_t> raw =
+            read_bytes(std::string(GFXRIP_STANDIN_DIR) + "/expected/" + job.path);
+        ASSERT_EQ(raw.size(), static_cast<size_t>(job.size));
+        EXPECT_LE(long_form_compress(raw).size(), greedy_size(raw));
     }
 }
 

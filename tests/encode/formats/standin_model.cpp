@@ -1,6 +1,5 @@
 #include "standin_model.h"
 
-#include "encode/second_format.h"
 #include "standin/compress.h"
 
 std::vector<uint8_t> standin_format_compress(const std::vector<uint8_t>& raw) {
@@ -45,10 +44,6 @@ FormatDecoding standin_format_decode(const std::vector<uint8_t>& image, uint32_t
         }
     }
     return out.finish(in, ended);
-}
-
-std::vector<uint8_t> second_format_stream(const std::vector<uint8_t>& raw) {
-    return second_format_compress(raw);
 }
 
 // A length of zero makes nothing; the copy's field is high byte first and

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "command_bits.h"
+#include "encode/second_format.h"
 #include "flag_bits.h"
 #include "long_form.h"
 #include "nibbles.h"
@@ -13,8 +14,8 @@
 const TestFormat kTestFormats[] = {
     {"standin", "the stand-in image's own", GFXRIP_ROUTINE_BIN, standin_format_compress,
      standin_format_decode, false, nullptr},
-    {"second", "the encoder's first second format", GFXRIP_SECOND_ROUTINE_BIN, second_format_stream,
-     second_format_decode, false, nullptr},
+    {"second", "other lengths, a distance high byte first, a zero fill", GFXRIP_SECOND_ROUTINE_BIN,
+     second_format_compress, second_format_decode, false, nullptr},
     {"command_bits", "kind in a command byte's top bits; a one-byte distance",
      GFXRIP_COMMAND_BITS_BIN, command_bits_compress, command_bits_decode, false, nullptr},
     {"flag_bits", "LZSS: a flag byte for eight tokens, held in a cell between passes",
