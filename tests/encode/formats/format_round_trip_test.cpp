@@ -159,22 +159,21 @@ TEST_P(FormatRoundTrip, AgreesWithItsModelOnRandomStreams) {
     std::copy(routine.begin(), routine.end(), image.begin() + standin::kRoutineOffset);
     place_outside(format, image, kStream);
     constexpr size_t kSizeLimit = 8192;
+    // Loaded once: each trial writes its stream into the loaded image.
+    rom_load(image);
+    std::vector<uint8_t>& loaded = ROM.bytes;
     size_t taken = 0;
     uint32_t seed = 2024;
     for (int trial = 0; trial < 4000; trial++) {
-        std::vector<uint8_t> stream(48);
-        for (uint8_t& byte : stream) {
+        for (size_t k = 0; k < 48; k++) {
             seed = seed * 1103515245u + 12345u;
-            byte = (seed >> 30) < 2 ? 0 : static_cast<uint8_t>(seed >> 16);
+            loaded[kStream + k] = (seed >> 30) < 2 ? 0 : static_cast<uint8_t>(seed >> 16);
         }
-        std::copy(stream.begin(), stream.end(), image.begin() + kStream);
-        const FormatDecoding model = format.decode(image, kStream, kSizeLimit);
-        if (!model.problem.empty() || model.output.empty() || model.stream_length > stream.size())
-            continue;
+        const FormatDecoding model = format.decode(loaded, kStream, kSizeLimit);
+        if (!model.problem.empty() || model.output.empty() || model.stream_length > 48) continue;
         taken++;
         SCOPED_TRACE("trial " + std::to_string(trial));
-        rom_load(image);
-        expect_round_trip(format, image, kStream, model.output, model.stream_length);
+        expect_round_trip(format, loaded, kStream, model.output, model.stream_length);
         if (HasFailure()) break;
     }
     EXPECT_GE(taken, 20u) << "too few random streams were the format's to compare";
