@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "base/cartridge_header.h"
 #include "cpu/access_watch.h"
 #include "cpu/rom_image.h"
+#include "cpu/state.h"
 #include "encode/formats/format_image.h"
 #include "encode/formats/test_formats.h"
 #include "standin/catalogue.h"
@@ -134,8 +136,15 @@ TEST_P(FormatRoundTrip, RemakesMadeUpSets) {
     const std::vector<uint8_t> routine = read_bytes(format.routine);
     ASSERT_FALSE(routine.empty());
     EXPECT_LT(routine.size(), 0x400u);
+    // The cells keep what an earlier run left in them; a routine that holds
+    // state in them between passes must start afresh whatever that is.
+    const int32_t earlier_cells[] = {0x0000, 0x8000, 0x0001, 0x7FFF, 0x00F0};
+    size_t case_number = 0;
     for (const MadeUpSet& set : made_up_sets()) {
         SCOPED_TRACE(set.name);
+        const int32_t earlier = earlier_cells[case_number++ % std::size(earlier_cells)];
+        std::fill(std::begin(exrammemory), std::end(exrammemory), earlier);
+        XStack = YStack = static_cast<uint32_t>(earlier);
         std::vector<uint8_t> image(kImageSize, kFiller);
         std::copy(routine.begin(), routine.end(), image.begin() + standin::kRoutineOffset);
         place_outside(format, image, kStream);
