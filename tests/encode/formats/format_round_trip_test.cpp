@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "base/cartridge_header.h"
+#include "app/image_check.h"
 #include "cpu/access_watch.h"
 #include "cpu/rom_image.h"
 #include "cpu/state.h"
 #include "encode/formats/format_image.h"
 #include "encode/formats/test_formats.h"
+#include "extract/decompress_job.h"
 #include "standin/catalogue.h"
 #include "support/file_bytes.h"
 #include "support/routine_run.h"
@@ -33,10 +34,6 @@ constexpr uint32_t kStream = 0x100000;
 // Bytes no stream uses around the set's, so that a stray read shows.
 constexpr uint8_t kFiller = 0x5A;
 constexpr uint64_t kStepBound = 50'000'000;
-
-uint16_t read_word_le(const std::vector<uint8_t>& bytes, size_t at) {
-    return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
 
 bool read_allowed(const TestFormat& format, uint32_t offset, size_t stream_size, uint32_t read) {
     if (read >= offset && read < offset + stream_size) return true;
@@ -79,9 +76,10 @@ TEST_P(FormatRoundTrip, RemakesEveryStandinSetFromItsImage) {
     const FormatImage made = format_image(format);
     ASSERT_EQ(made.image.size(), kImageSize) << made.problem;
     EXPECT_EQ(made.problem, "");
-    EXPECT_EQ(read_word_le(made.image, kChecksumOffset), image_byte_sum(made.image.data()));
-    EXPECT_EQ(read_word_le(made.image, kComplementOffset),
-              0xFFFF ^ image_byte_sum(made.image.data()));
+    // The program takes it as it takes the stand-in: no error, no warning.
+    const ImageCheck check = check_image(made.image.data(), made.image.size());
+    EXPECT_TRUE(check.checksum_ok);
+    EXPECT_EQ(check.error + check.warning, "");
     ASSERT_EQ(made.sets.size(), 13u);
     rom_load(made.image);
     std::printf("%s\n", format.name);
@@ -93,6 +91,12 @@ TEST_P(FormatRoundTrip, RemakesEveryStandinSetFromItsImage) {
         ASSERT_EQ(raw.size(), set.raw_size);
         EXPECT_LT(set.stream_size, raw.size() / 2) << "graphics should compress";
         expect_round_trip(format, made.image, set.offset, raw, set.stream_size);
+        // And the program's own extraction makes the same bytes.
+        std::vector<uint8_t> extracted;
+        EXPECT_TRUE(decompress_in_memory(static_cast<int32_t>(raw.size()),
+                                         static_cast<int32_t>(set.offset), extracted)
+                        .written());
+        EXPECT_TRUE(extracted == raw);
     }
 }
 
