@@ -81,3 +81,14 @@ FormatImage format_image(const TestFormat& format) {
     set_image_checksum(made.image.data());
     return made;
 }
+
+std::vector<uint8_t> format_test_image(const TestFormat& format, uint32_t stream_offset,
+                                       const std::vector<uint8_t>& stream, uint8_t filler) {
+    const std::vector<uint8_t> routine = read_bytes(format.routine);
+    if (routine.empty()) return {};
+    std::vector<uint8_t> image(kImageBytes, filler);
+    std::copy(routine.begin(), routine.end(), image.begin() + standin::kRoutineOffset);
+    place_outside(format, image, stream_offset);
+    std::copy(stream.begin(), stream.end(), image.begin() + stream_offset);
+    return image;
+}

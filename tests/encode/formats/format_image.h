@@ -28,3 +28,10 @@ struct FormatImage {
 // folder. A stream that runs over another resource, the routine, or past
 // the 64 KiB Y reaches is a problem; the image is made all the same.
 FormatImage format_image(const TestFormat& format);
+
+// A 4 MiB image of filler bytes with only the format's routine in place,
+// what the routine reads outside a stream at stream_offset, and stream
+// there: for a test or a bench that runs one stream. Empty when the routine
+// cannot be read.
+std::vector<uint8_t> format_test_image(const TestFormat& format, uint32_t stream_offset,
+                                       const std::vector<uint8_t>& stream, uint8_t filler);

@@ -19,7 +19,6 @@
 #include "encode/formats/format_image.h"
 #include "encode/formats/test_formats.h"
 #include "extract/decompress_job.h"
-#include "standin/catalogue.h"
 #include "support/file_bytes.h"
 #include "support/routine_run.h"
 
@@ -137,9 +136,7 @@ std::vector<MadeUpSet> made_up_sets() {
 
 TEST_P(FormatRoundTrip, RemakesMadeUpSets) {
     const TestFormat& format = GetParam();
-    const std::vector<uint8_t> routine = read_bytes(format.routine);
-    ASSERT_FALSE(routine.empty());
-    EXPECT_LT(routine.size(), 0x400u);
+    EXPECT_LT(read_bytes(format.routine).size(), 0x400u);
     // The cells keep what an earlier run left in them; a routine that holds
     // state in them between passes must start afresh whatever that is.
     const int32_t earlier_cells[] = {0x0000, 0x8000, 0x0001, 0x7FFF, 0x00F0};
@@ -149,12 +146,10 @@ TEST_P(FormatRoundTrip, RemakesMadeUpSets) {
         const int32_t earlier = earlier_cells[case_number++ % std::size(earlier_cells)];
         std::fill(std::begin(exrammemory), std::end(exrammemory), earlier);
         XStack = YStack = static_cast<uint32_t>(earlier);
-        std::vector<uint8_t> image(kImageSize, kFiller);
-        std::copy(routine.begin(), routine.end(), image.begin() + standin::kRoutineOffset);
-        place_outside(format, image, kStream);
         const std::vector<uint8_t> stream = format.compress(set.bytes);
         ASSERT_LE(stream.size(), 0x10000u);
-        std::copy(stream.begin(), stream.end(), image.begin() + kStream);
+        const std::vector<uint8_t> image = format_test_image(format, kStream, stream, kFiller);
+        ASSERT_EQ(image.size(), kImageSize);
         rom_load(image);
         expect_round_trip(format, image, kStream, set.bytes, stream.size());
     }
@@ -166,11 +161,8 @@ TEST_P(FormatRoundTrip, RemakesMadeUpSets) {
 // same bytes from it and read the same stream bytes.
 TEST_P(FormatRoundTrip, AgreesWithItsModelOnRandomStreams) {
     const TestFormat& format = GetParam();
-    const std::vector<uint8_t> routine = read_bytes(format.routine);
-    ASSERT_FALSE(routine.empty());
-    std::vector<uint8_t> image(kImageSize, kFiller);
-    std::copy(routine.begin(), routine.end(), image.begin() + standin::kRoutineOffset);
-    place_outside(format, image, kStream);
+    const std::vector<uint8_t> image = format_test_image(format, kStream, {}, kFiller);
+    ASSERT_EQ(image.size(), kImageSize);
     constexpr size_t kSizeLimit = 8192;
     // Loaded once: each trial writes its stream into the loaded image.
     rom_load(image);
