@@ -1,51 +1,32 @@
-// The format-blind encoder on two stream formats it was not written for:
-// the stand-in's and a second one with other lengths, another distance
-// field, an end of its own and a zero fill the first lacks. Each case
-// starts from an image holding a stream made by the format's own
-// compressor, and every stream the encoder returns is run through the
-// routine by the tests' own stepper against the bytes the case asked for.
+// The format-blind encoder on every test format, one of each family it must
+// learn and the stand-in's own. Each case starts from an image holding a
+// stream made by the format's own compressor, and every stream the encoder
+// returns is judged twice: run through the routine by the tests' own
+// stepper, and read by the format's model, against the bytes the case
+// asked for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "cpu/rom_image.h"
-#include "encode/second_format.h"
+#include "encode/formats/format_image.h"
+#include "encode/formats/test_formats.h"
 #include "encode/set_encoder.h"
-#include "standin/catalogue.h"
-#include "standin/compress.h"
 #include "support/file_bytes.h"
 #include "support/routine_run.h"
 
 namespace {
 
-constexpr uint32_t kImageSize = 0x400000;
 constexpr uint32_t kStream = 0x100000;
 // Bytes no stream uses around the set's, so that a stray write shows.
 constexpr uint8_t kFiller = 0x5A;
 
-struct Format {
-    const char* name;
-    const char* routine;  // the assembled routine's file
-    std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> compress;
-};
-
-void PrintTo(const Format& format, std::ostream* os) {
-    *os << format.name;
+const TestFormat* all_formats() {
+    return kTestFormats;
 }
-
-std::vector<uint8_t> standin_compress(const std::vector<uint8_t>& raw) {
-    TokenCounts counts;
-    return compress(raw, counts);
-}
-
-const Format kFormats[] = {
-    {"StandIn", GFXRIP_ROUTINE_BIN, standin_compress},
-    {"Second", GFXRIP_SECOND_ROUTINE_BIN, second_format_compress},
-};
 
 // Graphics as the stand-in drew them: the first 4 KiB of one set.
 std::vector<uint8_t> sample_set() {
@@ -55,17 +36,16 @@ std::vector<uint8_t> sample_set() {
     return set;
 }
 
-class Encoder : public ::testing::TestWithParam<Format> {
+class Encoder : public ::testing::TestWithParam<size_t> {
    protected:
+    const TestFormat& format() const { return all_formats()[GetParam()]; }
+
     void SetUp() override {
         original = sample_set();
         ASSERT_EQ(original.size(), 4096u);
-        stream = GetParam().compress(original);
-        image.assign(kImageSize, kFiller);
-        const std::vector<uint8_t> routine = read_bytes(GetParam().routine);
-        ASSERT_FALSE(routine.empty());
-        std::copy(routine.begin(), routine.end(), image.begin() + standin::kRoutineOffset);
-        std::copy(stream.begin(), stream.end(), image.begin() + kStream);
+        stream = format().compress(original);
+        image = format_test_image(format(), kStream, stream, kFiller);
+        ASSERT_FALSE(image.empty());
         rom_load(image);
         ASSERT_EQ(decode(image), original) << "the format's own stream";
     }
@@ -83,11 +63,15 @@ class Encoder : public ::testing::TestWithParam<Format> {
         return made;
     }
 
-    // What the routine makes of the image with the stream written in.
+    // What the routine makes of the image with the stream written in; the
+    // format's model must make the same.
     std::vector<uint8_t> decode(const std::vector<uint8_t>& with) {
         rom_load(with);
         const RoutineRun run = run_routine(kStream, original.size(), 20'000'000);
         rom_load(image);
+        const FormatDecoding model = format().decode(with, kStream, original.size());
+        EXPECT_EQ(model.problem, "") << "the model refuses the stream";
+        EXPECT_TRUE(model.output == run.output) << "the model and the routine differ";
         return run.result == 2 ? run.output : std::vector<uint8_t>{};
     }
 
@@ -100,14 +84,17 @@ class Encoder : public ::testing::TestWithParam<Format> {
     std::vector<uint8_t> original, stream, image;
 };
 
-// A few pixels of one tile: two rows of its first two planes.
-TEST_P(Encoder, FitsAnEditOfATileInPlaceKeepingTheStreamBeforeIt) {
+// A few pixels of one tile: two rows of its first two planes. A format's
+// compressor may leave no room to spare (an optimal one, or one nearly so),
+// so the stream is given a little free space after it.
+TEST_P(Encoder, FitsAnEditOfATileKeepingTheStreamBeforeIt) {
     std::vector<uint8_t> edited = original;
     for (size_t k = 4; k < 8; ++k) edited[100 * 32 + k] ^= 0x18;
-    const SetEncoding made = encode(edited);
+    constexpr uint32_t extra = 64;
+    const SetEncoding made = encode(edited, extra);
     ASSERT_EQ(made.problem, "");
     EXPECT_EQ(made.original_size, stream.size());
-    EXPECT_LE(made.stream.size(), stream.size());
+    EXPECT_LE(made.stream.size(), stream.size() + extra);
     EXPECT_EQ(decode(written(made)), edited);
     // The stream before the edit's token is kept as it was.
     size_t same = 0;
@@ -115,7 +102,8 @@ TEST_P(Encoder, FitsAnEditOfATileInPlaceKeepingTheStreamBeforeIt) {
     EXPECT_GT(same, stream.size() / 4) << made.way;
 }
 
-TEST_P(Encoder, ReencodesAWholeSetSmallerThanItsOwnCompressor) {
+// Smaller than a greedy compressor, and within 2 % of an optimal one.
+TEST_P(Encoder, ReencodesAWholeSetAsTightlyAsItsFormatAllows) {
     SetRequest request;
     request.offset = kStream;
     request.target = original;
@@ -124,7 +112,11 @@ TEST_P(Encoder, ReencodesAWholeSetSmallerThanItsOwnCompressor) {
     request.from_start = true;
     const SetEncoding made = encode_set(request);
     ASSERT_EQ(made.problem, "");
-    EXPECT_LT(made.stream.size(), stream.size());
+    if (format().optimal) {
+        EXPECT_LE(made.stream.size(), stream.size() + stream.size() / 50);
+    } else {
+        EXPECT_LT(made.stream.size(), stream.size());
+    }
     EXPECT_EQ(decode(written(made)), original);
 }
 
@@ -162,7 +154,9 @@ TEST_P(Encoder, RunsIntoFreeSpaceOnlyWhenGivenIt) {
 TEST_P(Encoder, KeepsBytesOthersHoldInTheStream) {
     std::vector<uint8_t> edited = original;
     for (size_t k = 0; k < 32; ++k) edited[k] ^= 0x0F;
-    const SetEncoding made = encode(edited, 0, {{kStream, kStream + 8}});
+    // Room for the edit to grow into, so that only the pinned bytes decide.
+    constexpr uint32_t kRoom = 256;
+    const SetEncoding made = encode(edited, kRoom, {{kStream, kStream + 8}});
     if (made.problem.empty()) {
         ASSERT_GE(made.stream.size(), 8u);
         EXPECT_TRUE(std::equal(made.stream.begin(), made.stream.begin() + 8, stream.begin()));
@@ -170,13 +164,15 @@ TEST_P(Encoder, KeepsBytesOthersHoldInTheStream) {
     } else {
         EXPECT_TRUE(made.pinned_in_way) << made.problem;
     }
-    const SetEncoding free = encode(edited);
+    const SetEncoding free = encode(edited, kRoom);
     ASSERT_EQ(free.problem, "");
     EXPECT_FALSE(std::equal(free.stream.begin(), free.stream.begin() + 8, stream.begin()))
         << "without the pin the first token changes";
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, Encoder, ::testing::ValuesIn(kFormats),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, Encoder, ::testing::Range(size_t{0}, kTestFormatCount),
+                         [](const auto& param) {
+                             return std::string(kTestFormats[param.param].name);
+                         });
 
 }  // namespace
