@@ -24,8 +24,8 @@ constexpr size_t kMaxFormBytes = size_t{32} << 20;
 // Why a form drawn from r cannot be read, when the image does not give r
 // (a set that did not decompress, a copy past the image's end).
 std::string not_given_problem(const Resource& r) {
-    return "cannot be compared: the image gives no \"" + resource_name(r) + "\" (" + r.problem +
-           ")";
+    return "cannot be compared: the image gives no " + in_quotes(resource_name(r)) + " (" +
+           r.problem + ")";
 }
 
 enum class FileState { Absent, Read, Unreadable };
