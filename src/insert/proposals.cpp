@@ -1,5 +1,8 @@
 #include "insert/proposals.h"
 
+#include "base/failure_lines.h"
+#include "base/number_text.h"
+
 std::vector<uint8_t> changed_pixel_bits(const std::vector<uint8_t>& original,
                                         const std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> carried(bytes.size(), 0);
@@ -27,10 +30,10 @@ FormRead read_raw_form(const Resource& resource, const std::string& form,
         // The reader stops a byte past the size: a larger file's own size
         // is not known here.
         const bool larger = bytes.size() > resource.original.size();
-        read.problem = (larger ? "more than " + std::to_string(resource.original.size())
-                               : std::to_string(bytes.size())) +
-                       " bytes, where \"" + resource_name(resource) + "\" takes " +
-                       std::to_string(resource.original.size());
+        read.problem = (larger ? "more than " + with_thousands(resource.original.size())
+                               : with_thousands(bytes.size())) +
+                       " bytes, where " + in_quotes(resource_name(resource)) + " takes " +
+                       with_thousands(resource.original.size());
         return read;
     }
     if (bytes == resource.original) return read;
