@@ -152,10 +152,8 @@ std::string folder_problem(const std::string& folder, const std::string& image_p
     return "";
 }
 
-// FOLDER/<the image's name without its extension> (edited).smc
 std::string default_new_image(const std::string& folder, const std::string& image_path) {
-    return without_trailing_slashes(folder) + "/" + without_extension(file_name(image_path)) +
-           " (edited).smc";
+    return without_trailing_slashes(folder) + "/" + edited_image_name(image_path);
 }
 
 // Why path cannot be an output, or empty: only a regular file is replaced
@@ -177,6 +175,10 @@ bool same_file(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
+
+std::string edited_image_name(const std::string& image_path) {
+    return without_extension(file_name(image_path)) + " (edited).smc";
+}
 
 int run_insert_mode(const Options& options) {
     const ImageLoad image = LOAD_ROM_IMAGE(options.image_path);
