@@ -3,6 +3,7 @@
 #include <divsufsort.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "base/crc32.h"
@@ -11,9 +12,9 @@ namespace {
 
 enum Action : uint64_t { SourceRead = 0, TargetRead = 1, SourceCopy = 2, TargetCopy = 3 };
 
-// A match is looked at no further than this: a longer one is simply
-// followed by the next action, which goes on from the same cursor for a
-// byte or two.
+// A match found by sorting is looked at no further than this: a longer one
+// is simply followed by the next action, which goes on from the same cursor.
+// Agreement in place and a cursor's own stretch are measured whole.
 constexpr size_t kLongestMatch = size_t{1} << 16;
 // Agreement in place this long is taken without looking for a copy: a
 // copy could save at most a few bytes over it.
@@ -59,8 +60,8 @@ uint64_t offset_number(size_t from, size_t to) {
 }
 
 size_t common_length(const std::vector<uint8_t>& a, size_t at_a, const std::vector<uint8_t>& b,
-                     size_t at_b) {
-    const size_t most = std::min({a.size() - at_a, b.size() - at_b, kLongestMatch});
+                     size_t at_b, size_t limit = SIZE_MAX) {
+    const size_t most = std::min({a.size() - at_a, b.size() - at_b, limit});
     size_t n = 0;
     while (n < most && a[at_a + n] == b[at_b + n]) ++n;
     return n;
@@ -122,6 +123,16 @@ class PatchWriter {
                 ++at;
                 continue;
             }
+            // A step one byte on that saves more than that byte costs as
+            // target bytes goes first (a stretch's best copy may start
+            // just after a byte that happens to agree).
+            if (step.kind != SourceRead && at + 1 < target_.size()) {
+                const Step next = best_step(at + 1);
+                if (saving(next) > saving(step) + (in_literal ? 1 : 2)) {
+                    ++at;
+                    continue;
+                }
+            }
             put_literal(literal_start, at);
             put(step);
             at += step.length;
@@ -145,13 +156,14 @@ class PatchWriter {
             number_bytes(action_number(length, kind)) + number_bytes(offset_number(cursor, from))};
     }
 
-    // The step that saves most over target bytes: the one whose length
-    // less its cost is greatest.
+    // What a step saves over target bytes: its length less its cost.
+    static long long saving(const Step& s) {
+        return static_cast<long long>(s.length) - static_cast<long long>(s.cost);
+    }
+
+    // The step that saves most.
     static void keep_better(Step& best, const Step& candidate) {
         if (candidate.length == 0) return;
-        const auto saving = [](const Step& s) {
-            return static_cast<long long>(s.length) - static_cast<long long>(s.cost);
-        };
         if (best.length == 0 || saving(candidate) > saving(best)) best = candidate;
     }
 
@@ -171,7 +183,7 @@ class PatchWriter {
                 }
                 const size_t from = suffixes.suffix(index);
                 if (kind == TargetCopy && from >= at) continue;
-                const size_t length = common_length(text, from, target_, at);
+                const size_t length = common_length(text, from, target_, at, kLongestMatch);
                 // Suffixes further away share no more with the pattern.
                 if (length == 0 || length < longest_seen) break;
                 longest_seen = length;
