@@ -183,6 +183,9 @@ class FormReader {
                                                resources_[tis], form, file.bytes);
         if (!read.problem.empty()) {
             result_.refusals.push_back({form, std::move(read.problem)});
+            for (std::string& more : read.more_problems) {
+                result_.refusals.push_back({form, std::move(more)});
+            }
             return;
         }
         take(pal, form, std::move(read.palette));
