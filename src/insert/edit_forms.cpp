@@ -74,6 +74,9 @@ class FormReader {
     void take(size_t resource, const std::string& form, FormRead read) {
         if (!read.problem.empty()) {
             result_.refusals.push_back({form, std::move(read.problem)});
+            for (std::string& more : read.more_problems) {
+                result_.refusals.push_back({form, std::move(more)});
+            }
         } else if (read.edited) {
             result_.proposals[resource].push_back(std::move(read.proposal));
         }

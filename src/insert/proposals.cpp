@@ -79,3 +79,21 @@ FormRead colours_form(const Resource& palette, const std::string& form,
     read.proposal = {form, std::move(bytes), std::move(carried), std::move(rounded), {}};
     return read;
 }
+
+void CellRefusals::add(size_t cell, std::string problem) {
+    if (!cells_.insert(cell).second) return;
+    // One past the bound: a count never stands for a single cell.
+    if (named_.size() <= kCellsNamed) named_.push_back(std::move(problem));
+}
+
+void CellRefusals::fill(std::string& problem, std::vector<std::string>& more) const {
+    if (named_.empty()) return;
+    const bool counted = cells_.size() > kCellsNamed + 1;
+    const size_t shown = counted ? kCellsNamed : named_.size();
+    problem = named_.front();
+    more.assign(named_.begin() + 1, named_.begin() + static_cast<long>(shown));
+    if (counted) {
+        more.push_back(with_thousands(cells_.size() - kCellsNamed) +
+                       " more cells hold pixels that cannot go back");
+    }
+}

@@ -1,9 +1,5 @@
 #include "insert/sheet_forms.h"
 
-#include <algorithm>
-#include <set>
-
-#include "base/number_text.h"
 #include "insert/level_sheet_paint.h"
 #include "insert/png_reader.h"
 #include "insert/sub_palette_pick.h"
@@ -13,9 +9,6 @@
 #include "render/tile_set_inputs.h"
 
 namespace {
-
-// How many cells of a level sheet a refusal names; the rest are counted.
-constexpr size_t kCellsNamed = 20;
 
 std::string pixel_text(size_t index, int width) {
     return "pixel " + std::to_string(index % static_cast<size_t>(width)) + "," +
@@ -70,29 +63,17 @@ LevelSheetRead level_sheet_form(const RenderJob& job, const Resource& gfx, const
     }
     const PngPicture& picture = read.picture;
     PaintedLevelTiles painted(sheet, in, gfx.original, picture, shown_colours(picture, in.pal));
-    // Each cell's first pixel that cannot go back, by the cell's place on
-    // the sheet (in 8x8 cells).
-    std::set<size_t> refused_cells;
-    std::vector<std::string> problems;
+    // The cells are the sheet's 8x8 cells, by their place.
+    CellRefusals refusals;
     const size_t stride = static_cast<size_t>(sheet.width);
     for (size_t p = 0; p < sheet.pixels.size(); ++p) {
         if (same_pixel(picture, sheet, p)) continue;
         std::string problem = painted.paint(p);
         if (problem.empty()) continue;
-        const size_t cell = p / stride / kTileSide * stride + p % stride / kTileSide;
-        if (!refused_cells.insert(cell).second) continue;
-        // One past the bound: a count never stands for a single cell.
-        if (problems.size() <= kCellsNamed) problems.push_back(std::move(problem));
+        refusals.add(p / stride / kTileSide * stride + p % stride / kTileSide, std::move(problem));
     }
-    if (!problems.empty()) {
-        const size_t more = refused_cells.size() - std::min(refused_cells.size(), kCellsNamed);
-        if (more > 1) problems.resize(kCellsNamed);
-        result.problem = std::move(problems.front());
-        result.more_problems.assign(problems.begin() + 1, problems.end());
-        if (more > 1) {
-            result.more_problems.push_back(with_thousands(more) +
-                                           " more cells hold pixels that cannot go back");
-        }
+    if (!refusals.empty()) {
+        refusals.fill(result.problem, result.more_problems);
         return result;
     }
     result.graphics = painted.proposal(form);

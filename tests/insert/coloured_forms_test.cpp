@@ -419,6 +419,29 @@ TEST_P(ColouredTileSheetPaint, GoesBackToTheTileOrIsRefusedByPlace) {
 INSTANTIATE_TEST_SUITE_P(Cases, ColouredTileSheetPaint, testing::ValuesIn(kTilesetCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// Each tile in a band with a colour its sub-palette does not hold is named,
+// by its first such pixel.
+TEST(ColouredTileSheetPaint, EveryTileWithAWrongColourIsNamed) {
+    const TileSet set;
+    Picture picture = coloured_tile_sheet(set);
+    picture.set(8 + 2, 24 + 3, 16 + 5);
+    picture.set(8 + 4, 24 + 3, 16 + 5);  // the same tile again: not named twice
+    picture.set(2, 32 + 2, 16 + 5);
+    const FormRead read = coloured_tile_sheet_form(kTileSetJob, set.gfx, set.pal, set.tis,
+                                                   "tileset.png", picture.png());
+    EXPECT_EQ(read.problem.rfind("tile 1 in band 3, pixel 2,3 (10,27 on the image) is #A80000, "
+                                 "not a colour of sub-palette 3",
+                                 0),
+              0u)
+        << read.problem;
+    ASSERT_EQ(read.more_problems.size(), 1u);
+    EXPECT_EQ(read.more_problems[0].rfind("tile 0 in band 4, pixel 2,2 (2,34 on the image) is "
+                                          "#A80000, not a colour of sub-palette 4",
+                                          0),
+              0u)
+        << read.more_problems[0];
+}
+
 // Band 1 painted in RGB with the colour sub-palette 1 holds as 4 and 9:
 // the lower is taken, and said.
 TEST(ColouredTileSheetPaint, AColourHeldTwiceIsTheLowerAndSaid) {
