@@ -222,10 +222,9 @@ NewImage make_new_image(const std::vector<uint8_t>& image, const std::vector<Res
                       made.bytes.begin() + static_cast<long>(start));
             std::fill(editable.begin() + static_cast<long>(start),
                       editable.begin() + static_cast<long>(start + e.stream.size()), true);
-            std::string line = "\"" + std::string(set.job->path) +
-                               "\" re-encoded: " + with_thousands(e.original_size) +
-                               " bytes of stream before, " + with_thousands(e.stream.size()) +
-                               " after";
+            std::string line =
+                in_quotes(set.job->path) + " re-encoded: " + with_thousands(e.original_size) +
+                " bytes of stream before, " + with_thousands(e.stream.size()) + " after";
             if (e.stream.size() > e.original_size) {
                 line += ", " + with_thousands(e.stream.size() - e.original_size) +
                         " of them from the free space after it (" + with_thousands(free_after[k]) +
