@@ -11,9 +11,10 @@ set -euo pipefail
 # The program: compiler and build tools, Allegro 4 and its PNG add-on,
 # libpng's headers for the encoder that keeps each image in memory until it
 # is written whole, zlib's crc32 and nlohmann/json for the run's manifest, and
-# pugixml, which reads back the Tiled maps a user edited.
+# pugixml, which reads back the Tiled maps a user edited, and libdivsufsort,
+# whose suffix arrays find the moved bytes a BPS patch copies.
 runtime=(g++ cmake make pkg-config liballegro4-dev libloadpng4-dev libpng-dev zlib1g-dev
-  nlohmann-json3-dev libpugixml-dev)
+  nlohmann-json3-dev libpugixml-dev libdivsufsort-dev)
 # The stand-in cartridge image: its routine is assembled with ca65.
 standin=(cc65)
 # GoogleTest, Google Benchmark, clang-format and git for the format check,

@@ -5,6 +5,7 @@
 #include "app/console.h"
 #include "app/image_file.h"
 #include "base/console_rows.h"
+#include "base/failure_lines.h"
 #include "base/printable_text.h"
 
 namespace {
@@ -20,16 +21,22 @@ static_assert(console_columns(kPleasePut) + console_columns(ROM_FILE_NAME) +
                   console_columns(kInCurrentFolder) ==
               kConsoleColumns);
 
-constexpr char kImageLabel[] = "Cartridge image: \"";
+constexpr char kImageLabel[] = "Cartridge image: ";
 
 }  // namespace
 
 std::string image_banner_line(const std::string& path) {
-    const std::string shown = printable(path);
-    const size_t room = kConsoleColumns - (sizeof kImageLabel - 1) - 1;
-    if (display_columns(shown) <= room) return kImageLabel + shown + "\"";
+    const std::string quoted = in_quotes(path);
+    const std::string shown = quoted.substr(1, quoted.size() - 2);
+    const size_t room = kConsoleColumns - (sizeof kImageLabel - 1) - 2;
+    if (display_columns(shown) <= room) return kImageLabel + quoted;
     // The end of a path says most: the file's own name.
-    return kImageLabel + std::string("...") + last_columns(shown, room - 3) + "\"";
+    const size_t cut = shown.size() - last_columns(shown, room - 3).size();
+    // Never the second half of an escape: a quote mark left bare would end
+    // the name early.
+    size_t from = 0;
+    while (from < cut) from += shown[from] == '\\' ? 2 : 1;
+    return kImageLabel + std::string("\"...") + shown.substr(from) + "\"";
 }
 
 void SHOW_DISCLAIMER_TEXT(const std::string& given_image) {

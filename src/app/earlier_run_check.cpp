@@ -1,7 +1,10 @@
 #include "app/earlier_run_check.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
+#include "app/insert_mode.h"
 #include "app/recorded_files.h"
 #include "base/failure_lines.h"
 #include "base/number_text.h"
@@ -10,8 +13,9 @@
 
 namespace {
 
-// How many changed files the lines name; the rest are counted.
-constexpr size_t kFilesNamed = 5;
+// How many changed files the lines name; the rest are counted, never just
+// one (its name takes no more room than "and 1 more").
+constexpr size_t kFilesNamed = 20;
 
 std::string folder_named(const std::string& output_dir) {
     return output_dir.empty() ? std::string("this folder") : in_quotes(output_dir);
@@ -29,7 +33,8 @@ std::string extracted_file_present() {
 // The record's CRC-32s, or why there are none to compare with.
 struct RecordRead {
     Manifest crc32s;
-    std::string problem;  // "" when crc32s is an object
+    std::string image_given;  // the image as the earlier run's command line named it
+    std::string problem;      // "" when crc32s is an object
     bool missing = false;
 };
 
@@ -57,8 +62,32 @@ RecordRead read_record() {
                          "it)";
     } else {
         record.crc32s = manifest[kFileCrc32sKey];
+        const Manifest& image = manifest.value(kImageKey, Manifest());
+        if (image.is_object() && image.contains(kGivenKey) && image[kGivenKey].is_string()) {
+            record.image_given = image[kGivenKey].get<std::string>();
+        }
     }
     return record;
+}
+
+// The image an earlier --insert wrote here by default, when it was written
+// after every changed file: it holds their edits. Otherwise "".
+std::string insert_after_edits(const std::string& image_given,
+                               const std::vector<std::string>& changed) {
+    if (image_given.empty()) return "";
+    const std::string edited = edited_image_name(image_given);
+    struct stat image {};
+    if (!regular_file_at(edited.c_str()) || ::stat(edited.c_str(), &image) != 0) return "";
+    for (const std::string& path : changed) {
+        struct stat file {};
+        if (::stat(path.c_str(), &file) != 0) return "";
+        if (file.st_mtim.tv_sec > image.st_mtim.tv_sec ||
+            (file.st_mtim.tv_sec == image.st_mtim.tv_sec &&
+             file.st_mtim.tv_nsec > image.st_mtim.tv_nsec)) {
+            return "";
+        }
+    }
+    return edited;
 }
 
 }  // namespace
@@ -104,11 +133,21 @@ EarlierRun check_earlier_run(const std::string& output_dir, bool overwrite_edits
         (one ? std::string("a file") : with_thousands(changed.size()) + " files") + " in " +
         folder + " changed since the run that wrote " + (one ? "it" : "them") +
         ", and this run would replace " + (one ? "it:" : "them:"));
-    for (size_t i = 0; i < changed.size() && i < kFilesNamed; ++i) {
-        earlier.stop.push_back("  " + in_quotes(changed[i]));
+    const size_t named = changed.size() > kFilesNamed + 1 ? kFilesNamed : changed.size();
+    for (size_t i = 0; i < named; ++i) earlier.stop.push_back("  " + in_quotes(changed[i]));
+    if (named < changed.size()) {
+        earlier.stop.push_back("  and " + with_thousands(changed.size() - named) + " more");
     }
-    if (changed.size() > kFilesNamed) {
-        earlier.stop.push_back("  and " + with_thousands(changed.size() - kFilesNamed) + " more");
+    const std::string folder_option =
+        output_dir.empty() ? std::string() : " -o " + in_quotes(output_dir);
+    if (const std::string edited = insert_after_edits(record.image_given, changed);
+        !edited.empty()) {
+        earlier.stop.push_back(
+            "Their edits are in " + in_quotes(edited) +
+            ", which gfxrip --insert wrote after them; to keep that image and replace the "
+            "files, run again with --overwrite-edits (gfxrip --overwrite-edits" +
+            folder_option + " IMAGE).");
+        return earlier;
     }
     earlier.stop.push_back(
         "To keep the edits, write them into a new image first (gfxrip --insert " +

@@ -1,5 +1,6 @@
 #include "app/image_check.h"
 
+#include "base/failure_lines.h"
 #include "base/number_text.h"
 
 namespace {
@@ -21,7 +22,7 @@ std::string printable_title(const uint8_t* field) {
 }
 
 std::string warning_line(const ImageCheck& check) {
-    return "Expected 1.0, found \"" + check.title + "\" 1." + std::to_string(check.version) +
+    return "Expected 1.0, found " + in_quotes(check.title) + " 1." + std::to_string(check.version) +
            ", checksum " + (check.checksum_ok ? "ok" : "bad") + ": files may be wrong.";
 }
 

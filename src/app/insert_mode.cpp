@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "app/console.h"
 #include "app/image_load.h"
@@ -40,13 +41,13 @@ void print_failure(const std::string& line) {
 }
 
 // What the way back needs of a record, taken as the parser goes: the
-// program, and the image's CRC-32s, copier header and name. Nothing else is
+// program, and the image's CRC-32s, copier header, name and path. Nothing else is
 // kept, so a record of any shape costs no more memory than its deepest
 // nesting; a value of the wrong type is as if it were missing.
 class RecordedImage : public nlohmann::json::json_sax_t {
    public:
     bool from_gfxrip = false;
-    std::string rom_crc32, crc32, given;
+    std::string rom_crc32, crc32, given, path;
     bool copier_header = true;
     bool has_copier_header = false;
 
@@ -66,6 +67,7 @@ class RecordedImage : public nlohmann::json::json_sax_t {
         if (in_image() && key_ == kRomCrc32Key) rom_crc32 = text;
         if (in_image() && key_ == kCrc32Key) crc32 = text;
         if (in_image() && key_ == kGivenKey) given = text;
+        if (in_image() && key_ == kPathKey) path = text;
         return value();
     }
     bool binary(binary_t&) override { return value(); }
@@ -79,6 +81,15 @@ class RecordedImage : public nlohmann::json::json_sax_t {
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override {
         return false;
+    }
+
+    // The image's CRC-32 without a copier header, as text, or "". Records
+    // from before the key existed give the CRC-32 of the whole file, which
+    // is the same for an image without a copier header.
+    std::string image_crc32() const {
+        if (!from_gfxrip) return "";
+        if (!rom_crc32.empty()) return rom_crc32;
+        return has_copier_header && !copier_header ? crc32 : "";
     }
 
    private:
@@ -129,16 +140,7 @@ std::string folder_problem(const std::string& folder, const std::string& image_p
     }
     RecordedImage image;
     const bool parsed = nlohmann::json::sax_parse(read.bytes, &image);
-    // Records from before the key existed give the CRC-32 of the whole
-    // file, which is the same for an image without a copier header.
-    std::string recorded;
-    if (parsed && image.from_gfxrip) {
-        if (!image.rom_crc32.empty()) {
-            recorded = image.rom_crc32;
-        } else if (image.has_copier_header && !image.copier_header) {
-            recorded = image.crc32;
-        }
-    }
+    const std::string recorded = parsed ? image.image_crc32() : "";
     if (recorded.empty()) {
         return in_quotes(path) +
                " is not a gfxrip record that gives its image's CRC-32: nothing written.";
@@ -152,10 +154,26 @@ std::string folder_problem(const std::string& folder, const std::string& image_p
     return "";
 }
 
+// The image FOLDER's record names, as a path from here (the record gives it
+// from FOLDER), and its CRC-32; empty when no record there names one.
+struct RecordedPath {
+    std::string path;
+    std::string crc32;
+};
+
+RecordedPath recorded_image(const std::string& folder) {
+    const std::string path = folder + "/" + kManifestName;
+    const FileBytes read = read_file_prefix(path.c_str(), kMaxManifestBytes + 1);
+    if (read.error != 0 || read.bytes.size() > kMaxManifestBytes) return {};
+    RecordedImage image;
+    if (!nlohmann::json::sax_parse(read.bytes, &image) || image.path.empty()) return {};
+    return {image.path[0] == '/' ? image.path : without_trailing_slashes(folder) + "/" + image.path,
+            image.image_crc32()};
+}
+
 // FOLDER/<the image's name without its extension> (edited).smc
 std::string default_new_image(const std::string& folder, const std::string& image_path) {
-    return without_trailing_slashes(folder) + "/" + without_extension(file_name(image_path)) +
-           " (edited).smc";
+    return without_trailing_slashes(folder) + "/" + edited_image_name(image_path);
 }
 
 // Why path cannot be an output, or empty: only a regular file is replaced
@@ -178,33 +196,55 @@ bool same_file(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+std::string edited_image_name(const std::string& image_path) {
+    return without_extension(file_name(image_path)) + " (edited).smc";
+}
+
 int run_insert_mode(const Options& options) {
-    const ImageLoad image = LOAD_ROM_IMAGE(options.image_path);
+    const std::string& folder = options.insert_dir;
+    // Without IMAGE, the image the folder was written from where its record
+    // says it is, when that is the image the record names; the default
+    // name in the current folder when it is not, as before the record gave
+    // a path; and when neither is there, the record's, named as such.
+    std::string image_path = options.image_path;
+    std::string from_record;
+    std::optional<ImageLoad> loaded;
+    if (!options.image_given) {
+        const RecordedPath recorded = recorded_image(folder);
+        if (!recorded.path.empty()) {
+            ImageLoad there = LOAD_ROM_IMAGE(recorded.path);
+            if ((there.failure.empty() && crc32_text(there.identity.rom_crc32) == recorded.crc32) ||
+                !regular_file_at(options.image_path.c_str())) {
+                image_path = recorded.path;
+                from_record = " It is the image that " + in_quotes(folder + "/" + kManifestName) +
+                              " names; give IMAGE to use another.";
+                loaded = std::move(there);
+            }
+        }
+    }
+    const ImageLoad image = loaded ? std::move(*loaded) : LOAD_ROM_IMAGE(image_path);
     if (!image.failure.empty()) {
-        print_failure(image.failure);
+        print_failure(image.failure + (from_record.empty() ? "" : "." + from_record));
+        return 1;
+    }
+    if (const std::string problem = folder_problem(folder, image_path, image.identity.rom_crc32);
+        !problem.empty()) {
+        print_failure(problem + from_record);
         return 1;
     }
     // A copier header is not skipped here but kept: the new image's line
     // says so.
-    const std::string& folder = options.insert_dir;
-    if (const std::string problem =
-            folder_problem(folder, options.image_path, image.identity.rom_crc32);
-        !problem.empty()) {
-        print_failure(problem);
-        return 1;
-    }
     InsertRequest request;
     request.folder = folder;
-    request.new_image = options.new_image_path.empty()
-                            ? default_new_image(folder, options.image_path)
-                            : options.new_image_path;
+    request.new_image = options.new_image_path.empty() ? default_new_image(folder, image_path)
+                                                       : options.new_image_path;
     request.patch = without_extension(request.new_image) + ".bps";
     request.dry_run = options.dry_run;
     request.use_free_space = options.use_free_space;
     // Compressed sets re-encode side by side, one process a core.
     request.workers = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
-    if (request.patch == request.new_image || same_file(request.new_image, options.image_path) ||
-        same_file(request.patch, options.image_path)) {
+    if (request.patch == request.new_image || same_file(request.new_image, image_path) ||
+        same_file(request.patch, image_path)) {
         print_failure("Cannot write the new image as " + in_quotes(request.new_image) +
                       ": it or its patch " + in_quotes(request.patch) +
                       " would replace the image or each other.");

@@ -113,12 +113,19 @@ std::vector<std::string> hanging_rows(const std::string& text, const std::string
 
 namespace {
 
-// The words of text: split at blanks outside double quotes.
+// The words of text: split at blanks outside double quotes. Inside them a
+// backslash escapes the character after it (in_quotes writes \" and \\).
 std::vector<std::string> quoted_words(const std::string& text) {
     std::vector<std::string> words(1);
-    bool quoted = false;
+    bool quoted = false, escaped = false;
     for (char c : text) {
-        if (c == '"') quoted = !quoted;
+        if (escaped) {
+            escaped = false;
+        } else if (quoted && c == '\\') {
+            escaped = true;
+        } else if (c == '"') {
+            quoted = !quoted;
+        }
         if (c == ' ' && !quoted) {
             if (!words.back().empty()) words.emplace_back();
             continue;
@@ -133,13 +140,17 @@ std::vector<std::string> quoted_words(const std::string& text) {
 // without quotes is left for the rows to break.
 std::string fitted_word(const std::string& word, size_t width) {
     const size_t open = word.find('"');
-    const size_t close = open == std::string::npos ? open : word.find('"', open + 1);
-    if (close == std::string::npos || display_columns(word) <= width) return word;
+    size_t close = open == std::string::npos ? open : open + 1;
+    while (close < word.size() && word[close] != '"') close += word[close] == '\\' ? 2 : 1;
+    if (close >= word.size() || display_columns(word) <= width) return word;
     const std::string inside = word.substr(open + 1, close - open - 1);
     const size_t around = display_columns(word) - display_columns(inside);
     if (around + 4 > width) return word;
-    return word.substr(0, open + 1) + "..." + last_columns(inside, width - around - 3) +
-           word.substr(close);
+    // Cut where an escape starts, never inside one.
+    const size_t cut = inside.size() - last_columns(inside, width - around - 3).size();
+    size_t from = 0;
+    while (from < cut) from += inside[from] == '\\' ? 2 : 1;
+    return word.substr(0, open + 1) + "..." + inside.substr(from) + word.substr(close);
 }
 
 }  // namespace

@@ -21,7 +21,10 @@ std::string because(const std::string& reason) {
 }  // namespace
 
 std::string in_quotes(std::string_view path) {
-    return "\"" + printable(path) + "\"";
+    std::string quoted = "\"";
+    // printable has made every backslash two, so \" inside is a quote mark.
+    for (char c : printable(path)) quoted += c == '"' ? std::string("\\\"") : std::string(1, c);
+    return quoted + "\"";
 }
 
 std::string not_written_line(std::string_view path, int error, std::string_view what) {

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-// "\"<path>\"", the path as printable shows it.
+// "\"<path>\"", the path as printable shows it, each quote mark in it
+// escaped (\\\"), so that where the name ends is never in doubt.
 std::string in_quotes(std::string_view path);
 
 // "Failed: "<path>" could not be written (<reason>)"; what, when given,

@@ -63,22 +63,29 @@ FormRead coloured_tile_sheet_form(const RenderJob& job, const Resource& gfx, con
     }
 
     PaintedTiles painted(gfx.original);
+    // The cells are the image's 8x8 cells, a tile in a band each.
+    CellRefusals refusals;
     std::string twin_note;
     const size_t stride = static_cast<size_t>(sheet.width);
     for (size_t p = 0; p < sheet.pixels.size(); ++p) {
         if (same_pixel(picture, sheet, p)) continue;
         const int x = static_cast<int>(p % stride);
         const int y = static_cast<int>(p / stride);
-        const auto [band, tile] =
-            band_tile_of(layout, sheet_cell_at(p % stride, p / stride, kTileSide));
+        const int cell = sheet_cell_at(p % stride, p / stride, kTileSide);
+        const auto [band, tile] = band_tile_of(layout, cell);
         if (tile >= painted.tiles()) {
-            return refused(place_text(layout, p, sheet.width) + " is painted, but the set has " +
-                           std::to_string(painted.tiles()) +
-                           " tiles: a tile past its last does "
-                           "not go back");
+            refusals.add(static_cast<size_t>(cell),
+                         place_text(layout, p, sheet.width) + " is painted, but the set has " +
+                             std::to_string(painted.tiles()) +
+                             " tiles: a tile past its last does not go back");
+            continue;
         }
         const ColourPick pick = pick_colour(picture, p, colours, band);
-        if (pick.index < 0) return refused(place_text(layout, p, sheet.width) + " " + pick.problem);
+        if (pick.index < 0) {
+            refusals.add(static_cast<size_t>(cell),
+                         place_text(layout, p, sheet.width) + " " + pick.problem);
+            continue;
+        }
         if (pick.twin >= 0 && twin_note.empty()) {
             twin_note = colour_text(colours[kSubPaletteColours * band + pick.index]) +
                         " is colours " + std::to_string(pick.index) + " and " +
@@ -89,12 +96,18 @@ FormRead coloured_tile_sheet_form(const RenderJob& job, const Resource& gfx, con
         const int row = y % kTileSide;
         const long other = painted.paint(tile, column, row, pick.index, static_cast<long>(p));
         if (other >= 0) {
-            return refused(place_text(layout, p, sheet.width) + " is colour " +
-                           std::to_string(pick.index) + ", where " +
-                           place_text(layout, static_cast<size_t>(other), sheet.width) +
-                           " is colour " + std::to_string(painted.index_at(tile, column, row)) +
-                           "; a tile painted in several bands must be painted alike in each");
+            refusals.add(static_cast<size_t>(cell),
+                         place_text(layout, p, sheet.width) + " is colour " +
+                             std::to_string(pick.index) + ", where " +
+                             place_text(layout, static_cast<size_t>(other), sheet.width) +
+                             " is colour " + std::to_string(painted.index_at(tile, column, row)) +
+                             "; a tile painted in several bands must be painted alike in each");
         }
+    }
+    if (!refusals.empty()) {
+        FormRead refused_cells;
+        refusals.fill(refused_cells.problem, refused_cells.more_problems);
+        return refused_cells;
     }
     FormRead result = painted.proposal(form);
     if (result.edited) {

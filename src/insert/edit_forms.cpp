@@ -24,8 +24,8 @@ constexpr size_t kMaxFormBytes = size_t{32} << 20;
 // Why a form drawn from r cannot be read, when the image does not give r
 // (a set that did not decompress, a copy past the image's end).
 std::string not_given_problem(const Resource& r) {
-    return "cannot be compared: the image gives no \"" + resource_name(r) + "\" (" + r.problem +
-           ")";
+    return "cannot be compared: the image gives no " + in_quotes(resource_name(r)) + " (" +
+           r.problem + ")";
 }
 
 enum class FileState { Absent, Read, Unreadable };
@@ -74,6 +74,9 @@ class FormReader {
     void take(size_t resource, const std::string& form, FormRead read) {
         if (!read.problem.empty()) {
             result_.refusals.push_back({form, std::move(read.problem)});
+            for (std::string& more : read.more_problems) {
+                result_.refusals.push_back({form, std::move(more)});
+            }
         } else if (read.edited) {
             result_.proposals[resource].push_back(std::move(read.proposal));
         }
@@ -183,6 +186,9 @@ class FormReader {
                                                resources_[tis], form, file.bytes);
         if (!read.problem.empty()) {
             result_.refusals.push_back({form, std::move(read.problem)});
+            for (std::string& more : read.more_problems) {
+                result_.refusals.push_back({form, std::move(more)});
+            }
             return;
         }
         take(pal, form, std::move(read.palette));

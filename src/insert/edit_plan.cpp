@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/failure_lines.h"
 #include "base/number_text.h"
 #include "render/formats.h"
 
@@ -59,10 +60,10 @@ void refuse_stream_changes(const std::vector<Resource>& resources, const Resourc
             changed = true;
         }
         if (!changed) continue;
-        refusals.push_back({edit.forms.front(), "would also change \"" + resource_name(set) +
-                                                    "\": image bytes " +
-                                                    range_text(changed_first, changed_last) +
-                                                    " are part of its compressed stream too"});
+        refusals.push_back(
+            {edit.forms.front(), "would also change " + in_quotes(resource_name(set)) +
+                                     ": image bytes " + range_text(changed_first, changed_last) +
+                                     " are part of its compressed stream too"});
     }
 }
 
@@ -92,7 +93,7 @@ std::string disagreement_place(ResourceKind kind, const Proposal& a, const Propo
 
 std::string forms_text(const std::vector<std::string>& forms) {
     std::string text;
-    for (const std::string& form : forms) text += (text.empty() ? "\"" : ", \"") + form + "\"";
+    for (const std::string& form : forms) text += (text.empty() ? "" : ", ") + in_quotes(form);
     return text;
 }
 
@@ -131,11 +132,11 @@ EditPlan plan_edits(const std::vector<Resource>& resources, const FormsRead& for
                 const long at = disagreement(proposal, proposals[q]);
                 if (at < 0) continue;
                 plan.refusals.push_back(
-                    {proposal.form, "edited differently from \"" + proposals[q].form + "\"" +
+                    {proposal.form, "edited differently from " + in_quotes(proposals[q].form) +
                                         disagreement_place(resources[r].kind, proposal,
                                                            proposals[q], static_cast<size_t>(at)) +
-                                        ", another form of \"" + resource_name(resources[r]) +
-                                        "\""});
+                                        ", another form of " +
+                                        in_quotes(resource_name(resources[r]))});
                 agreed = false;
             }
             for (size_t i = 0; i < edit.bytes.size(); ++i) {
@@ -196,13 +197,15 @@ EditPlan plan_edits(const std::vector<Resource>& resources, const FormsRead& for
                 plan.refusals.push_back(
                     {edit.forms.front(), "sets " + where + " otherwise than " +
                                              forms_text(plan.edits[edit_of[b]].forms) +
-                                             ": the image keeps \"" + resource_name(a) +
-                                             "\" and \"" + resource_name(other) + "\" there both"});
+                                             ": the image keeps " + in_quotes(resource_name(a)) +
+                                             " and " + in_quotes(resource_name(other)) +
+                                             " there both"});
             } else {
                 plan.refusals.push_back(
-                    {edit.forms.front(), "would also change \"" + resource_name(other) +
-                                             "\", which shares " + where + " with \"" +
-                                             resource_name(a) + "\"; edit it the same way"});
+                    {edit.forms.front(), "would also change " + in_quotes(resource_name(other)) +
+                                             ", which shares " + where + " with " +
+                                             in_quotes(resource_name(a)) +
+                                             "; edit it the same way"});
             }
         }
     }

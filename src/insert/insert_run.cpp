@@ -75,7 +75,8 @@ InsertReport refused(InsertReport& report, const std::vector<Refusal>& refusals)
     report.lines.push_back("Nothing was written, for " +
                            counted(static_cast<int>(refusals.size()), "reason") + ":");
     for (const Refusal& refusal : refusals) {
-        report.lines.push_back(in_quotes(refusal.file) + ": " + printable(refusal.reason) + ".");
+        // Each reason made its outside text printable as it quoted it.
+        report.lines.push_back(in_quotes(refusal.file) + ": " + refusal.reason + ".");
     }
     return report;
 }

@@ -7,7 +7,10 @@
 #include <iterator>
 #include <pugixml.hpp>
 
+#include "base/failure_lines.h"
+#include "base/number_text.h"
 #include "base/path_text.h"
+#include "base/printable_text.h"
 #include "render/map_exports.h"
 #include "render/tile_set_inputs.h"
 #include "render/tiled_map.h"
@@ -122,12 +125,12 @@ std::vector<uint32_t> layer_ids(const pugi::xml_node& layer, size_t cells, std::
             ids.push_back(static_cast<uint32_t>(tile.attribute("gid").as_ullong()));
         }
     } else {
-        problem = "has an encoding gfxrip does not read (\"" + encoding + "\")";
+        problem = "has an encoding gfxrip does not read (" + in_quotes(encoding) + ")";
         return ids;
     }
     if (ids.size() != cells) {
-        problem = "holds " + std::to_string(ids.size()) + " cells, not the map's " +
-                  std::to_string(cells);
+        problem = "holds " + with_thousands(ids.size()) + " cells, not the map's " +
+                  with_thousands(cells);
         ids.clear();
     }
     return ids;
@@ -150,12 +153,12 @@ std::string tileset_problem(const RenderJob& job, const pugi::xml_node& tileset)
     const std::string source = tileset.attribute("source").value();
     if (!tiled_map_paths(job.sz_imagefolder, paths) || source != file_name(paths.tsx) ||
         tileset.first_child()) {
-        return "does not use the tileset gfxrip wrote beside it (\"" + file_name(paths.tsx) +
-               "\"); its cells can only be read against that one";
+        return "does not use the tileset gfxrip wrote beside it (" +
+               in_quotes(file_name(paths.tsx)) + "); its cells can only be read against that one";
     }
     if (tileset.attribute("firstgid").as_uint() != kMapFirstGid) {
         return "gives its tileset the first id " +
-               short_name(tileset.attribute("firstgid").value()) + ", not " +
+               printable(short_name(tileset.attribute("firstgid").value())) + ", not " +
                std::to_string(kMapFirstGid) + " as gfxrip wrote it";
     }
     return "";
@@ -182,7 +185,7 @@ FormRead tiled_map_form(const RenderJob& job, const Resource& tis, const Resourc
     if (tmx.size() > max_bytes) {
         return map_refused("is larger than any map of " + std::to_string(layout.width()) + "x" +
                            std::to_string(layout.height()) + " cells (over " +
-                           std::to_string(max_bytes) + " bytes)");
+                           with_thousands(max_bytes) + " bytes)");
     }
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(tmx.data(), tmx.size());
@@ -217,15 +220,15 @@ FormRead tiled_map_form(const RenderJob& job, const Resource& tis, const Resourc
         }
         const std::string name = node.attribute("name").value();
         if (kind != "layer" || (name != kBackLayer && name != kFrontLayer)) {
-            return map_refused(
-                "holds a " + short_name(kind) + " \"" + short_name(name) +
-                "\"; its cells are read from the layers \"back\" and \"front\" only");
+            return map_refused("holds a " + printable(short_name(kind)) + " " +
+                               in_quotes(short_name(name)) +
+                               "; its cells are read from the layers \"back\" and \"front\" only");
         }
         std::vector<uint32_t>& ids = name == kBackLayer ? back : front;
-        if (!ids.empty()) return map_refused("holds two layers named \"" + name + "\"");
+        if (!ids.empty()) return map_refused("holds two layers named " + in_quotes(name));
         std::string problem;
         ids = layer_ids(node, cells, problem);
-        if (!problem.empty()) return map_refused("layer \"" + name + "\" " + problem);
+        if (!problem.empty()) return map_refused("layer " + in_quotes(name) + " " + problem);
     }
     if (back.empty() || front.empty()) {
         return map_refused(std::string("has no layer \"") +

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "base/number_text.h"
+
 namespace {
 
 // The file's lines without their line ends.
@@ -58,7 +60,7 @@ std::string line_problem(size_t number) {
 // its start holds (the caller may have cut it there).
 std::string text_size_problem(const std::string& text) {
     if (text.size() <= kMaxPaletteTextBytes) return "";
-    return "more than " + std::to_string(kMaxPaletteTextBytes) +
+    return "more than " + with_thousands(kMaxPaletteTextBytes) +
            " bytes, far more than a palette takes";
 }
 

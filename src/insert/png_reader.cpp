@@ -5,6 +5,9 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "base/number_text.h"
+#include "base/printable_text.h"
+
 namespace {
 
 struct Source {
@@ -67,7 +70,7 @@ PngRead read_png(const std::vector<uint8_t>& png, int width, int height) {
     }
     if (png.size() > max_png_bytes(width, height)) {
         read.problem = "larger than any PNG of " + size_text(width, height) + " pixels (over " +
-                       std::to_string(max_png_bytes(width, height)) + " bytes)";
+                       with_thousands(max_png_bytes(width, height)) + " bytes)";
         return read;
     }
     char message[128] = "";
@@ -87,7 +90,7 @@ PngRead read_png(const std::vector<uint8_t>& png, int width, int height) {
         png_destroy_read_struct(&reader, &info, nullptr);
         read.picture = PngPicture{};
         read.problem = std::string("not a readable PNG image (") +
-                       (message[0] != '\0' ? message : "no memory") + ")";
+                       (message[0] != '\0' ? printable(message) : "no memory") + ")";
         return read;
     }
     png_set_read_fn(reader, &source, read_from_memory);

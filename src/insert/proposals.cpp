@@ -1,5 +1,8 @@
 #include "insert/proposals.h"
 
+#include "base/failure_lines.h"
+#include "base/number_text.h"
+
 std::vector<uint8_t> changed_pixel_bits(const std::vector<uint8_t>& original,
                                         const std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> carried(bytes.size(), 0);
@@ -27,10 +30,10 @@ FormRead read_raw_form(const Resource& resource, const std::string& form,
         // The reader stops a byte past the size: a larger file's own size
         // is not known here.
         const bool larger = bytes.size() > resource.original.size();
-        read.problem = (larger ? "more than " + std::to_string(resource.original.size())
-                               : std::to_string(bytes.size())) +
-                       " bytes, where \"" + resource_name(resource) + "\" takes " +
-                       std::to_string(resource.original.size());
+        read.problem = (larger ? "more than " + with_thousands(resource.original.size())
+                               : with_thousands(bytes.size())) +
+                       " bytes, where " + in_quotes(resource_name(resource)) + " takes " +
+                       with_thousands(resource.original.size());
         return read;
     }
     if (bytes == resource.original) return read;
@@ -75,4 +78,22 @@ FormRead colours_form(const Resource& palette, const std::string& form,
     read.edited = true;
     read.proposal = {form, std::move(bytes), std::move(carried), std::move(rounded), {}};
     return read;
+}
+
+void CellRefusals::add(size_t cell, std::string problem) {
+    if (!cells_.insert(cell).second) return;
+    // One past the bound: a count never stands for a single cell.
+    if (named_.size() <= kCellsNamed) named_.push_back(std::move(problem));
+}
+
+void CellRefusals::fill(std::string& problem, std::vector<std::string>& more) const {
+    if (named_.empty()) return;
+    const bool counted = cells_.size() > kCellsNamed + 1;
+    const size_t shown = counted ? kCellsNamed : named_.size();
+    problem = named_.front();
+    more.assign(named_.begin() + 1, named_.begin() + static_cast<long>(shown));
+    if (counted) {
+        more.push_back(with_thousands(cells_.size() - kCellsNamed) +
+                       " more cells hold pixels that cannot go back");
+    }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,27 @@ struct FormRead {
     bool edited = false;
     Proposal proposal;
     std::string problem;  // non-empty: refused for this reason
+    // A painted form's further reasons, one a cell (CellRefusals).
+    std::vector<std::string> more_problems;
+};
+
+// A painted form's refusals, one a cell of the picture: each cell's first
+// pixel that cannot go back, up to kCellsNamed cells, then a count of the
+// rest, never of a single one.
+class CellRefusals {
+   public:
+    static constexpr size_t kCellsNamed = 20;
+
+    // A pixel of cell (any number that tells the cells apart) that cannot
+    // go back, and why.
+    void add(size_t cell, std::string problem);
+    bool empty() const { return named_.empty(); }
+    // The first reason into problem, the others into more.
+    void fill(std::string& problem, std::vector<std::string>& more) const;
+
+   private:
+    std::set<size_t> cells_;
+    std::vector<std::string> named_;
 };
 
 // The bits a graphics form carries: those of each pixel it changed (a

@@ -63,12 +63,18 @@ LevelSheetRead level_sheet_form(const RenderJob& job, const Resource& gfx, const
     }
     const PngPicture& picture = read.picture;
     PaintedLevelTiles painted(sheet, in, gfx.original, picture, shown_colours(picture, in.pal));
+    // The cells are the sheet's 8x8 cells, by their place.
+    CellRefusals refusals;
+    const size_t stride = static_cast<size_t>(sheet.width);
     for (size_t p = 0; p < sheet.pixels.size(); ++p) {
         if (same_pixel(picture, sheet, p)) continue;
-        if (std::string problem = painted.paint(p); !problem.empty()) {
-            result.problem = std::move(problem);
-            return result;
-        }
+        std::string problem = painted.paint(p);
+        if (problem.empty()) continue;
+        refusals.add(p / stride / kTileSide * stride + p % stride / kTileSide, std::move(problem));
+    }
+    if (!refusals.empty()) {
+        refusals.fill(result.problem, result.more_problems);
+        return result;
     }
     result.graphics = painted.proposal(form);
     if (!picture.indexed) return result;

@@ -16,6 +16,9 @@ struct LevelSheetRead {
     FormRead palette;   // its palette's first 128 entries (an indexed sheet's)
     FormRead graphics;  // its painted pixels, back in the set's 8x8 tiles
     std::string problem;
+    // Each further cell whose pixels cannot go back, after problem's, up to
+    // a bound, then how many more.
+    std::vector<std::string> more_problems;
 };
 
 // The level sheet of job, drawn from the image's gfx, pal and tis as the
@@ -24,7 +27,8 @@ struct LevelSheetRead {
 // the colour of the cell's sub-palette it shows (transparent is colour 0).
 // Refused, naming the level tile, the cell and the pixel: a colour the
 // sub-palette does not hold, one tile's pixel painted otherwise in two cells,
-// and a changed pixel of a filler cell or of a tile past the set's last.
+// and a changed pixel of a filler cell or of a tile past the set's last;
+// each cell with such a pixel is named, by its first.
 LevelSheetRead level_sheet_form(const RenderJob& job, const Resource& gfx, const Resource& pal,
                                 const Resource& tis, const std::string& form,
                                 const std::vector<uint8_t>& png);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/failure_lines.h"
+#include "base/number_text.h"
 #include "base/regular_file.h"
 #include "render/formats.h"
 
@@ -26,8 +27,8 @@ size_t gfx_bytes_named(const std::vector<uint8_t>& tis, int images) {
 void fit_input(const char* name, std::vector<uint8_t>& bytes, size_t needed,
                std::vector<std::string>& notes) {
     if (bytes.size() < needed) {
-        notes.push_back(in_quotes(name) + " is short (" + std::to_string(bytes.size()) + " of " +
-                        std::to_string(needed) + " bytes); the rest reads as zeros.");
+        notes.push_back(in_quotes(name) + " is short (" + with_thousands(bytes.size()) + " of " +
+                        with_thousands(needed) + " bytes); the rest reads as zeros.");
     }
     bytes.resize(needed, 0);
 }

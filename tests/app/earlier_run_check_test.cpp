@@ -115,7 +115,9 @@ const CheckCase kCases[] = {
      false,
      {"Stopped before writing anything: 7 files in \"out\" changed since the run that wrote "
       "them, and this run would replace them:",
-      "  \"a\"", "  \"b\"", "  \"c\"", "  \"d\"", "  \"e\"", "  and 2 more"},
+      "  \"a\"", "  \"b\"", "  \"c\"", "  \"d\"", "  \"e\"", "  \"f\"", "  \"g\"",
+      "To keep the edits, write them into a new image first (gfxrip --insert \"out\" IMAGE) or "
+      "move them out of the folder; to replace them, run again with --overwrite-edits."},
      0},
 };
 

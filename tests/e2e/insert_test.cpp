@@ -1668,7 +1668,7 @@ TEST_F(Insert, HostileFormsCostLittleAndAreRefusedByName) {
              "\"Resources/Tiles/Map/Map Icons.png\": not a readable PNG image (",
              "\"Resources/Maps/Jungles.tmx\": is larger than any map of ",
              "\"Resources/Maps/Forests.tmx\": ",
-             "\"Resources/Palettes/Levels/Forests.gpl\": more than 65535 bytes",
+             "\"Resources/Palettes/Levels/Forests.gpl\": more than 65,535 bytes",
              "\"Resources/Palettes/Levels/Forests.act\": more than 772 bytes, not 768 or 772.",
          }) {
         EXPECT_NE(lines.find(line), std::string::npos) << line << "\n" << result.output;

@@ -20,20 +20,23 @@ enum Kind { SourceRead = 0, TargetRead = 1, SourceCopy = 2, TargetCopy = 3 };
 struct Action {
     int kind;
     size_t length;
-    bool operator==(const Action& o) const { return kind == o.kind && length == o.length; }
+    long long offset = 0;  // a copy's move of its cursor
+    bool operator==(const Action& o) const {
+        return kind == o.kind && length == o.length && offset == o.offset;
+    }
 };
 
 void PrintTo(const Action& a, std::ostream* os) {
     static const char* const kNames[] = {"SourceRead", "TargetRead", "SourceCopy", "TargetCopy"};
     *os << kNames[a.kind] << " " << a.length;
+    if (a.kind >= 2) *os << " from " << a.offset;
 }
 
 uint32_t crc_of(const uint8_t* data, size_t size) {
     return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), data, static_cast<uInt>(size)));
 }
 
-// The actions of a patch of SourceRead and TargetRead runs, the two kinds
-// the writer uses; any other ends the list with that kind and length 0.
+// The actions of a patch, each copy with its cursor's move.
 std::vector<Action> actions_of(const std::vector<uint8_t>& patch) {
     std::vector<Action> actions;
     const size_t end = patch.size() - 12;
@@ -55,11 +58,12 @@ std::vector<Action> actions_of(const std::vector<uint8_t>& patch) {
         const uint64_t action = number();
         const int kind = static_cast<int>(action & 3);
         const size_t length = static_cast<size_t>(action >> 2) + 1;
-        if (kind != SourceRead && kind != TargetRead) {
-            actions.push_back({kind, 0});
-            break;
+        Action read = {kind, length};
+        if (kind == SourceCopy || kind == TargetCopy) {
+            const uint64_t offset = number();
+            read.offset = static_cast<long long>(offset >> 1) * (offset & 1 ? -1 : 1);
         }
-        actions.push_back({kind, length});
+        actions.push_back(read);
         if (kind == TargetRead) at += length;
     }
     return actions;
@@ -160,11 +164,17 @@ const PatchCase kPatchCases[] = {
      64,
      {10, 12},
      {{SourceRead, 10}, {TargetRead, 3}, {SourceRead, 51}}},
-    {"gap_of_3_goes_as_target_bytes",
+    {"gap_of_2_goes_as_target_bytes",
+     64,
+     64,
+     {10, 13},
+     {{SourceRead, 10}, {TargetRead, 4}, {SourceRead, 50}}},
+    // Two bytes of headers for three of target bytes.
+    {"gap_of_3_is_read_from_the_source",
      64,
      64,
      {10, 14},
-     {{SourceRead, 10}, {TargetRead, 5}, {SourceRead, 49}}},
+     {{SourceRead, 10}, {TargetRead, 1}, {SourceRead, 3}, {TargetRead, 1}, {SourceRead, 49}}},
     {"gap_of_4_is_read_from_the_source",
      64,
      64,
@@ -187,7 +197,8 @@ const PatchCase kPatchCases[] = {
       {SourceRead, 22},
       {TargetRead, 1}}},
     {"every_byte", 8, 8, {0, 1, 2, 3, 4, 5, 6, 7}, {{TargetRead, 8}}},
-    {"target_longer", 8, 12, {}, {{SourceRead, 8}, {TargetRead, 4}}},
+    // The added 0xEE bytes: one, then a copy of the one before.
+    {"target_longer", 8, 12, {}, {{SourceRead, 8}, {TargetRead, 1}, {TargetCopy, 3, 8}}},
     {"target_shorter", 8, 6, {2}, {{SourceRead, 2}, {TargetRead, 1}, {SourceRead, 3}}},
     {"both_empty", 0, 0, {}, {}},
     // Sizes and lengths of two and three varint bytes.
@@ -230,6 +241,89 @@ TEST_P(BpsPatchTest, AppliesToItsSourceAloneInFewActions) {
 
 INSTANTIATE_TEST_SUITE_P(BpsPatch, BpsPatchTest, testing::ValuesIn(kPatchCases),
                          [](const testing::TestParamInfo<PatchCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
+
+// Bytes that do not repeat by chance: a linear congruential sequence.
+std::vector<uint8_t> noise(size_t size, uint32_t seed) {
+    std::vector<uint8_t> bytes(size);
+    for (uint8_t& b : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(seed >> 16);
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> part(const std::vector<uint8_t>& bytes, size_t from, size_t to) {
+    return std::vector<uint8_t>(bytes.begin() + static_cast<long>(from),
+                                bytes.begin() + static_cast<long>(to));
+}
+
+std::vector<uint8_t> joined(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> all;
+    for (const std::vector<uint8_t>& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+struct MovedCase {
+    const char* name;
+    std::vector<uint8_t> target;  // made from kMovedSource
+    std::vector<Action> actions;
+    size_t patch_size;  // header, actions and the three CRC-32s
+};
+
+const std::vector<uint8_t> kMovedSource = noise(4096, 7);
+
+// Stretches of the source found elsewhere: a stream whose tail moved up or
+// down after an edit of its middle, a block moved back, a pattern repeated
+// in the bytes added.
+const MovedCase kMovedCases[] = {
+    {"tail_moved_up_by_3",
+     joined({part(kMovedSource, 0, 1000), noise(5, 99), part(kMovedSource, 1008, 4096)}),
+     {{SourceRead, 1000}, {TargetRead, 5}, {SourceCopy, 3088, 1008}},
+     4 + 2 + 2 + 1 + 2 + 1 + 5 + 2 + 2 + 12},
+    {"tail_moved_down_by_2",
+     joined({part(kMovedSource, 0, 1000), noise(4, 98), part(kMovedSource, 1002, 4096)}),
+     {{SourceRead, 1000}, {TargetRead, 4}, {SourceCopy, 3094, 1002}},
+     4 + 2 + 2 + 1 + 2 + 1 + 4 + 2 + 2 + 12},
+    // The last 96 bytes first: a copy forward, then one back to the start.
+    {"block_moved_to_the_front",
+     joined({part(kMovedSource, 4000, 4096), part(kMovedSource, 0, 4000)}),
+     {{SourceCopy, 96, 4000}, {SourceCopy, 4000, -4096}},
+     4 + 2 + 2 + 1 + 2 + 2 + 2 + 2 + 12},
+    // The source, then one 16-byte pattern 64 times: the pattern once,
+    // then a copy that reads what it writes.
+    {"pattern_repeated_in_added_bytes",
+     [] {
+         std::vector<uint8_t> t = kMovedSource;
+         const std::vector<uint8_t> pattern = noise(16, 5);
+         for (int i = 0; i < 64; ++i) t.insert(t.end(), pattern.begin(), pattern.end());
+         return t;
+     }(),
+     {{SourceRead, 4096}, {TargetRead, 16}, {TargetCopy, 1008, 4096}},
+     4 + 2 + 2 + 1 + 2 + 1 + 16 + 2 + 2 + 12},
+};
+
+void PrintTo(const MovedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The actions a suffix array finds, and the size they come to, far below
+// the moved bytes written out in full.
+class BpsMovedTest : public testing::TestWithParam<MovedCase> {};
+
+TEST_P(BpsMovedTest, MovedBytesTravelAsOneCopy) {
+    const MovedCase& c = GetParam();
+    const std::vector<uint8_t> patch = make_bps_patch(kMovedSource, c.target);
+    const BpsApplied applied = apply_bps(kMovedSource, patch);
+    EXPECT_EQ(applied.problem, "");
+    EXPECT_TRUE(applied.target == c.target);
+    EXPECT_EQ(actions_of(patch), c.actions);
+    EXPECT_EQ(patch.size(), c.patch_size);
+}
+
+INSTANTIATE_TEST_SUITE_P(BpsPatch, BpsMovedTest, testing::ValuesIn(kMovedCases),
+                         [](const testing::TestParamInfo<MovedCase>& param_info) {
                              return std::string(param_info.param.name);
                          });
 

@@ -270,6 +270,57 @@ TEST_P(LevelSheetPaint, GoesBackToTheTileOrIsRefusedByPlace) {
 INSTANTIATE_TEST_SUITE_P(Cases, LevelSheetPaint, testing::ValuesIn(kSheetCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// Every cell with a colour its sub-palette does not hold is named, by its
+// first such pixel, however many pixels it holds; past 20 cells, the rest
+// are counted, never a single one.
+TEST(LevelSheetPaint, EveryCellWithAWrongColourIsNamed) {
+    const TileSet set;
+    Picture picture = level_sheet(set);
+    // Four pixels in level tile 0's cell 0,0 and four in level tile 1's
+    // cell 3,3, both tile 1 in sub-palette 0: sub-palette 2's colour 5.
+    for (int x = 2; x < 6; ++x) {
+        picture.set(x, 3, 32 + 5);
+        picture.set(32 + 24 + x, 24 + 4, 32 + 5);
+    }
+    const LevelSheetRead two =
+        level_sheet_form(kTileSetJob, set.gfx, set.pal, set.tis, "sheet.png", picture.png());
+    EXPECT_EQ(two.problem,
+              "level tile 0, cell 0,0, pixel 2,3 (2,3 on the sheet) is #280800, not a colour of "
+              "sub-palette 0 (the nearest is #280000, colour 5)");
+    ASSERT_EQ(two.more_problems.size(), 1u);
+    EXPECT_EQ(two.more_problems[0],
+              "level tile 1, cell 3,3, pixel 2,4 (58,28 on the sheet) is #280800, not a colour "
+              "of sub-palette 0 (the nearest is #280000, colour 5)");
+
+    // #0000C8, blue that no sub-palette holds, in the first n cells of the two
+    // level tiles (cell order on the sheet: row by row of 8x8 cells).
+    const auto cells_painted = [&set](int n) {
+        Picture p = level_sheet(set);
+        p.convert_to_rgba();
+        for (int c = 0; c < n; ++c) p.set_rgba(8 * (c % 8) + 1, 8 * (c / 8) + 1, {0, 0, 200}, 255);
+        return level_sheet_form(kTileSetJob, set.gfx, set.pal, set.tis, "sheet.png", p.png());
+    };
+    const struct {
+        int cells;
+        size_t reasons;
+        const char* last;  // the last reason's start
+    } cases[] = {{20, 20, "level tile 0, cell 3,2,"},
+                 {21, 21, "level tile 1, cell 0,2,"},
+                 {22, 21, "2 more cells hold pixels that cannot go back"},
+                 {32, 21, "12 more cells hold pixels that cannot go back"}};
+    for (const auto& c : cases) {
+        const LevelSheetRead read = cells_painted(c.cells);
+        ASSERT_EQ(1 + read.more_problems.size(), c.reasons) << c.cells;
+        EXPECT_EQ(read.problem.rfind("level tile 0, cell 0,0, pixel 1,1 (1,1 on the sheet) is "
+                                     "#0000C8, not a colour of sub-palette 0",
+                                     0),
+                  0u)
+            << read.problem;
+        EXPECT_EQ(read.more_problems.back().rfind(c.last, 0), 0u)
+            << c.cells << ": " << read.more_problems.back();
+    }
+}
+
 // A palette entry changed on an indexed sheet is the palette's edit, and a
 // pixel painted with that entry's new colour is read in it.
 TEST(LevelSheetPaint, PaletteAndPixelsOfOneSheetGoToTheirResources) {
@@ -367,6 +418,29 @@ TEST_P(ColouredTileSheetPaint, GoesBackToTheTileOrIsRefusedByPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ColouredTileSheetPaint, testing::ValuesIn(kTilesetCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Each tile in a band with a colour its sub-palette does not hold is named,
+// by its first such pixel.
+TEST(ColouredTileSheetPaint, EveryTileWithAWrongColourIsNamed) {
+    const TileSet set;
+    Picture picture = coloured_tile_sheet(set);
+    picture.set(8 + 2, 24 + 3, 16 + 5);
+    picture.set(8 + 4, 24 + 3, 16 + 5);  // the same tile again: not named twice
+    picture.set(2, 32 + 2, 16 + 5);
+    const FormRead read = coloured_tile_sheet_form(kTileSetJob, set.gfx, set.pal, set.tis,
+                                                   "tileset.png", picture.png());
+    EXPECT_EQ(read.problem.rfind("tile 1 in band 3, pixel 2,3 (10,27 on the image) is #A80000, "
+                                 "not a colour of sub-palette 3",
+                                 0),
+              0u)
+        << read.problem;
+    ASSERT_EQ(read.more_problems.size(), 1u);
+    EXPECT_EQ(read.more_problems[0].rfind("tile 0 in band 4, pixel 2,2 (2,34 on the image) is "
+                                          "#A80000, not a colour of sub-palette 4",
+                                          0),
+              0u)
+        << read.more_problems[0];
+}
 
 // Band 1 painted in RGB with the colour sub-palette 1 holds as 4 and 9:
 // the lower is taken, and said.

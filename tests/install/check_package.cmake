@@ -18,7 +18,7 @@ endif()
 
 # Its dependencies come from the binary, not from a list kept by hand.
 execute_process(COMMAND dpkg-deb -f ${deb} Depends OUTPUT_VARIABLE depends)
-foreach(library liballegro4.4 libpng16-16 libc6 libstdc\\+\\+6)
+foreach(library liballegro4.4 libpng16-16 libdivsufsort3 libc6 libstdc\\+\\+6)
   if(NOT depends MATCHES "(^|, )${library} \\(>= ")
     message(FATAL_ERROR "Depends lacks ${library}: ${depends}")
   endif()

@@ -212,9 +212,14 @@ TEST_P(ShortInputTest, MissingBytesReadAsZeroAndOneLineSaysSo) {
     const Job job = render(2, out);
     EXPECT_EQ(job.result.outcome, TileSetOutcome::Rendered);
     EXPECT_EQ(job.result.images_written, 3);
+    // Sizes grouped by threes, as every line writes them ("32,768").
+    const auto grouped = [](size_t n) {
+        std::string digits = std::to_string(n);
+        for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+        return digits;
+    };
     EXPECT_EQ(job.printed, "Fixture . . . 3 images\n  \"" + path + "\" is short (" +
-                               std::to_string(c.bytes_kept) + " of " +
-                               std::to_string(c.bytes_needed) +
+                               grouped(c.bytes_kept) + " of " + grouped(c.bytes_needed) +
                                " bytes); the rest reads as zeros.\n");
     expect_images_as_modelled();
 }
