@@ -60,7 +60,7 @@ StateUse image_state_use(const std::vector<uint8_t>& target, const SearchSpace& 
                                      space.image_space().begin() + (stream_end - space.offset()));
     ground.pinned = &pinned;
     ground.image = &image;
-    ground.copy_places = [](uint32_t, std::vector<uint32_t>&) {};
+    ground.copy_places = [](uint32_t, std::vector<CopyPlace>&) {};
     StateUse total;
     HeadState state = head_at(start.state, start.output, start.cursor);
     for (int pass = 0; pass < kUsePasses; ++pass) {

@@ -52,7 +52,7 @@ StreamSearch::StreamSearch(const std::vector<uint8_t>& target, uint32_t region, 
     ground_.image = &image_;
     ground_.pins_met = &pins_met_;
     ground_.chosen_byte = [this](uint32_t at) { return chosen_byte(at); };
-    ground_.copy_places = [this](uint32_t at, std::vector<uint32_t>& places) {
+    ground_.copy_places = [this](uint32_t at, std::vector<CopyPlace>& places) {
         copy_places(at, places);
     };
     ground_.cost_bound = [this](uint32_t at) {
@@ -254,7 +254,7 @@ int StreamSearch::walk_to(uint32_t at) const {
     return -1;
 }
 
-void StreamSearch::copy_places(uint32_t at, std::vector<uint32_t>& places) {
+void StreamSearch::copy_places(uint32_t at, std::vector<CopyPlace>& places) {
     if (at == places_at_) {
         places = places_;
         return;
@@ -264,12 +264,15 @@ void StreamSearch::copy_places(uint32_t at, std::vector<uint32_t>& places) {
     places_ = places;
 }
 
-void StreamSearch::find_places(uint32_t at, std::vector<uint32_t>& places) {
+void StreamSearch::find_places(uint32_t at, std::vector<CopyPlace>& places) {
     const uint32_t size = static_cast<uint32_t>(target_.size());
     if (at >= size) return;
+    // Closest first, each repeating further: a place is worth a token only
+    // past what the closer one makes.
     const std::vector<Repeat>& repeats = forward_.repeats_at(at);
-    for (size_t k = repeats.size(); k-- > 0 && places.size() < kForwardPlaces;) {
-        places.push_back(repeats[k].from);
+    const size_t first = repeats.size() > kForwardPlaces ? repeats.size() - kForwardPlaces : 0;
+    for (size_t k = repeats.size(); k-- > first;) {
+        places.push_back({repeats[k].from, k > first ? repeats[k - 1].length + 1 : 1});
     }
     // Places read backwards: from p down, the target from at up.
     if (at + 2 >= size || at < 3) return;
@@ -292,8 +295,9 @@ void StreamSearch::find_places(uint32_t at, std::vector<uint32_t>& places) {
             found.emplace_back(n, p);
         }
     }
-    for (size_t k = found.size(); k-- > 0 && places.size() < kForwardPlaces + kBackwardPlaces;) {
-        places.push_back(found[k].second);
+    const size_t last = found.size() > kBackwardPlaces ? found.size() - kBackwardPlaces : 0;
+    for (size_t k = found.size(); k-- > last;) {
+        places.push_back({found[k].second, k > last ? found[k - 1].first + 1 : 1});
     }
 }
 

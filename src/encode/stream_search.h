@@ -68,8 +68,8 @@ class StreamSearch {
     void process(int node);
     int chosen_byte(uint32_t at);
     int walk_to(uint32_t at) const;
-    void copy_places(uint32_t at, std::vector<uint32_t>& places);
-    void find_places(uint32_t at, std::vector<uint32_t>& places);
+    void copy_places(uint32_t at, std::vector<CopyPlace>& places);
+    void find_places(uint32_t at, std::vector<CopyPlace>& places);
 
     const std::vector<uint8_t>& target_;
     uint32_t region_;
@@ -91,7 +91,7 @@ class StreamSearch {
     bool pins_met_ = false;
     std::unordered_map<uint32_t, int> walked_;
     uint32_t places_at_ = UINT32_MAX;  // the last position asked, and its places
-    std::vector<uint32_t> places_;     // bytes found behind the state being run
+    std::vector<CopyPlace> places_;    // bytes found behind the state being run
     MatchFinder forward_;
     std::vector<std::vector<uint32_t>> backward_;  // by a hash of three bytes read backwards
 };

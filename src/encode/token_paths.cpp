@@ -21,6 +21,7 @@ struct Path {
     uint64_t steps = 0;
     uint64_t constraint_bits = 0;  // bit ids of the constraints, folded to 64
     StateUse use;
+    uint32_t quiet_until = 0;  // no pass ends by a branch before this much output
 };
 
 void collect_bits(const StreamValue& v, std::vector<uint32_t>& bits) {
@@ -35,7 +36,7 @@ class Explorer final : public BitLookup {
 
     uint64_t run(const HeadState& from) {
         held_from_ = static_cast<uint32_t>(held_bits(from));
-        stack_.push_back({from, 0, 0, {}});
+        stack_.push_back({from, 0, 0, {}, 0});
         while (!stack_.empty() && total_ < total_bound_) {
             Path p = std::move(stack_.back());
             stack_.pop_back();
@@ -520,8 +521,8 @@ class Explorer final : public BitLookup {
                         Path q = fork_of(p);
                         BitChoice c[kMaxTerms];
                         int k = 0;
-                        if (solve_equal(z, 0, m.zero_width, c, k) && choose(q, c, k) &&
-                            carry_constraints(p, q)) {
+                        if (p.s.output >= p.quiet_until && solve_equal(z, 0, m.zero_width, c, k) &&
+                            choose(q, c, k) && carry_constraints(p, q)) {
                             q.s.machine.zero_test = StreamValue::known(0);
                             q.s.machine.pc += 2;
                             if (op[0] == 0xF0) {
@@ -574,12 +575,13 @@ class Explorer final : public BitLookup {
         g_.copy_places(p.s.output, places_);
         bool first = true;
         Path keep = fork_of(p);
-        for (uint32_t place : places_) {
+        for (const CopyPlace& place : places_) {
             BitChoice c[kMaxTerms];
             int k = 0;
-            if (!solve_equal(x, place, 16, c, k)) continue;
+            if (!solve_equal(x, place.from, 16, c, k)) continue;
             Path q = keep;
             if (!choose(q, c, k) || !carry_constraints(p, q)) continue;
+            q.quiet_until = p.s.output + place.worth_from;
             if (first) {
                 first = false;
                 chosen_ = std::move(q);
@@ -687,7 +689,7 @@ class Explorer final : public BitLookup {
     Path* cur_ = nullptr;
     uint64_t total_ = 0;
     uint32_t held_from_ = 0;
-    std::vector<uint32_t> places_;
+    std::vector<CopyPlace> places_;
     std::vector<uint32_t> live_;
     Path chosen_;
     TokenEnd ended_;

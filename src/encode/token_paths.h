@@ -63,6 +63,11 @@ struct HeadState {
     std::shared_ptr<const std::vector<PlacedByte>> head;
 };
 
+struct CopyPlace {
+    uint32_t from;
+    uint32_t worth_from;  // output bytes, counted from the copy's first
+};
+
 // What the explorer needs of the search: the target, the stream's ground
 // and the bytes chosen before the window (a slow walk, for rare reads).
 struct TokenGround {
@@ -74,8 +79,10 @@ struct TokenGround {
     const std::vector<uint8_t>* image = nullptr;  // from region: the image's bytes
     bool* pins_met = nullptr;  // set when a path read a byte that must keep its value
     std::function<int(uint32_t offset)> chosen_byte;  // a byte before the window, or -1
-    // Earlier places a copy may read for output position at, best first.
-    std::function<void(uint32_t at, std::vector<uint32_t>& places)> copy_places;
+    // Earlier places a copy may read for output position at, each with the
+    // output a token copying from it must make before it is worth ending:
+    // a closer place makes as much for no more.
+    std::function<void(uint32_t at, std::vector<CopyPlace>& places)> copy_places;
     // The most stream bits worth spending to make the output up to at.
     std::function<uint32_t(uint32_t at)> cost_bound;
 };
