@@ -7,10 +7,10 @@
 
 #include "app/console.h"
 #include "base/console_rows.h"
+#include "base/live_workers.h"
 #include "base/stop_signals.h"
 #include "base/whole_file.h"
 #include "base/write_all.h"
-#include "render/live_workers.h"
 
 namespace {
 
@@ -34,9 +34,9 @@ void say(const char* text, size_t size) {
 // Only async-signal-safe calls: unlink, kill, waitpid, write, _exit.
 void on_interrupt(int signo) {
     remove_partial_file();
-    // The render workers remove their own temporary files; the line below
-    // is true once they are gone.
-    stop_render_workers();
+    // The workers remove their own temporary files; the line below is true
+    // once they are gone.
+    stop_live_workers();
     if (console_colours_on()) say(kColourReset, sizeof kColourReset - 1);
     if (signo == SIGINT) say(kSigint, sizeof kSigint - 1);
     if (signo == SIGTERM) say(kSigterm, sizeof kSigterm - 1);
@@ -47,7 +47,7 @@ void on_interrupt(int signo) {
 }  // namespace
 
 void install_interrupt_handlers() {
-    catch_stop_signals(on_interrupt, /*always_sigterm=*/false);
+    catch_stop_signals(on_interrupt);
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
