@@ -55,6 +55,8 @@ class ProgressRow {
         const std::string row =
             row_in_place(label_ + ": " + with_thousands(done) + " of " + with_thousands(total_) +
                          " done (" + with_thousands(static_cast<long>(seconds)) + " s)");
+        if (row == on_screen_) return;
+        on_screen_ = row;
         (void)write_all(STDOUT_FILENO, row.data(), row.size());
     }
     void end(int done) {
@@ -67,6 +69,7 @@ class ProgressRow {
     int total_;
     bool shown_;
     bool started_ = false;
+    std::string on_screen_;  // the row the terminal shows now
     Clock::time_point began_ = Clock::now();
 };
 
