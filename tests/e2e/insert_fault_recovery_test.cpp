@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "e2e/scenarios.h"
+#include "standin/compress.h"
 #include "support/bps_apply.h"
 #include "support/console_text.h"
 #include "support/file_bytes.h"
@@ -346,6 +347,45 @@ TEST_F(InsertFaults, AStopSignalSaysWhichPairItLeaves) {
         expect_matching_pair("out/x.smc", "out/x.bps");
         const bool earlier = read_bytes(at("out/x.smc")) == read_bytes(at("earlier/x.smc"));
         EXPECT_EQ(earlier, after == "earlier");
+    }
+}
+
+// A size refusal always gives sizes: the bytes the edited set needs and
+// those its place holds, or, where no stream was found at all, that even
+// the whole place did not do and how large it is (the stand-in's stream,
+// as its compressor made it). Noise over two whole sets finds none.
+TEST_F(InsertFaults, ASizeRefusalAlwaysGivesTheSizes) {
+    const char* sets[] = {"GFX Files/Levels/Mine Carts.GFX", "GFX Files/Levels/Forests.GFX"};
+    uint32_t noise = 7;
+    for (const char* set : sets) {
+        std::vector<uint8_t> bytes = read_bytes(at(std::string("run/") + set));
+        for (uint8_t& byte : bytes) {
+            noise = noise * 1103515245u + 12345u;
+            byte = static_cast<uint8_t>(noise >> 16);
+        }
+        write_bytes(at(std::string("run/") + set), bytes);
+    }
+    const ProgramRun result = run_gfxrip(request("run", "out/x.smc"));
+    EXPECT_EQ(result.exit_status, 1) << result.output;
+    const std::string text = lines_of(result.output);
+    for (const char* set : sets) {
+        TokenCounts counts;
+        const size_t stream =
+            compress(read_bytes(standin_expected_folder() + "/" + set), counts).size();
+        std::string place = std::to_string(stream);
+        if (stream >= 1000) place.insert(place.size() - 3, ",");
+        const std::string start = "\"" + std::string(set) + "\": ";
+        const size_t at_line = text.find(start);
+        ASSERT_NE(at_line, std::string::npos) << result.output;
+        const std::string line = text.substr(at_line, text.find('\n', at_line) - at_line);
+        const bool sized =
+            line.find(start + "the edited set needs ") == 0 ||
+            line.find(start +
+                      "no stream for the edited set was found, even with the whole of "
+                      "its place in the image, which holds " +
+                      place + " bytes") == 0;
+        EXPECT_TRUE(sized) << line;
+        EXPECT_NE(line.find(place), std::string::npos) << line;
     }
 }
 
