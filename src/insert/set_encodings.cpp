@@ -114,10 +114,12 @@ std::vector<EncodedSet> encode_sets(const std::vector<SetRequest>& requests, int
         results[static_cast<size_t>(job)].lost = "its search ended without a result (" + how + ")";
         return std::string();
     };
-    // The search leaves its process's cpu state as it ends.
+    // A search leaves the interpreter's state as it ended: each starts from
+    // a fresh copy of this process.
     jobs.worker_a_job = true;
     jobs.progress_label = "Re-encoding the compressed sets";
-    // One search runs here: a worker would only add a fork.
-    run_in_workers(jobs, requests.size() > 1 ? workers : 0);
+    // One search, or one core: the searches run here, as a worker would
+    // only add a fork.
+    run_in_workers(jobs, requests.size() > 1 && workers > 1 ? workers : 0);
     return results;
 }

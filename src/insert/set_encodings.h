@@ -15,5 +15,6 @@ struct EncodedSet {
 };
 
 // One result per request, in order; on a terminal, a progress row while the
-// searches run past a second. One search runs in this process.
+// searches run past a second. One search, or all on one core, run in this
+// process.
 std::vector<EncodedSet> encode_sets(const std::vector<SetRequest>& requests, int workers);
