@@ -45,6 +45,12 @@ bool exists(const char* path) {
     return ::lstat(path, &info) == 0;
 }
 
+// What a name in path's folder starts with: nothing for a bare name.
+std::string in_folder_of(const std::string& path) {
+    const std::string folder = folder_of(path);
+    return path.find('/') == std::string::npos ? "" : folder == "/" ? folder : folder + "/";
+}
+
 bool set_name(char (&buffer)[PATH_MAX], const std::string& text) {
     if (text.size() >= PATH_MAX) return false;
     std::memcpy(buffer, text.c_str(), text.size() + 1);
@@ -129,9 +135,7 @@ PairWrite failed(int error, const char* path, bool undo) {
 PairWrite write_file_pair(const std::string& first, const std::vector<uint8_t>& first_bytes,
                           const std::string& second, const std::vector<uint8_t>& second_bytes) {
     const std::string folder = folder_of(first);
-    const std::string in_folder = first.find('/') == std::string::npos ? ""
-                                  : folder == "/"                      ? folder
-                                                                       : folder + "/";
+    const std::string in_folder = in_folder_of(first);
     state.active = 0;
     fence();
     const std::string* targets[2] = {&first, &second};
@@ -216,11 +220,6 @@ void undo_file_pair() {
 }
 
 namespace {
-
-std::string in_folder_of(const std::string& path) {
-    const std::string folder = folder_of(path);
-    return path.find('/') == std::string::npos ? "" : folder == "/" ? folder : folder + "/";
-}
 
 int step_failed(const std::string& path, std::string* failed) {
     const int error = errno;
