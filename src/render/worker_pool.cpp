@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "render/shared_progress.h"
+#include "base/shared_slots.h"
 #include "render/tile_set_lines.h"
 #include "render/tile_set_result_bytes.h"
 
@@ -25,7 +25,7 @@ std::vector<TileSetResult> run_on_workers(int job_count, int workers, const Work
     std::vector<TileSetResult> results(static_cast<size_t>(job_count));
     // Mapped before the first fork. Without it a dead worker's images could
     // not be told: every job runs here.
-    SharedProgress progress(static_cast<size_t>(job_count));
+    SharedSlots<TileSetProgress> progress(static_cast<size_t>(job_count));
     PoolJobs jobs;
     jobs.count = job_count;
     jobs.run = [&](int job) {
