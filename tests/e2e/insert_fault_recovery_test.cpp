@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -387,6 +388,92 @@ TEST_F(InsertFaults, ASizeRefusalAlwaysGivesTheSizes) {
         EXPECT_TRUE(sized) << line;
         EXPECT_NE(line.find(place), std::string::npos) << line;
     }
+}
+
+// A PNG's chunks, and a PNG made of chunks with their CRCs.
+struct PngChunk {
+    std::string type;
+    std::vector<uint8_t> data;
+};
+
+std::vector<PngChunk> png_chunks(const std::vector<uint8_t>& png) {
+    std::vector<PngChunk> chunks;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const size_t length = size_t{png[at]} << 24 | size_t{png[at + 1]} << 16 |
+                              size_t{png[at + 2]} << 8 | png[at + 3];
+        const auto data = png.begin() + static_cast<long>(at) + 8;
+        chunks.push_back({std::string(data - 4, data),
+                          std::vector<uint8_t>(data, data + static_cast<long>(length))});
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+void put_big_endian_word(std::vector<uint8_t>& out, uint32_t n) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(n >> shift));
+}
+
+std::vector<uint8_t> png_of_chunks(const std::vector<PngChunk>& chunks) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    for (const PngChunk& chunk : chunks) {
+        put_big_endian_word(png, static_cast<uint32_t>(chunk.data.size()));
+        const size_t start = png.size();
+        png.insert(png.end(), chunk.type.begin(), chunk.type.end());
+        png.insert(png.end(), chunk.data.begin(), chunk.data.end());
+        put_big_endian_word(png, static_cast<uint32_t>(
+                                     crc32(0, &png[start], static_cast<uInt>(png.size() - start))));
+    }
+    return png;
+}
+
+// A level sheet as the run wrote it, but for a deflate stream that runs on
+// past its rows with 64 MiB of zeros (a small cousin of the 5.9 MB form that holds
+// 5.9 GiB): refused as running on, not read to its end and then refused
+// for the data too many, nor taken for an edit.
+TEST_F(InsertFaults, AFormWhoseDataRunsOnPastItsRowsIsRefusedAsSuch) {
+    const std::string sheet = "Resources/Sheets/Jungles.png";
+    std::vector<PngChunk> chunks = png_chunks(read_bytes(at("run/" + sheet)));
+    std::vector<uint8_t> packed;
+    for (const PngChunk& chunk : chunks) {
+        if (chunk.type == "IDAT") packed.insert(packed.end(), chunk.data.begin(), chunk.data.end());
+    }
+    z_stream in{};
+    ASSERT_EQ(inflateInit(&in), Z_OK);
+    std::vector<uint8_t> rows(size_t{8} << 20);
+    in.next_in = packed.data();
+    in.avail_in = static_cast<uInt>(packed.size());
+    in.next_out = rows.data();
+    in.avail_out = static_cast<uInt>(rows.size());
+    ASSERT_EQ(inflate(&in, Z_FINISH), Z_STREAM_END);
+    rows.resize(in.total_out);
+    inflateEnd(&in);
+    rows.resize(rows.size() + (size_t{64} << 20), 0);
+    uLongf size = compressBound(static_cast<uLong>(rows.size()));
+    std::vector<uint8_t> bomb(size);
+    ASSERT_EQ(compress2(bomb.data(), &size, rows.data(), static_cast<uLong>(rows.size()), 1), Z_OK);
+    bomb.resize(size);
+    std::vector<PngChunk> out;
+    for (const PngChunk& chunk : chunks) {
+        if (chunk.type == "IDAT") continue;
+        // In chunks of 8 KiB, as the run writes them.
+        for (size_t at = 0; chunk.type == "IEND" && at < bomb.size(); at += 8192) {
+            const auto start = bomb.begin() + static_cast<long>(at);
+            out.push_back(
+                {"IDAT", std::vector<uint8_t>(start, start + static_cast<long>(std::min<size_t>(
+                                                                 8192, bomb.size() - at)))});
+        }
+        out.push_back(chunk);
+    }
+    write_bytes(at("run/" + sheet), png_of_chunks(out));
+    const ProgramRun result = run_gfxrip(request("run", "out/x.smc"));
+    EXPECT_EQ(result.exit_status, 1) << result.output;
+    EXPECT_NE(lines_of(result.output)
+                  .find("\"" + sheet +
+                        "\": not a readable PNG image (image data runs on past the picture's "
+                        "rows)."),
+              std::string::npos)
+        << result.output;
+    EXPECT_FALSE(fs::exists(at("out/x.smc")));
 }
 
 }  // namespace
