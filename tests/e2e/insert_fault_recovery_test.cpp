@@ -427,9 +427,9 @@ std::vector<uint8_t> png_of_chunks(const std::vector<PngChunk>& chunks) {
 }
 
 // A level sheet as the run wrote it, but for a deflate stream that runs on
-// past its rows with 64 MiB of zeros (a small cousin of the 5.9 MB form that holds
-// 5.9 GiB): refused as running on, not read to its end and then refused
-// for the data too many, nor taken for an edit.
+// past its rows with 64 MiB of zeros (a small cousin of the 5.9 MB form
+// that holds 5.9 GiB): refused as running on, not read to its end and then
+// refused for the data too many, nor taken for an edit.
 TEST_F(InsertFaults, AFormWhoseDataRunsOnPastItsRowsIsRefusedAsSuch) {
     const std::string sheet = "Resources/Sheets/Jungles.png";
     std::vector<PngChunk> chunks = png_chunks(read_bytes(at("run/" + sheet)));
