@@ -30,11 +30,29 @@ std::string extracted_file_present() {
     return "";
 }
 
+// The record's lists of files as recorded_files walks them: each an array
+// of objects, each job with its status; what a record from elsewhere holds
+// beyond that is dropped.
+Manifest walkable(const Manifest& manifest) {
+    Manifest walked = Manifest::object();
+    for (const char* list : {kJobsKey, kTileSetsKey, kTileSheetsKey, kPalettesKey, kTileMapsKey}) {
+        walked[list] = Manifest::array();
+        if (!manifest.contains(list) || !manifest[list].is_array()) continue;
+        for (const Manifest& entry : manifest[list]) {
+            if (!entry.is_object()) continue;
+            if (std::string(list) == kJobsKey && !entry.contains(kStatusKey)) continue;
+            walked[list].push_back(entry);
+        }
+    }
+    return walked;
+}
+
 // The record's CRC-32s, or why there are none to compare with.
 struct RecordRead {
     Manifest crc32s;
-    std::string image_given;  // the image as the earlier run's command line named it
-    std::string problem;      // "" when crc32s is an object
+    std::string image_given;         // the image as the earlier run's command line named it
+    std::vector<std::string> named;  // the files the record says its run wrote
+    std::string problem;             // "" when crc32s is an object
     bool missing = false;
 };
 
@@ -65,6 +83,11 @@ RecordRead read_record() {
         const Manifest& image = manifest.value(kImageKey, Manifest());
         if (image.is_object() && image.contains(kGivenKey) && image[kGivenKey].is_string()) {
             record.image_given = image[kGivenKey].get<std::string>();
+        }
+        try {
+            record.named = recorded_files(walkable(manifest));
+        } catch (const nlohmann::json::exception&) {
+            record.problem = std::string("a ") + kManifestName + " that is not a gfxrip record";
         }
     }
     return record;
@@ -122,6 +145,15 @@ EarlierRun check_earlier_run(const std::string& output_dir, bool overwrite_edits
         // outside the folder.
         if (!path_inside_folder(path) || !regular_file_at(path.c_str())) continue;
         if (!crc.is_string() || file_crc32(path) != crc.get<std::string>()) changed.push_back(path);
+    }
+    // A file the run wrote whose CRC-32 the record lacks cannot be shown
+    // unchanged: it is kept as if edited.
+    for (const std::string& path : record.named) {
+        if (record.crc32s.contains(path) || !path_inside_folder(path) ||
+            !regular_file_at(path.c_str())) {
+            continue;
+        }
+        changed.push_back(path);
     }
     if (changed.empty()) {
         earlier.crc32s = std::move(record.crc32s);

@@ -7,6 +7,6 @@
 // had set to be ignored, as nohup does with SIGHUP), and ignores SIGPIPE so
 // that a reader going away fails the console writes instead of killing the
 // run in the middle of a file. The handler removes the temporary file being
-// written, stops the render workers (each removes its own), restores the
+// written, stops the workers (each removes its own), restores the
 // terminal's colours, prints one line and exits with 128 + the signal number.
 void install_interrupt_handlers();

@@ -65,6 +65,19 @@ std::string last_columns(const std::string& text, size_t columns) {
     return first == starts.size() ? std::string() : text.substr(starts[first]);
 }
 
+std::string row_in_place(const std::string& text) {
+    constexpr size_t kWidest = kConsoleColumns - 1;
+    size_t at = 0, columns = 0;
+    while (at < text.size()) {
+        size_t wide = 0;
+        const size_t length = character_at(text, at, &wide);
+        if (columns + wide > kWidest) break;
+        columns += wide;
+        at += length;
+    }
+    return "\r" + text.substr(0, at) + std::string(kWidest - columns, ' ');
+}
+
 std::vector<std::string> wrap_to_columns(const std::string& text, size_t width) {
     std::vector<std::string> rows;
     size_t start = 0;

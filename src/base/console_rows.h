@@ -66,5 +66,12 @@ std::vector<std::string> rows_with_whole_quotes(const std::string& text, const s
 // hanging_rows as console text: each row ended by a line break.
 std::string wrapped_text(const std::string& text, const std::string& indent = "");
 
+// A row a terminal rewrites in place (a count while work goes on): a
+// carriage return, then text cut to 79 columns and padded with blanks to
+// them, so that no earlier row's end stays and the cursor never reaches the
+// last column, where a terminal would wrap. Its user ends it with a line
+// break once it is final.
+std::string row_in_place(const std::string& text);
+
 // Prints wrapped_text to standard output.
 void print_wrapped(const std::string& text, const std::string& indent = "");

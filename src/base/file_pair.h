@@ -40,3 +40,44 @@ PairWrite write_file_pair(const std::string& first, const std::vector<uint8_t>& 
 // Removes a pair's parts being written at this moment, if any, and puts
 // back what it replaced. Safe to call from a signal handler.
 void undo_file_pair();
+
+// Names the pair this run is to write, before the work that makes it, so
+// that a signal handler can say which pair stands there.
+void expect_file_pair(const std::string& first, const std::string& second);
+
+enum class PairInPlace {
+    NotExpected,  // this run writes no pair
+    None,         // neither file is there
+    Earlier,      // both files are those that were there before the run
+    New,          // both are the run's new ones
+};
+
+// Which pair stands at the names expect_file_pair gave, once any pair in
+// the middle of its writing is undone (undo_file_pair). Safe to call from a
+// signal handler.
+PairInPlace pair_in_place();
+
+// What a writer that died (killed outright, or the power lost) may have
+// left beside first and second: its parts, and the files it replaced under
+// the names it kept them by.
+struct PairLeftovers {
+    std::string part[2];
+    std::string backup[2];
+    bool part_there[2] = {false, false};
+    bool backup_there[2] = {false, false};
+    bool any() const {
+        return part_there[0] || part_there[1] || backup_there[0] || backup_there[1];
+    }
+};
+
+PairLeftovers pair_leftovers(const std::string& first, const std::string& second);
+
+// Ends a pair the dead writer left: finished, each part renamed into place
+// and the kept files removed; or undone, each kept file put back and the
+// parts removed. The folder is flushed. Returns 0 or the errno of the step
+// that failed, with failed (if given) its path. The caller holds the
+// folder's lock.
+int finish_torn_pair(const PairLeftovers& left, const std::string& first, const std::string& second,
+                     std::string* failed = nullptr);
+int undo_torn_pair(const PairLeftovers& left, const std::string& first, const std::string& second,
+                   std::string* failed = nullptr);

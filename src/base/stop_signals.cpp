@@ -13,7 +13,7 @@ SignalsHeld::~SignalsHeld() {
     pthread_sigmask(SIG_SETMASK, &before_, nullptr);
 }
 
-void catch_stop_signals(void (*handler)(int), bool always_sigterm) {
+void catch_stop_signals(void (*handler)(int)) {
     struct sigaction action = {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
@@ -22,7 +22,7 @@ void catch_stop_signals(void (*handler)(int), bool always_sigterm) {
     for (int signo : kStopSignals) {
         struct sigaction old = {};
         const bool ignored = sigaction(signo, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
-        if (ignored && !(always_sigterm && signo == SIGTERM)) continue;
+        if (ignored) continue;
         sigaction(signo, &action, nullptr);
     }
 }

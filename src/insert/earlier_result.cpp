@@ -4,6 +4,7 @@
 
 #include "base/crc32.h"
 #include "base/failure_lines.h"
+#include "base/file_pair.h"
 #include "base/regular_file.h"
 
 namespace {
@@ -54,6 +55,24 @@ EarlierPatch read_patch(const std::vector<uint8_t>& patch, uint32_t source_crc32
     return read;
 }
 
+// The image (past a copier header kept in front of it) is the patch's target.
+bool is_target_of(const std::vector<uint8_t>& bytes, const EarlierPatch& patch) {
+    const size_t header = bytes.size() - patch.target_size;
+    return bytes.size() >= patch.target_size && (header == 0 || header == 512) &&
+           crc32_of(bytes.data() + header, patch.target_size) == patch.target_crc32;
+}
+
+// The patch at patch_path, from the image whose CRC-32 is source_crc32,
+// makes the image at image_path.
+bool pair_matches(const std::string& patch_path, const std::string& image_path,
+                  uint32_t source_crc32) {
+    const FileBytes patch = read_file_prefix(patch_path.c_str(), kMaxPatchBytes + 1);
+    const FileBytes image = read_file_prefix(image_path.c_str(), kMaxImageBytes + 1);
+    if (patch.error != 0 || image.error != 0) return false;
+    const EarlierPatch read = read_patch(patch.bytes, source_crc32);
+    return read.ours && is_target_of(image.bytes, read);
+}
+
 std::string not_ours(const std::string& path, const std::string& why) {
     return "Cannot replace " + in_quotes(path) + ": " + why +
            "; move it away or give another -o: nothing written.";
@@ -81,13 +100,49 @@ std::string earlier_result_problem(const std::string& new_image, const std::stri
     if (earlier.error == ENOENT) {
         return not_ours(new_image, "it has no patch beside it to show that --insert made it");
     }
-    const std::vector<uint8_t>& bytes = image.bytes;
-    // A copier header kept in front of an earlier new image.
-    const size_t header = bytes.size() - read.target_size;
-    const bool matches = bytes.size() >= read.target_size && (header == 0 || header == 512) &&
-                         crc32_of(bytes.data() + header, read.target_size) == read.target_crc32;
-    if (!matches) {
+    if (!is_target_of(image.bytes, read)) {
         return not_ours(new_image, "it is not the image its patch " + in_quotes(patch) + " makes");
     }
     return "";
+}
+
+TornPair repair_torn_pair(const std::string& new_image, const std::string& patch,
+                          uint32_t source_crc32) {
+    TornPair repair;
+    // The patch is the pair's first file, as write_file_pair is given it.
+    const PairLeftovers left = pair_leftovers(patch, new_image);
+    if (!left.any()) return repair;
+    const std::string both = in_quotes(new_image) + " and " + in_quotes(patch);
+    const std::string said = "A run that stopped while it wrote " + both + " left them unfinished";
+    // The newer pair: each part where there is one, the file in place where
+    // it was renamed already.
+    const std::string& newer_patch = left.part_there[0] ? left.part[0] : patch;
+    const std::string& newer_image = left.part_there[1] ? left.part[1] : new_image;
+    std::string failed;
+    if (pair_matches(newer_patch, newer_image, source_crc32)) {
+        if (const int error = finish_torn_pair(left, patch, new_image, &failed)) {
+            repair.failed = true;
+            repair.line = not_written_line(failed, error) + " while the pair " + both +
+                          ", which a stopped run left unfinished, was finished: nothing written.";
+            return repair;
+        }
+        repair.line = said + ": the new pair it wrote is finished, and they match.";
+        return repair;
+    }
+    if (const int error = undo_torn_pair(left, patch, new_image, &failed)) {
+        repair.failed = true;
+        repair.line = not_written_line(failed, error) + " while the pair " + both +
+                      ", which a stopped run left unfinished, was put back: nothing written.";
+        return repair;
+    }
+    const bool image_there = regular_file_at(new_image.c_str());
+    const bool patch_there = regular_file_at(patch.c_str());
+    if (image_there && patch_there && pair_matches(patch, new_image, source_crc32)) {
+        repair.line = said + ": the pair it replaced is back, and they match.";
+    } else if (!image_there && !patch_there) {
+        repair.line = said + ": its parts are removed; there is no new image or patch.";
+    } else {
+        repair.line = said + ": its parts are removed, but the files there do not match.";
+    }
+    return repair;
 }

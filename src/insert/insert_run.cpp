@@ -70,6 +70,22 @@ std::string pair_line(const InsertRequest& request, const PairWrite& pair) {
            ", and what was there could not be put back: " + both + " may not match.";
 }
 
+// Before anything else: what a run killed while it wrote the pair left is
+// put right, so that this run starts from a whole pair, or none; and a
+// signal from here on can say which pair is there. False when the run
+// cannot go on.
+bool repair_pair_left(const InsertRequest& request, uint32_t image_crc32, InsertReport& report) {
+    expect_file_pair(request.patch, request.new_image);
+    if (!pair_leftovers(request.patch, request.new_image).any()) return true;
+    // Another run holding the folder is writing its pair now: its parts are
+    // no leftovers, and this run is refused where it locks the folder.
+    if (lock_folder(folder_of(request.new_image)) != 0) return true;
+    const TornPair torn = repair_torn_pair(request.new_image, request.patch, image_crc32);
+    report.lines.push_back(torn.line);
+    report.failed = torn.failed;
+    return !torn.failed;
+}
+
 InsertReport refused(InsertReport& report, const std::vector<Refusal>& refusals) {
     report.failed = true;
     report.lines.push_back("Nothing was written, for " +
@@ -88,6 +104,10 @@ InsertReport run_insert(const InsertRequest& request) {
     // The image the caller keeps may be ROM's own bytes, which checking the
     // new image replaces.
     const std::vector<uint8_t> image = request.image;
+    if (!request.dry_run &&
+        !repair_pair_left(request, crc32_of(image.data(), image.size()), report)) {
+        return report;
+    }
     rom_load(image);
     const std::vector<Resource> resources = read_resources(image);
     // A form is the folder's own file: a link planted there must not carry

@@ -186,6 +186,10 @@ NewImage make_new_image(const std::vector<uint8_t>& image, const std::vector<Res
             const Resource& set = resources[sets[k]->resource];
             const SetEncoding& e = results[k].encoding;
             const size_t start = start_of(set);
+            if (!results[k].lost.empty()) {
+                made.refusals.push_back({set.job->path, results[k].lost});
+                continue;
+            }
             if (!e.problem.empty()) {
                 const std::string room = with_thousands(e.space);
                 std::string why =
@@ -194,7 +198,9 @@ NewImage make_new_image(const std::vector<uint8_t>& image, const std::vector<Res
                               " bytes of compressed stream, and its place in the "
                               "image holds " +
                               room
-                        : "no stream for the edited set was found within " + room + " bytes";
+                        : "no stream for the edited set was found, even with the whole of its "
+                          "place in the image, which holds " +
+                              room + " bytes";
                 const std::string free = with_thousands(free_after[k]);
                 if (free_after[k] == 0) {
                     why += "; no free bytes follow it";

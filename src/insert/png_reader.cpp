@@ -10,15 +10,41 @@
 
 namespace {
 
+// Bytes libpng may still read once the picture's rows are complete: the
+// end of the deflate stream (its last code and checksum, a few bytes) and
+// the chunk headers around it, as an editor may leave them in one more
+// IDAT chunk. Past them the data only runs on: refused at once, as inflating
+// what follows could take any time (deflate turns 5.9 MB into 5.9 GiB of
+// zeros), where this much inflates to a MiB at most.
+constexpr size_t kBytesAfterTheRows = 1024;
+
 struct Source {
     const uint8_t* data;
     size_t size;
     size_t position;
+    // Set once the rows are being read: how many there are, and whether
+    // they come in the seven passes of an interlaced image.
+    bool rows_read = false;
+    png_uint_32 rows = 0;
+    bool interlaced = false;
+    size_t after_the_rows = 0;  // bytes read since the last row was complete
 };
+
+bool rows_complete(png_structp reader, const Source& source) {
+    if (!source.rows_read) return false;
+    return source.interlaced ? png_get_current_pass_number(reader) >= 7
+                             : png_get_current_row_number(reader) >= source.rows;
+}
 
 void read_from_memory(png_structp reader, png_bytep out, png_size_t count) {
     Source* source = static_cast<Source*>(png_get_io_ptr(reader));
     if (source->size - source->position < count) png_error(reader, "the file ends early");
+    if (rows_complete(reader, *source)) {
+        source->after_the_rows += count;
+        if (source->after_the_rows > kBytesAfterTheRows) {
+            png_error(reader, "image data runs on past the picture's rows");
+        }
+    }
     std::memcpy(out, source->data + source->position, count);
     source->position += count;
 }
@@ -137,7 +163,7 @@ PngRead read_png(const std::vector<uint8_t>& png, int width, int height) {
         if ((colour_type & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(reader);
         if (!has_alpha) png_set_add_alpha(reader, 0xFF, PNG_FILLER_AFTER);
     }
-    png_set_interlace_handling(reader);
+    source.interlaced = png_set_interlace_handling(reader) > 1;
     png_read_update_info(reader, info);
     const size_t channels = picture.indexed ? 1 : 4;
     const size_t stride = static_cast<size_t>(width) * channels;
@@ -149,6 +175,8 @@ PngRead read_png(const std::vector<uint8_t>& png, int width, int height) {
     for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = &picture.pixels[y * stride];
     // No png_read_end: what follows the rows (more chunks, data past the
     // image's own) is not read, let alone inflated.
+    source.rows = found_height;
+    source.rows_read = true;
     png_read_image(reader, rows.data());
     png_destroy_read_struct(&reader, &info, nullptr);
     return read;

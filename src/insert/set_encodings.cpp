@@ -1,17 +1,8 @@
 #include "insert/set_encodings.h"
 
-#include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstring>
 
-#include "base/number_text.h"
-#include "base/write_all.h"
+#include "base/process_pool.h"
 
 namespace {
 
@@ -83,9 +74,9 @@ class Reader {
     bool ok_ = true;
 };
 
-EncodedSet from_bytes(const std::vector<uint8_t>& bytes) {
+bool from_bytes(const std::vector<uint8_t>& bytes, EncodedSet& made) {
     Reader in(bytes);
-    EncodedSet made;
+    made = EncodedSet{};
     SetEncoding& e = made.encoding;
     e.stream = in.block();
     e.original_size = static_cast<uint32_t>(in.number());
@@ -98,121 +89,37 @@ EncodedSet from_bytes(const std::vector<uint8_t>& bytes) {
     const std::vector<uint8_t> problem = in.block();
     e.way.assign(way.begin(), way.end());
     e.problem.assign(problem.begin(), problem.end());
-    if (!in.ok()) {
-        made = EncodedSet{};
-        made.encoding.problem = "its search sent back no whole result";
-    }
-    return made;
+    return in.ok();
 }
-
-struct Worker {
-    size_t request;
-    pid_t pid;
-    int pipe;
-    std::vector<uint8_t> bytes;
-};
-
-// The row a terminal shows while the searches run: rewritten in place, and
-// ended with a line break once they are done.
-class ProgressRow {
-   public:
-    ProgressRow(size_t total) : total_(total), shown_(isatty(STDOUT_FILENO) == 1) {}
-    void update(size_t done) {
-        const double seconds = std::chrono::duration<double>(Clock::now() - began_).count();
-        if (!shown_ || seconds < 1.0) return;
-        started_ = true;
-        const std::string row = "\rRe-encoding the compressed sets: " + with_thousands(done) +
-                                " of " + with_thousands(total_) + " done (" +
-                                with_thousands(static_cast<long>(seconds)) + " s) ";
-        write_all(STDOUT_FILENO, row.data(), row.size());
-    }
-    void end(size_t done) {
-        update(done);
-        if (started_) write_all(STDOUT_FILENO, "\n", 1);
-    }
-
-   private:
-    size_t total_;
-    bool shown_;
-    bool started_ = false;
-    Clock::time_point began_ = Clock::now();
-};
 
 }  // namespace
 
 std::vector<EncodedSet> encode_sets(const std::vector<SetRequest>& requests, int workers) {
     std::vector<EncodedSet> results(requests.size());
-    if (workers <= 1 || requests.size() <= 1) {
-        ProgressRow row(requests.size());
-        for (size_t i = 0; i < requests.size(); ++i) {
-            results[i] = encode_here(requests[i]);
-            row.update(i + 1);
-        }
-        row.end(requests.size());
-        return results;
-    }
-    std::vector<Worker> running;
-    const pid_t parent = ::getpid();
-    size_t next = 0, done = 0;
-    ProgressRow row(requests.size());
-    while (done < requests.size()) {
-        while (next < requests.size() && running.size() < static_cast<size_t>(workers)) {
-            int ends[2];
-            pid_t pid = -1;
-            if (::pipe(ends) == 0) {
-                pid = ::fork();
-                if (pid < 0) {
-                    ::close(ends[0]);
-                    ::close(ends[1]);
-                }
-            }
-            if (pid == 0) {
-                // A stop signal ends a search quietly: the parent reports it;
-                // a parent that is gone takes its searches with it.
-                for (int stop : {SIGINT, SIGTERM, SIGHUP}) std::signal(stop, SIG_DFL);
-                ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-                if (::getppid() != parent) ::_exit(1);
-                ::close(ends[0]);
-                const std::vector<uint8_t> bytes = to_bytes(encode_here(requests[next]));
-                ::_exit(write_all(ends[1], bytes.data(), bytes.size()) == 0 ? 0 : 1);
-            }
-            if (pid < 0) {
-                // No process to spare: the search runs here.
-                results[next] = encode_here(requests[next]);
-                ++next;
-                ++done;
-                continue;
-            }
-            ::close(ends[1]);
-            running.push_back({next++, pid, ends[0], {}});
-        }
-        std::vector<pollfd> fds;
-        for (const Worker& w : running) fds.push_back({w.pipe, POLLIN, 0});
-        if (::poll(fds.data(), fds.size(), 250) < 0 && errno != EINTR) break;
-        for (size_t k = running.size(); k-- > 0;) {
-            if (fds[k].revents == 0) continue;
-            Worker& w = running[k];
-            uint8_t buffer[65536];
-            const ssize_t got = ::read(w.pipe, buffer, sizeof buffer);
-            if (got > 0) {
-                w.bytes.insert(w.bytes.end(), buffer, buffer + got);
-                continue;
-            }
-            if (got < 0 && errno == EINTR) continue;
-            ::close(w.pipe);
-            int status = 0;
-            ::waitpid(w.pid, &status, 0);
-            results[w.request] = from_bytes(w.bytes);
-            if (WIFSIGNALED(status)) {
-                results[w.request] = EncodedSet{};
-                results[w.request].encoding.problem =
-                    "its search was stopped by signal " + std::to_string(WTERMSIG(status));
-            }
-            running.erase(running.begin() + static_cast<long>(k));
-            ++done;
-        }
-        row.update(done);
-    }
-    row.end(done);
+    PoolJobs jobs;
+    jobs.count = static_cast<int>(requests.size());
+    jobs.run = [&](int job) {
+        const std::vector<uint8_t> bytes =
+            to_bytes(encode_here(requests[static_cast<size_t>(job)]));
+        return std::string(bytes.begin(), bytes.end());
+    };
+    jobs.take = [&](int job, const std::string& bytes) {
+        return from_bytes(std::vector<uint8_t>(bytes.begin(), bytes.end()),
+                          results[static_cast<size_t>(job)]);
+    };
+    // A search that ended without its result is a failure with its reason,
+    // never a set that does not fit.
+    jobs.lost = [&](int job, const std::string& how) {
+        results[static_cast<size_t>(job)] = EncodedSet{};
+        results[static_cast<size_t>(job)].lost = "its search ended without a result (" + how + ")";
+        return std::string();
+    };
+    // A search leaves the interpreter's state as it ended: each starts from
+    // a fresh copy of this process.
+    jobs.worker_a_job = true;
+    jobs.progress_label = "Re-encoding the compressed sets";
+    // One search, or one core: the searches run here, as a worker would
+    // only add a fork.
+    run_in_workers(jobs, requests.size() > 1 && workers > 1 ? workers : 0);
     return results;
 }

@@ -1,14 +1,12 @@
-// Tile-set jobs drawn and encoded by a pool of worker processes, each taking
+// Tile-set jobs drawn and encoded by base's process pool, each worker taking
 // one whole job at a time, while the console shows each job's lines in job
 // order, exactly as one process running them in turn would.
 #pragma once
 
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <functional>
 #include <vector>
 
+#include "base/process_pool.h"
 #include "render/tile_renderer.h"
 
 // Runs one job inside a worker: prints its lines to standard output, keeps
@@ -22,10 +20,6 @@ using WorkerJob = std::function<TileSetResult(int job, TileSetProgress& progress
 using LostJob =
     std::function<void(int job, const TileSetProgress& progress, TileSetResult& failed)>;
 
-// Makes a worker process: fork() in a run; returns 0 in the new process,
-// its pid here, -1 when no process can be made. A test may refuse.
-using ForkWorker = std::function<pid_t()>;
-
 // Runs jobs 0 to job_count - 1 on at most `workers` processes forked from
 // this one (Allegro must be up), handing the jobs out in order as workers
 // free up. Each job's text reaches standard output in job order: the first
@@ -33,9 +27,9 @@ using ForkWorker = std::function<pid_t()>;
 // printed. A job whose worker ends without a result fails with a line saying
 // so and how many images it wrote (the count is kept in memory shared with
 // the workers, not read from the disk), lost is called, and the other jobs go
-// on, on a new worker. Jobs that no worker can take (fork refused) run in
-// this process, in the same order on the console. Returns the results in job
-// order. Workers end with _exit.
+// on, on a new worker. Jobs that no worker can take (fork refused), and all
+// of them when no memory can be shared with workers, run in this process,
+// in the same order on the console. Returns the results in job order.
 std::vector<TileSetResult> run_on_workers(int job_count, int workers, const WorkerJob& run_job,
                                           const LostJob& lost = {},
-                                          const ForkWorker& fork_worker = ::fork);
+                                          const ForkWorker& fork_worker = {});

@@ -98,6 +98,30 @@ const CheckCase kCases[] = {
      false,
      {},
      3},
+    // The record says its run wrote the palette, but has no CRC-32 of it:
+    // an edit there cannot be told from the file as written, so it is kept.
+    {"WrittenFileWithoutACrc",
+     {{kGfx, "abc"},
+      {kGpl, "edited"},
+      {"manifest.json",
+       R"({"program": "gfxrip", "file_crc32s": {"GFX Files/Levels/Jungles.GFX": "352441c2"},)"
+       R"( "jobs": [{"status": "ok", "file": "GFX Files/Levels/Jungles.GFX"}],)"
+       R"( "palettes": [{"gpl": "Resources/Palettes/Levels/Jungles.gpl"}]})"}},
+     false,
+     {"Stopped before writing anything: a file in \"out\" changed since the run that wrote it, "
+      "and this run would replace it:",
+      "  \"Resources/Palettes/Levels/Jungles.gpl\""},
+     0},
+    // Lists of files that are not what a run writes name nothing.
+    {"RecordWithListsOfOtherShapes",
+     {{kGfx, "abc"},
+      {"manifest.json", R"({"program": "gfxrip", "file_crc32s": {}, "jobs": [7, {"file": "x"}],)"
+                        R"( "palettes": {"gpl": "y"}, "tile_maps": [{"tmx": 5}]})"}},
+     false,
+     {"Stopped before writing anything: \"out\" holds files of an earlier run but a "
+      "manifest.json that is not a gfxrip record, so the files changed since that run cannot be "
+      "told from the others. The first of them:"},
+     0},
     {"ChangedButOverwritten",
      {{kGfx, "abd"}, {"manifest.json", record_naming({kGfx})}},
      true,

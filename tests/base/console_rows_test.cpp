@@ -134,3 +134,24 @@ TEST(DisplayColumns, WideCharactersTakeTwoColumnsAndMarksNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row rewritten in place covers 79 columns whatever its text: a shorter
+// one is padded over the longer one before it, a longer one is cut, never
+// inside a character, and the cursor never reaches the 80th column.
+TEST(RowInPlace, CoversSeventyNineColumns) {
+    ASSERT_TRUE(kUtf8);
+    const std::string short_row = row_in_place("Re-encoding: 1 of 3 done (2 s)");
+    EXPECT_EQ(short_row, "\rRe-encoding: 1 of 3 done (2 s)" + std::string(49, ' '));
+    const std::string long_row = row_in_place(std::string(100, 'x'));
+    EXPECT_EQ(long_row, "\r" + std::string(79, 'x'));
+    // 39 wide characters take 78 columns; the 40th would pass 79.
+    std::string wide;
+    for (int i = 0; i < 45; ++i) wide += "\xe4\xb8\x80";  // U+4E00, two columns
+    std::string expected = "\r";
+    for (int i = 0; i < 39; ++i) expected += "\xe4\xb8\x80";
+    EXPECT_EQ(row_in_place(wide), expected + " ");
+}
+
+}  // namespace

@@ -445,3 +445,33 @@ TEST(PngReader, HostileFilesAreRefusedOrReadWithinASecond) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stream split where an editor may split it: its last bytes (the end
+// block and the checksum) in an IDAT of their own after the rows.
+std::vector<std::pair<const char*, std::vector<uint8_t>>> split_idat(
+    const std::vector<uint8_t>& stream, size_t tail) {
+    return {{"IDAT", std::vector<uint8_t>(stream.begin(), stream.end() - static_cast<long>(tail))},
+            {"IDAT", std::vector<uint8_t>(stream.end() - static_cast<long>(tail), stream.end())}};
+}
+
+// Reading stops once the rows are complete: data that runs on past them
+// is refused as such, not inflated to its end (libpng's own "Too much
+// image data" comes only there), while the end of a stream the rows fill
+// exactly, in one more chunk, is read as ever.
+TEST(PngReader, ImageDataIsReadNoFurtherThanTheRows) {
+    const size_t kZeros = size_t{64} << 20;
+    const PngRead bomb = read_png(grey_png({{"IDAT", deflated(grey_rows(kZeros))}}), kSide, kSide);
+    EXPECT_EQ(bomb.problem,
+              "not a readable PNG image (image data runs on past the picture's rows)");
+    const std::vector<uint8_t> exact = deflated(grey_rows());
+    for (const size_t tail : {size_t{1}, size_t{4}, size_t{6}}) {
+        const PngRead read = read_png(grey_png(split_idat(exact, tail)), kSide, kSide);
+        EXPECT_EQ(read.problem, "") << tail;
+        ASSERT_EQ(read.picture.pixels.size(), kSide * kSide * 4) << tail;
+        EXPECT_EQ(read.picture.pixels[4 * (3 * kSide + 5)], 8) << tail;
+    }
+}
+
+}  // namespace

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "render/live_workers.h"
+#include "base/live_workers.h"
 #include "render/render_test_support.h"
 
 namespace fs = std::filesystem;
@@ -207,7 +207,7 @@ TEST(RenderWorkers, AResultThatArrivesInSeveralReadsIsWhole) {
 }
 
 // A worker stopped (SIGSTOP, Ctrl-Z on its own) could not act on the
-// SIGTERM that stops it: stop_render_workers wakes it as well, and returns
+// signal that stops it: stop_live_workers wakes it as well, and returns
 // once every worker is gone, each having removed its temporary file. An
 // alarm ends the test, rather than a wait for ever, if it does not.
 TEST(RenderWorkers, StoppingTheWorkersEndsAStoppedOneToo) {
@@ -229,7 +229,7 @@ TEST(RenderWorkers, StoppingTheWorkersEndsAStoppedOneToo) {
             pause_ms(10);
         }
         alarm(10);
-        stop_render_workers();
+        stop_live_workers();
         alarm(0);
     });
     capture_stdout([&] {

@@ -1,20 +1,18 @@
-#include "render/worker_process.h"
+#include "base/worker_process.h"
 
 #include <pthread.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
+#include "base/live_workers.h"
+#include "base/result_frames.h"
 #include "base/stop_signals.h"
 #include "base/whole_file.h"
 #include "base/write_all.h"
-#include "render/live_workers.h"
-#include "render/result_frames.h"
 
 namespace {
 
@@ -47,20 +45,27 @@ void on_worker_signal(int signo) {
     ::_exit(128 + signo);
 }
 
-// SIGTERM is how the parent stops a worker; the others only when the run
-// was not told to ignore them (nohup, a background job).
+// The parent's handlers are the run's, which would print its last line
+// here: each stop signal gets the worker's own, but for one the run was
+// started ignoring, which it inherited ignored and keeps so.
 void install_worker_handlers() {
-    catch_stop_signals(on_worker_signal, /*always_sigterm=*/true);
+    catch_stop_signals(on_worker_signal);
+    struct sigaction stop = {};
+    stop.sa_handler = on_worker_signal;
+    sigemptyset(&stop.sa_mask);
+    for (int signo : kStopSignals) sigaddset(&stop.sa_mask, signo);
+    ::sigaction(kWorkerStopSignal, &stop, nullptr);
 }
 
 }  // namespace
 
 [[noreturn]] void run_worker_process(int control, int text, pid_t parent, const sigset_t& mask,
-                                     const WorkerJob& run_job, SharedProgress& progress) {
+                                     const std::function<std::string(int job)>& run_job) {
     forget_live_workers();
     install_worker_handlers();
-    // A parent killed outright still gets its workers' temporary files removed.
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // A parent killed outright still gets its workers stopped, and their
+    // temporary files removed.
+    ::prctl(PR_SET_PDEATHSIG, kWorkerStopSignal);
     if (::getppid() != parent) ::_exit(1);
     if (::dup2(text, STDOUT_FILENO) < 0) ::_exit(1);
     ::close(text);
@@ -69,7 +74,7 @@ void install_worker_handlers() {
     for (;;) {
         int32_t job = -1;
         if (!read_exactly(control, &job, sizeof job)) ::_exit(0);
-        const TileSetResult result = run_job(job, progress[static_cast<size_t>(job)]);
+        const std::string result = run_job(job);
         // All of the job's text is in the pipe before the parent hears it is done.
         if (std::fflush(stdout) != 0) ::_exit(1);
         const std::string frame = result_frame(job, result);

@@ -1,4 +1,4 @@
-#include "render/result_frames.h"
+#include "render/tile_set_result_bytes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -6,9 +6,6 @@
 #include <vector>
 
 namespace {
-
-// A frame is far smaller; anything bigger is a worker gone wrong.
-constexpr uint32_t kMaxFrame = 1u << 20;
 
 // Numbers as 4 bytes in the host's order (both ends are the same program on
 // the same machine); strings as their length, then their bytes.
@@ -105,25 +102,4 @@ bool decode_tile_set_result(const std::string& bytes, TileSetResult& result) {
     }
     result.outcome = static_cast<TileSetOutcome>(outcome);
     return in.ok && in.at == bytes.size();
-}
-
-std::string result_frame(int32_t job, const TileSetResult& result) {
-    const std::string body = encode_tile_set_result(result);
-    const uint32_t size = static_cast<uint32_t>(sizeof job + body.size());
-    std::string frame(reinterpret_cast<const char*>(&size), sizeof size);
-    frame.append(reinterpret_cast<const char*>(&job), sizeof job);
-    return frame + body;
-}
-
-FrameRead read_result_frame(const std::string& received, int32_t& job, TileSetResult& result) {
-    uint32_t size = 0;
-    if (received.size() < sizeof size) return FrameRead::Incomplete;
-    std::memcpy(&size, received.data(), sizeof size);
-    if (size < sizeof job || size > kMaxFrame) return FrameRead::Bad;
-    // A worker sends one frame a job, and then waits for its next job.
-    if (received.size() < sizeof size + size) return FrameRead::Incomplete;
-    if (received.size() > sizeof size + size) return FrameRead::Bad;
-    std::memcpy(&job, received.data() + sizeof size, sizeof job);
-    const std::string body = received.substr(sizeof size + sizeof job);
-    return decode_tile_set_result(body, result) ? FrameRead::Whole : FrameRead::Bad;
 }

@@ -1,9 +1,11 @@
-#include "render/live_workers.h"
+#include "base/live_workers.h"
 
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <csignal>
+
+#include "base/worker_process.h"
 
 namespace {
 
@@ -23,11 +25,11 @@ void forget_live_workers() {
     for (auto& pid : worker_pids) pid = 0;
 }
 
-void stop_render_workers() {
+void stop_live_workers() {
     for (int slot = 0; slot < kMaxWorkers; ++slot) {
         const pid_t pid = worker_pids[slot];
         if (pid <= 0) continue;
-        ::kill(pid, SIGTERM);
+        ::kill(pid, kWorkerStopSignal);
         ::kill(pid, SIGCONT);  // a stopped worker could not act on it
     }
     // Their temporary files are gone once they are.

@@ -1,4 +1,4 @@
-#include "render/ordered_console.h"
+#include "base/ordered_console.h"
 
 #include <cstdio>
 

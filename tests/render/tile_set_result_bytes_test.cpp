@@ -1,7 +1,6 @@
-// A job's result survives the trip from a worker to the parent, in a frame
-// that may arrive in pieces, and bytes that are not one whole result or one
-// whole frame are refused.
-#include "render/result_frames.h"
+// A job's result survives the trip from a worker to the parent as bytes,
+// and bytes that are not one whole result are refused.
+#include "render/tile_set_result_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -91,49 +90,6 @@ TEST(TileSetResultCodec, RefusesBytesThatAreNotOneWholeResult) {
     for (const std::string& bytes : cases) {
         TileSetResult got;
         EXPECT_FALSE(decode_tile_set_result(bytes, got)) << bytes.size() << " bytes";
-    }
-}
-
-// However the bytes arrive, a frame is incomplete until its last byte, and
-// then whole, with its job and result.
-TEST(ResultFrame, IsWholeOnlyOnceItsLastByteIsIn) {
-    TileSetResult sent = result_of(TileSetOutcome::Failed, 12, "Failed: a line", "sheet.png");
-    sent.notes = {"a note"};
-    const std::string frame = result_frame(7, sent);
-    for (size_t got = 0; got < frame.size(); ++got) {
-        int32_t job = -1;
-        TileSetResult result;
-        ASSERT_EQ(read_result_frame(frame.substr(0, got), job, result), FrameRead::Incomplete)
-            << got << " bytes";
-    }
-    int32_t job = -1;
-    TileSetResult result;
-    ASSERT_EQ(read_result_frame(frame, job, result), FrameRead::Whole);
-    EXPECT_EQ(job, 7);
-    EXPECT_EQ(result.outcome, TileSetOutcome::Failed);
-    EXPECT_EQ(result.images_written, 12);
-    EXPECT_EQ(result.message, "Failed: a line");
-    EXPECT_EQ(result.notes, std::vector<std::string>{"a note"});
-    EXPECT_EQ(result.sheet, "sheet.png");
-}
-
-// What no worker sends: a length too short for a job number or past any
-// result, a byte after the frame, a body that is no result.
-TEST(ResultFrame, RefusesWhatNoWorkerSends) {
-    const std::string frame = result_frame(2, result_of(TileSetOutcome::Rendered, 5));
-    const auto with_length = [&frame](uint32_t length) {
-        std::string bytes = frame;
-        bytes.replace(0, 4, reinterpret_cast<const char*>(&length), 4);
-        return bytes;
-    };
-    std::string not_a_result = frame;
-    not_a_result[8] = 9;  // the outcome, after the length and the job
-    const std::string cases[] = {with_length(3), with_length(2u << 20), frame + '\0', not_a_result};
-    for (const std::string& bytes : cases) {
-        int32_t job = -1;
-        TileSetResult result;
-        EXPECT_EQ(read_result_frame(bytes, job, result), FrameRead::Bad)
-            << bytes.size() << " bytes";
     }
 }
 

@@ -1,19 +1,27 @@
 // Text of jobs that run at once comes out as one process running them in
 // turn would print it.
-#include "render/ordered_console.h"
+#include "base/ordered_console.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 
-#include "render/render_test_support.h"
-
 namespace {
+
+std::string printed_by_console(const std::function<void()>& fn) {
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    fn();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
 
 TEST(OrderedConsole, PrintsALaterJobOnlyOnceEveryJobBeforeItIsWhole) {
     OrderedConsole console(3);
     std::string printed;
-    const auto print = [&] { printed += capture_stdout([&] { console.print_ready(); }); };
+    const auto print = [&] { printed += printed_by_console([&] { console.print_ready(); }); };
 
     console.add(2, "Job 2 . . . done\n");
     console.end(2);
