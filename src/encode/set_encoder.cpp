@@ -20,11 +20,13 @@ namespace {
 constexpr int kJoinTries = 24;
 // How far past the last change a join is looked for before the rest of the
 // set is searched instead.
-constexpr uint32_t kJoinReach = 4096;
+constexpr uint32_t kJoinReach = 8192;
 // Output bytes a join search goes on without coming nearer the room.
-constexpr uint32_t kNoGainReach = 512;
+constexpr uint32_t kNoGainReach = 2048;
 // How far past the first join a dearer parse of the same size is looked for.
 constexpr uint32_t kSameSizeReach = 512;
+// Instructions that search may run: it is worth a second or so.
+constexpr uint64_t kSameSizeSteps = 40'000'000;
 // How far past its room a stream is searched, to say what it would need.
 constexpr uint32_t kBeyondRoom = 0x8000;
 // Token starts the splice may begin before the one that makes the first
@@ -130,6 +132,7 @@ class SetSearch {
             costs.keep_costs = true;
             costs.states_a_position = 16;
             costs.slack_bits = 8 * (same - static_cast<uint32_t>(result_.stream.size())) + 16;
+            costs.steps = kSameSizeSteps;
             join_after(k, first_change, last_change, costs, true, join_output_ + kSameSizeReach);
             return true;
         }

@@ -215,7 +215,7 @@ void StreamSearch::settle_through(uint32_t o) {
                 if (n.done || n.dead) continue;
                 if (next < 0 || n.cost < nodes_[static_cast<size_t>(next)].cost) next = i;
             }
-            if (next < 0) break;
+            if (next < 0 || steps_ > bounds_.steps) break;
             process(next);
         }
         settled_ = p;

@@ -19,6 +19,7 @@ struct SearchBounds {
     bool keep_costs = false;       // states of one kind at several costs (a join of a set size)
     uint32_t slack_bits = 24;      // how much dearer than the best a way to a position may be
     uint64_t steps_a_state = 400'000;
+    uint64_t steps = UINT64_MAX;  // in all: past them no more states are run
 };
 
 class StreamSearch {
