@@ -75,10 +75,6 @@ bool near(uint8_t got, uint8_t wanted) {
     return std::abs(got - wanted) <= 4 || (wanted > 248 && got == 248);
 }
 
-bool same(const Colour& a, const Colour& b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
-
 // The palette's colours from colours (first 128): each word the nearest to
 // what was asked, bit 15 the image's; a colour shown as it was keeps its word.
 void check_colours(const FormRead& read, const std::vector<Colour>& colours) {
@@ -92,10 +88,10 @@ void check_colours(const FormRead& read, const std::vector<Colour>& colours) {
         FUZZ_CHECK((was & 0x8000) == (now & 0x8000));
         const Colour& wanted = colours[k];
         const Colour shown = decode_colour(now);
-        if (same(wanted, decode_colour(was))) {
+        if (wanted == decode_colour(was)) {
             FUZZ_CHECK(now == was);
         } else if (colour_fits_15_bits(wanted)) {
-            FUZZ_CHECK(same(shown, wanted));
+            FUZZ_CHECK(shown == wanted);
         } else {
             FUZZ_CHECK(near(shown.red, wanted.red) && near(shown.green, wanted.green) &&
                        near(shown.blue, wanted.blue));
@@ -113,7 +109,7 @@ void propose_colours(const ColourList& list) {
         return;
     }
     std::vector<Colour> colours = list.colours;
-    while (colours.size() > 128 && same(colours.back(), Colour{0, 0, 0})) colours.pop_back();
+    while (colours.size() > 128 && colours.back() == Colour{0, 0, 0}) colours.pop_back();
     if (colours.size() != 128) return;
     check_colours(colours_form(fixture->pal, "Fuzz.gpl", colours, std::vector<bool>(128, true)),
                   colours);

@@ -5,9 +5,9 @@
 #               what ships (install, package, room boundaries); the tests'
 #               code checked by g++ too, not built;
 #   build-asan  clang under AddressSanitizer and UBSan: every other target
-#               (the benchmarks only compiled) and every other test, the
-#               shipped program's run among them; then the fuzz targets
-#               briefly.
+#               (the benchmarks only compiled) and every other test, whose
+#               end-to-end comparisons run build's optimised program and
+#               a core the sanitized one; the fuzz targets briefly beside.
 # Each test runs once: in the sanitized tree a fault shows as a failed check
 # and as a sanitizer report alike.
 set -euo pipefail

@@ -128,7 +128,14 @@ std::string folder_problem(const std::string& folder, const std::string& image_p
                                     : cannot_line("lock the folder", folder, error);
     }
     const std::string path = folder + "/" + kManifestName;
-    const FileBytes read = read_file_prefix(path.c_str(), kMaxManifestBytes + 1);
+    // The record is the folder's own file, as the forms are: a link planted
+    // in its place must not vouch for another folder's files.
+    FileBytes read;
+    {
+        const ReadsConfined confined(folder);
+        if (confined.error() != 0) return cannot_line("use the folder", folder, confined.error());
+        read = read_file_prefix(path.c_str(), kMaxManifestBytes + 1);
+    }
     if (read.error == ENOENT) {
         return in_quotes(folder) + " holds no " + kManifestName +
                ", so nothing says which image its files came from: nothing written.";

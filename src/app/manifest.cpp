@@ -16,7 +16,7 @@ const char* kind_name(JobKind kind) {
 const char* holds_name(FileKind file) {
     return file == FileKind::Graphics  ? kHoldsGraphics
            : file == FileKind::Palette ? kHoldsPalette
-                                       : kHoldsTileMap;
+                                       : kHoldsTisMap;
 }
 
 const char* status_name(TileSetOutcome outcome) {
@@ -185,7 +185,7 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
         mark_not_written(record, failure);
         manifest[kPalettesKey].push_back(record);
     }
-    manifest[kTileMapsKey] = Manifest::array();
+    manifest[kTiledMapEntriesKey] = Manifest::array();
     for (const TiledMapExport& map : maps.written) {
         Manifest record = tiled_map_record(map);
         record[kTmxKey] = map.tmx;
@@ -193,7 +193,7 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
         record[kPngKey] = map.png;
         record[kBandTilesKey] = map.band_tiles;
         mark_written(record);
-        manifest[kTileMapsKey].push_back(record);
+        manifest[kTiledMapEntriesKey].push_back(record);
     }
     // A map not written whole names the files of it that were.
     for (const TiledMapFailure& failure : maps.failed) {
@@ -204,7 +204,7 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
                                                : kPngKey] = file;
         }
         mark_not_written(record, failure);
-        manifest[kTileMapsKey].push_back(record);
+        manifest[kTiledMapEntriesKey].push_back(record);
     }
     // Which palettes each graphics set is drawn in, with its sheet in them.
     for (Manifest& sheet : manifest[kTileSheetsKey]) {
@@ -224,7 +224,7 @@ Manifest make_manifest(const ImageIdentity& image, const ExtractionReport& extra
                              {kEverythingExtractedKey, tally.everything_extracted()},
                              {kGraphicsSetsExtractedKey, tally.graphics_sets},
                              {kPalettesExtractedKey, tally.palettes},
-                             {kTileMapsExtractedKey, tally.tis_maps},
+                             {kTisMapsExtractedKey, tally.tis_maps},
                              {kLevelTileImagesKey, tally.images},
                              {kLevelSheetsKey, tally.level_sheets},
                              {kGreyTileSheetsKey, tally.grey_tile_sheets},

@@ -27,7 +27,10 @@ inline constexpr char kJobsKey[] = "jobs";
 inline constexpr char kTileSetsKey[] = "tile_sets";
 inline constexpr char kTileSheetsKey[] = "tile_sheets";
 inline constexpr char kPalettesKey[] = "palettes";
-inline constexpr char kTileMapsKey[] = "tile_maps";
+// The Tiled maps, one entry each. Their key says "tile_maps", which records
+// and the scripts that read them have held since the maps came; everywhere
+// else a tile map is a TIS map (kHoldsTisMap, kTisMapsExtractedKey).
+inline constexpr char kTiledMapEntriesKey[] = "tile_maps";
 inline constexpr char kSummaryKey[] = "summary";
 inline constexpr char kImageKey[] = "image";
 // Only when the page could not be written: its file, status and line.
@@ -55,7 +58,7 @@ inline constexpr char kInstructionsKey[] = "instructions";
 inline constexpr char kHoldsKey[] = "holds";
 inline constexpr char kHoldsGraphics[] = "graphics";
 inline constexpr char kHoldsPalette[] = "palette";
-inline constexpr char kHoldsTileMap[] = "tile_map";
+inline constexpr char kHoldsTisMap[] = "tile_map";
 
 // A tile set: its folder of level tile images, how many, its level sheet
 // and the Tiled tileset of that sheet.
@@ -96,7 +99,7 @@ inline constexpr char kEverythingExtractedKey[] = "everything_extracted";
 // the page and the manifest they add up to files_written.
 inline constexpr char kGraphicsSetsExtractedKey[] = "graphics_sets_extracted";
 inline constexpr char kPalettesExtractedKey[] = "palettes_extracted";
-inline constexpr char kTileMapsExtractedKey[] = "tile_maps_extracted";
+inline constexpr char kTisMapsExtractedKey[] = "tile_maps_extracted";
 inline constexpr char kLevelTileImagesKey[] = "level_tile_images";
 inline constexpr char kLevelSheetsKey[] = "level_sheets";
 inline constexpr char kGreyTileSheetsKey[] = "grey_tile_sheets";

@@ -129,7 +129,7 @@ std::string files_named(const Manifest& summary, bool with_record) {
     };
     return count(kGraphicsSetsExtractedKey, "graphics set", "graphics sets") + ", " +
            count(kPalettesExtractedKey, "palette", "palettes") + " and " +
-           count(kTileMapsExtractedKey, "tile map", "tile maps") + " out of the image; " +
+           count(kTisMapsExtractedKey, "tile map", "tile maps") + " out of the image; " +
            count(kLevelTileImagesKey, "level tile image", "level tile images") + "; " +
            count(kLevelSheetsKey, "sheet", "sheets") + ", " +
            count(kGreyTileSheetsKey, "tile sheet", "tile sheets") + ", " +
@@ -262,7 +262,7 @@ ProblemSections add_problems(std::string& page, const Manifest& manifest,
                     "Tile sheet " + text_of(sheet[kSetKey]), text_of(sheet[kGfxKey]),
                     text_of(sheet[kMessageKey]));
     }
-    for (const Manifest& map : manifest.value(kTileMapsKey, Manifest::array())) {
+    for (const Manifest& map : manifest.value(kTiledMapEntriesKey, Manifest::array())) {
         const std::string status = text_of(map[kStatusKey]);
         if (status == kStatusOk) continue;
         add_problem(status == kStatusSkipped ? skipped : failed, "Map " + text_of(map[kNameKey]),
@@ -315,7 +315,7 @@ void add_sheets(std::string& page, const Manifest& manifest) {
                   "\">\n";
         std::string files;
         if (set.contains(kTsxKey)) files += link(text_of(set[kTsxKey]), "Tiled tileset (.tsx)");
-        for (const Manifest& map : manifest.value(kTileMapsKey, Manifest::array())) {
+        for (const Manifest& map : manifest.value(kTiledMapEntriesKey, Manifest::array())) {
             if (text_of(map[kNameKey]) != last_name(text_of(set[kFolderKey])) ||
                 !map.contains(kTmxKey)) {
                 continue;

@@ -31,7 +31,7 @@ std::vector<std::string> recorded_files(const Manifest& manifest) {
     for (const Manifest& palette : manifest[kPalettesKey]) {
         for (const char* name : {kGplKey, kPngKey, kJascKey, kActKey}) add(palette, name);
     }
-    for (const Manifest& map : manifest[kTileMapsKey]) {
+    for (const Manifest& map : manifest[kTiledMapEntriesKey]) {
         for (const char* name : {kTmxKey, kTsxKey, kPngKey}) add(map, name);
     }
     return files;

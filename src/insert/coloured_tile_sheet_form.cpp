@@ -35,7 +35,7 @@ FormRead coloured_tile_sheet_form(const RenderJob& job, const Resource& gfx, con
                                   const Resource& tis, const std::string& form,
                                   const std::vector<uint8_t>& png) {
     // As the render job that wrote it: short files padded with zeros.
-    const int level_tiles = job.tileset_numtiles < 0 ? 0 : job.tileset_numtiles + 1;
+    const int level_tiles = level_tiles_of(job.tileset_numtiles);
     std::vector<uint8_t> words = tis.original;
     words.resize(tis_bytes_needed(level_tiles), 0);
     std::vector<uint8_t> colours_bytes = pal.original;

@@ -106,8 +106,8 @@ class FormReader {
         std::vector<Colour>& colours = list.colours;
         // Photoshop's older table (kActColourBytes) pads the colours with
         // black.
-        while (colours.size() > static_cast<size_t>(kPaletteColours) && colours.back().red == 0 &&
-               colours.back().green == 0 && colours.back().blue == 0) {
+        while (colours.size() > static_cast<size_t>(kPaletteColours) &&
+               colours.back() == Colour{0, 0, 0}) {
             colours.pop_back();
         }
         if (colours.size() != static_cast<size_t>(kPaletteColours)) {

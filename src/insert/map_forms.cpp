@@ -164,17 +164,17 @@ std::string tileset_problem(const RenderJob& job, const pugi::xml_node& tileset)
     return "";
 }
 
-std::string cell_text(const MapLayout& layout, int x, int y) {
-    const long word = cell_word(layout, x, y);
-    return "level tile " + std::to_string(word / 16) + ", cell " + std::to_string(x % 4) + "," +
-           std::to_string(y % 4);
+std::string cell_text(int x, int y) {
+    const LevelTileCell cell = level_tile_cell(x, y);
+    return "level tile " + std::to_string(cell.level_tile) + ", cell " +
+           std::to_string(cell.cell_x) + "," + std::to_string(cell.cell_y);
 }
 
 }  // namespace
 
 FormRead tiled_map_form(const RenderJob& job, const Resource& tis, const Resource& gfx,
                         const std::string& form, const std::vector<uint8_t>& tmx) {
-    const int level_tiles = job.tileset_numtiles < 0 ? 0 : job.tileset_numtiles + 1;
+    const int level_tiles = level_tiles_of(job.tileset_numtiles);
     std::vector<uint8_t> words = tis.original;
     words.resize(std::max(words.size(), tis_bytes_needed(level_tiles)), 0);
     const MapLayout layout = map_layout(gfx.original.size(), words, level_tiles);
@@ -248,24 +248,23 @@ FormRead tiled_map_form(const RenderJob& job, const Resource& tis, const Resourc
                 continue;
             }
             if ((back[at] != 0) == (front[at] != 0)) {
-                return map_refused(cell_text(layout, x, y) +
+                return map_refused(cell_text(x, y) +
                                    (back[at] != 0 ? " is in both layers" : " is in neither layer"));
             }
             const bool priority = front[at] != 0;
             const uint32_t gid = priority ? front[at] : back[at];
             const uint32_t id = gid & kTiledIdBits;
             if (id < kMapFirstGid) {
-                return map_refused(cell_text(layout, x, y) + " names tile id " +
-                                   std::to_string(id) + ", before the tileset's first");
+                return map_refused(cell_text(x, y) + " names tile id " + std::to_string(id) +
+                                   ", before the tileset's first");
             }
             if (gid & kTiledRotateHexagonal) {
-                return map_refused(cell_text(layout, x, y) +
+                return map_refused(cell_text(x, y) +
                                    " carries Tiled's flag for a hexagonal map's rotation, which "
                                    "the console cannot draw");
             }
             const CellRead cell = read_cell_gid(gid, priority, layout);
-            if (!cell.problem.empty())
-                return map_refused(cell_text(layout, x, y) + " " + cell.problem);
+            if (!cell.problem.empty()) return map_refused(cell_text(x, y) + " " + cell.problem);
             const size_t byte = 2 * static_cast<size_t>(word);
             write_word(&words[byte], encode_map_word(cell.cell));
             write_word(&carried[byte], 0xFFFF);

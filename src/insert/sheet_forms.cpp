@@ -45,7 +45,7 @@ LevelSheetRead level_sheet_form(const RenderJob& job, const Resource& gfx, const
     in.tis = tis.original;
     in.gfx = gfx.original;
     in.pal = pal.original;
-    in.images = job.tileset_numtiles < 0 ? 0 : job.tileset_numtiles + 1;
+    in.images = level_tiles_of(job.tileset_numtiles);
     std::vector<std::string> notes;
     fit_tile_set_inputs(
         {job.sz_tileset_filename, job.sz_graphics_filename, job.sz_pallete_filename}, in, notes);

@@ -24,7 +24,7 @@ inline bool same_pixel(const PngPicture& picture, const IndexedImage& sheet, siz
     const uint8_t* rgba = &picture.pixels[4 * p];
     if (clear) return rgba[3] == 0;
     const Colour& c = sheet.palette[r];
-    return rgba[3] == 255 && rgba[0] == c.red && rgba[1] == c.green && rgba[2] == c.blue;
+    return rgba[3] == 255 && Colour{rgba[0], rgba[1], rgba[2]} == c;
 }
 
 // The 128 colours a form shows its pixels in: an indexed picture's own

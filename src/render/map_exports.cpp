@@ -126,7 +126,7 @@ bool tiled_map_paths(const std::string& image_folder, TiledMapExport& paths) {
     paths.tmx = stem + ".tmx";
     paths.tsx = stem + ".tsx";
     paths.png = stem + ".png";
-    paths.level_tiles = job->tileset_numtiles < 0 ? 0 : job->tileset_numtiles + 1;
+    paths.level_tiles = level_tiles_of(job->tileset_numtiles);
     return true;
 }
 

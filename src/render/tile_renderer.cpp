@@ -108,7 +108,7 @@ TileSetResult GENERATE_TILES(const char* sz_coutstr, const char* sz_imagefolder,
     std::fflush(stdout);
 
     TileSetResult result;
-    const int images = tileset_numtiles < 0 ? 0 : tileset_numtiles + 1;
+    const int images = level_tiles_of(tileset_numtiles);
     TileSetInputs in;
     const InputsLoad load =
         load_tile_set_inputs({sz_tileset_filename, sz_graphics_filename, sz_pallete_filename},

@@ -36,6 +36,12 @@ struct TileSetProgress {
     std::atomic<int> map_files{0};     // files of the map written whole, in their order
 };
 
+// How many level tiles a job draws: tileset_numtiles is the last one's
+// number, and a negative one draws none.
+constexpr int level_tiles_of(int32_t tileset_numtiles) {
+    return tileset_numtiles < 0 ? 0 : tileset_numtiles + 1;
+}
+
 // Prints sz_coutstr, then renders level tiles 0 to tileset_numtiles into
 // sz_imagefolder (which must exist and end in "/"), each image written whole.
 // A job that is skipped (an input missing, or listed in not_extracted as

@@ -38,12 +38,16 @@ MapLayout map_layout(size_t gfx_bytes, const std::vector<uint8_t>& tis, int leve
     return layout;
 }
 
-long cell_word(const MapLayout& layout, int x, int y) {
+LevelTileCell level_tile_cell(int x, int y) {
     // A level tile's cells lie on the map as its pixels lie on the level sheet.
-    const int level_tile =
-        sheet_cell_at(static_cast<size_t>(x), static_cast<size_t>(y), kLevelTileCells);
-    if (level_tile >= layout.level_tiles) return -1;
-    return map_word_index(level_tile, x % kLevelTileCells, y % kLevelTileCells);
+    return {sheet_cell_at(static_cast<size_t>(x), static_cast<size_t>(y), kLevelTileCells),
+            x % kLevelTileCells, y % kLevelTileCells};
+}
+
+long cell_word(const MapLayout& layout, int x, int y) {
+    const LevelTileCell cell = level_tile_cell(x, y);
+    if (cell.level_tile >= layout.level_tiles) return -1;
+    return map_word_index(cell.level_tile, cell.cell_x, cell.cell_y);
 }
 
 uint32_t cell_gid(const MapWord& cell, const MapLayout& layout) {

@@ -55,8 +55,17 @@ inline BandTile band_tile_of(const MapLayout& layout, int k) {
 // (32 bytes each), over a graphics set of gfx_bytes.
 MapLayout map_layout(size_t gfx_bytes, const std::vector<uint8_t>& tis, int level_tiles);
 
-// Where cell (x, y) of the map comes from: level tile (y / 4) * 16 + x / 4,
-// its word 4 * (y % 4) + x % 4; -1 for a cell after the last level tile.
+// Which level tile cell (x, y) of the map shows, and which of its cells:
+// the map lays them out as the level sheet lays their pixels.
+struct LevelTileCell {
+    int level_tile;
+    int cell_x;
+    int cell_y;
+};
+LevelTileCell level_tile_cell(int x, int y);
+
+// Where cell (x, y) of the map comes from: its level tile's word for that
+// cell (map_word_index); -1 for a cell after the last level tile.
 long cell_word(const MapLayout& layout, int x, int y);
 
 // The global id of a map word's cell, flips included: the tile in its

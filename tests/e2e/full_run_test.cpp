@@ -163,23 +163,25 @@ TEST(FullRun, HeaderedImageWritesWhatThePlainImageWrites) {
     expect_same_files(plain, headered, "behind a copier header");
 }
 
-// The build as it ships (g++, optimised), run as clean_c is: the same text
-// and the same files byte for byte, but for the image's path in the record
-// and on the page, which names the run's own folder.
+// The two builds, the one that ships (g++, optimised) and the sanitized
+// one, run as clean_c is: the same text and the same files byte for byte,
+// but for the image's path in the record and on the page, which names the
+// run's own folder.
 TEST(FullRun, TheShippedBuildWritesWhatTheSanitizedOneWrites) {
-    const ScenarioRun shipped = load_scenario("shipped_clean");
-    if (!shipped.skip_reason.empty()) GTEST_SKIP() << shipped.skip_reason;
-    EXPECT_EQ(shipped.run.exit_status, 0);
-    EXPECT_EQ(shipped.run.output, load_scenario("clean_c").run.output);
-    auto theirs = files_below(scenario_folder("shipped_clean") + "/out");
+    const ScenarioRun other = load_scenario("other_build_clean");
+    if (!other.skip_reason.empty()) GTEST_SKIP() << other.skip_reason;
+    EXPECT_EQ(other.run.exit_status, 0);
+    EXPECT_EQ(other.run.output, load_scenario("clean_c").run.output);
+    auto theirs = files_below(scenario_folder("other_build_clean") + "/out");
     const auto ours = files_below(clean_run_root());
+    const std::string folder = "/other_build_clean/";
     for (const char* about_the_image : {"manifest.json", "index.html"}) {
         std::string& text = theirs[about_the_image];
-        for (size_t at; (at = text.find("/shipped_clean/")) != std::string::npos;) {
-            text.replace(at, 15, "/clean_c/");
+        for (size_t at; (at = text.find(folder)) != std::string::npos;) {
+            text.replace(at, folder.size(), "/clean_c/");
         }
     }
-    expect_same_files(ours, theirs, "in the shipped build");
+    expect_same_files(ours, theirs, "in the other build");
 }
 
 }  // namespace

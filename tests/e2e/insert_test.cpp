@@ -46,28 +46,13 @@ constexpr char kPatch[] = "run/Donkey Kong Country (U) (V1.0) [!] (edited).bps";
 // Image offsets of the stand-in's resources, from its own catalogue.
 constexpr size_t kJunglesPal = standin::offset_of("PAL Files/Levels/Jungles.PAL");
 constexpr size_t kKongsCabinPal = standin::offset_of("PAL Files/Levels/Kong's Cabin.PAL");
-constexpr size_t kForestsPal = standin::offset_of("PAL Files/Levels/Forests.PAL");
 constexpr size_t kBossLairsPal = standin::offset_of("PAL Files/Levels/Boss Lairs.PAL");
-constexpr size_t kIceCavesPal = standin::offset_of("PAL Files/Levels/Ice Caves.PAL");
 constexpr size_t kMapIconsGfx = standin::offset_of("GFX Files/Map/Map Icons.GFX");
 constexpr size_t kTempleBgGfx = standin::offset_of("GFX Files/Backgrounds/Temple BG.GFX");
 constexpr size_t kBananaHoardGfx = standin::offset_of("GFX Files/Backgrounds/Banana Hoard.GFX");
 constexpr size_t kShipDeckTis = standin::offset_of("TIS Files/Ship Deck.TIS");
-static_assert(kJunglesPal != 0 && kKongsCabinPal != 0 && kForestsPal != 0 && kBossLairsPal != 0 &&
-              kIceCavesPal != 0 && kMapIconsGfx != 0 && kTempleBgGfx != 0 && kBananaHoardGfx != 0 &&
-              kShipDeckTis != 0);
-
-// A run's folder as insert reads it: everything but the 5,026 tile images.
-void copy_run(const std::string& to) {
-    fs::create_directories(to + "/Resources");
-    for (const char* part : {"manifest.json", "PAL Files", "GFX Files", "TIS Files"}) {
-        fs::copy(clean_run_root() + "/" + part, to + "/" + part, fs::copy_options::recursive);
-    }
-    for (const char* part : {"Palettes", "Tiles", "Sheets", "Maps"}) {
-        fs::copy(clean_run_root() + "/Resources/" + part, to + "/Resources/" + part,
-                 fs::copy_options::recursive);
-    }
-}
+static_assert(kJunglesPal != 0 && kKongsCabinPal != 0 && kBossLairsPal != 0 && kMapIconsGfx != 0 &&
+              kTempleBgGfx != 0 && kBananaHoardGfx != 0 && kShipDeckTis != 0);
 
 // The way back's paragraphs wrap with a margin of two: joined again, a line
 // can be looked for whole.
@@ -82,24 +67,6 @@ uint16_t word_at(const std::vector<uint8_t>& bytes, size_t at) {
 void set_word(std::vector<uint8_t>& bytes, size_t at, uint16_t word) {
     bytes[at] = static_cast<uint8_t>(word & 0xFF);
     bytes[at + 1] = static_cast<uint8_t>(word >> 8);
-}
-
-// Line k (from 0) of a text file replaced.
-void replace_line(const std::string& path, size_t k, const std::string& line,
-                  const std::string& end = "\n") {
-    const std::string text = read_file(path);
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t stop = text.find(end, start);
-        lines.push_back(text.substr(start, stop - start));
-        start = stop == std::string::npos ? text.size() : stop + end.size();
-    }
-    ASSERT_LT(k, lines.size());
-    lines[k] = line;
-    std::string out;
-    for (const std::string& l : lines) out += l + end;
-    write_file(path, out);
 }
 
 // The one place of from in the text file at path changed to to.
@@ -184,7 +151,7 @@ constexpr uint32_t kShipDeckBand = 1072;
 class Insert : public ::testing::Test {
    public:
     void SetUp() override {
-        copy_run(run());
+        copy_run_forms(run());
         original = read_bytes(standin_image_path());
         write_bytes(temp.path + "/" + kImageName, original);
     }
@@ -401,26 +368,6 @@ const char kShipDeckLine[] =
     "\"GFX Files/Levels/Ship Deck.GFX\" from \"Resources/Sheets/Ship Deck.png\": 1 tile changed; ";
 
 const FormEdit kFormEdits[] = {
-    {"GimpPalette",
-     [](Insert& t) {
-         // Header, Name, Columns, "#", then colour 3: line 7.
-         replace_line(t.at("Resources/Palettes/Levels/Jungles.gpl"), 7,
-                      "250  10  10\tsub-palette 0 colour 3");
-     },
-     // 250 -> 31, 10 -> 1: rounded to the nearest 5-bit value.
-     [](std::vector<uint8_t>& image) {
-         set_word(image, kJunglesPal + 6, keep_bit15(image, kJunglesPal + 6, 0x043F));
-     },
-     "\"PAL Files/Levels/Jungles.PAL\" from \"Resources/Palettes/Levels/Jungles.gpl\": 1 "
-     "colour changed (1 rounded to 15 bits)."},
-    {"JascPalette",
-     [](Insert& t) {
-         replace_line(t.at("Resources/Palettes/Levels/Jungles.pal"), 3 + 17, "248 0 8", "\r\n");
-     },
-     [](std::vector<uint8_t>& image) {
-         set_word(image, kJunglesPal + 34, keep_bit15(image, kJunglesPal + 34, 0x041F));
-     },
-     "from \"Resources/Palettes/Levels/Jungles.pal\": 1 colour changed."},
     {"AdobeColourTable",
      [](Insert& t) {
          std::vector<uint8_t> act = read_bytes(t.at("Resources/Palettes/Levels/Kong's Cabin.act"));
@@ -443,22 +390,6 @@ const FormEdit kFormEdits[] = {
          set_word(image, kBossLairsPal + 10, keep_bit15(image, kBossLairsPal + 10, 0x0C41));
      },
      "\"PAL Files/Levels/Boss Lairs.PAL\" from \"Resources/Sheets/Boss Lairs.png\": 1 colour"},
-    {"RawPaletteSetsBit15",
-     [](Insert& t) {
-         std::vector<uint8_t> pal = read_bytes(t.at("PAL Files/Levels/Forests.PAL"));
-         pal[1] ^= 0x80;
-         write_bytes(t.at("PAL Files/Levels/Forests.PAL"), pal);
-     },
-     [](std::vector<uint8_t>& image) { image[kForestsPal + 1] ^= 0x80; },
-     "\"PAL Files/Levels/Forests.PAL\" from \"PAL Files/Levels/Forests.PAL\": 1 colour"},
-    {"RawGraphics",
-     [](Insert& t) {
-         std::vector<uint8_t> gfx = read_bytes(t.at("GFX Files/Map/Map Icons.GFX"));
-         gfx[100] ^= 0xFF;
-         write_bytes(t.at("GFX Files/Map/Map Icons.GFX"), gfx);
-     },
-     [](std::vector<uint8_t>& image) { image[kMapIconsGfx + 100] ^= 0xFF; },
-     "\"GFX Files/Map/Map Icons.GFX\": 1 tile changed."},
     {"IndexedTileSheet",
      [](Insert& t) {
          // Tile 1's top row, its second pixel, to colour 15.
@@ -489,25 +420,6 @@ const FormEdit kFormEdits[] = {
          image[tile + 17] &= 0x7F;
      },
      "from \"Resources/Tiles/Backgrounds/Banana Hoard.png\": 1 tile changed."},
-    {"TisMap",
-     [](Insert& t) {
-         std::vector<uint8_t> tis = read_bytes(t.at("TIS Files/Ship Deck.TIS"));
-         set_word(tis, 6, 0x6412);
-         write_bytes(t.at("TIS Files/Ship Deck.TIS"), tis);
-     },
-     [](std::vector<uint8_t>& image) { set_word(image, kShipDeckTis + 6, 0x6412); },
-     "\"TIS Files/Ship Deck.TIS\" from \"TIS Files/Ship Deck.TIS\": 1 map word changed."},
-    {"SharedBytesEditedAlike",
-     [](Insert& t) {
-         for (const char* pal :
-              {"PAL Files/Levels/Ice Caves.PAL", "PAL Files/Levels/Ice Cave Gradient Data.PAL"}) {
-             std::vector<uint8_t> bytes = read_bytes(t.at(pal));
-             bytes[40] ^= 0x1F;
-             write_bytes(t.at(pal), bytes);
-         }
-     },
-     [](std::vector<uint8_t>& image) { image[kIceCavesPal + 40] ^= 0x1F; },
-     "\"PAL Files/Levels/Ice Cave Gradient Data.PAL\" from"},
     {"LevelSheetPixel",
      [](Insert& t) { paint_ship_deck(t, ship_deck_spot(t.original, -1), false); },
      [](std::vector<uint8_t>& image) { expect_ship_deck_paint(image, ship_deck_spot(image, -1)); },
@@ -655,11 +567,6 @@ void flip_byte(Insert& t, const std::string& relative, size_t at) {
 }
 
 const Refused kRefusals[] = {
-    // Ship Deck.TIS's last 33 bytes are the start of Forests' stream.
-    {"BytesOfACompressedStream",
-     [](Insert& t) { flip_byte(t, "TIS Files/Ship Deck.TIS", 4001 - 5); },
-     "\"TIS Files/Ship Deck.TIS\": would also change \"Forests.GFX\": image bytes 0x23119C are "
-     "part of its compressed stream too."},
     // Noise from its first byte on: far more than the set's stream can hold.
     {"CompressedSetThatCannotFit",
      [](Insert& t) {
@@ -672,18 +579,6 @@ const Refused kRefusals[] = {
          write_bytes(t.at("GFX Files/Levels/Water Corals.GFX"), gfx);
      },
      "\"GFX Files/Levels/Water Corals.GFX\": the edited set needs "},
-    {"TwoFormsEditedDifferently",
-     [](Insert& t) {
-         replace_line(t.at("Resources/Palettes/Levels/Jungles.gpl"), 7,
-                      "248   0   0\tsub-palette 0 colour 3");
-         replace_line(t.at("Resources/Palettes/Levels/Jungles.pal"), 3 + 3, "0 248 0", "\r\n");
-     },
-     "\"Resources/Palettes/Levels/Jungles.pal\": edited differently from "
-     "\"Resources/Palettes/Levels/Jungles.gpl\", another form of \"Jungles.PAL\"."},
-    {"SharedBytesOfAnotherResource",
-     [](Insert& t) { flip_byte(t, "PAL Files/Levels/Ice Caves.PAL", 40); },
-     "\"PAL Files/Levels/Ice Caves.PAL\": would also change \"Ice Cave Gradient Data.PAL\", "
-     "which shares image bytes 0x39C74B with \"Ice Caves.PAL\"; edit it the same way."},
     {"WrongSize",
      [](Insert& t) {
          std::vector<uint8_t> pal = read_bytes(t.at("PAL Files/Levels/Jungles.PAL"));
@@ -749,14 +644,6 @@ const Refused kRefusals[] = {
          });
      },
      "\"Resources/Tiles/Map/Map Icons.png\": 128x104 pixels, not 128x112."},
-    {"MalformedPalette",
-     [](Insert& t) { write_file(t.at("Resources/Palettes/Levels/Forests.gpl"), "GIMP\n"); },
-     "\"Resources/Palettes/Levels/Forests.gpl\": does not start with \"GIMP Palette\"."},
-    {"MalformedColourTable",
-     [](Insert& t) { write_file(t.at("Resources/Palettes/Levels/Forests.act"), "ten bytes!"); },
-     "\"Resources/Palettes/Levels/Forests.act\": 10 bytes, not 768 or 772."},
-    {"NotAPng", [](Insert& t) { write_file(t.at("Resources/Sheets/Jungles.png"), "GIF89a"); },
-     "\"Resources/Sheets/Jungles.png\": not a PNG image."},
     {"Unreadable",
      [](Insert& t) {
          fs::remove(t.at("TIS Files/Forests.TIS"));
@@ -1022,7 +909,7 @@ TEST_F(Insert, SheetsAndPalettesEditedInGimpComeBack) {
     }
     const std::string gpl = at("Resources/Palettes/Levels/Jungles.gpl");
     fs::copy_file(gpl, profile + "/palettes/Jungles.gpl");
-    for (const char* folder : {"paint", "refuse", "rgb"}) copy_run(temp.path + "/" + folder);
+    for (const char* folder : {"paint", "refuse", "rgb"}) copy_run_forms(temp.path + "/" + folder);
     // Ship Deck's level tile 0, cell 1,1, pixel 2,2: a colour of its own
     // sub-palette, and one of another that its own does not hold.
     const SheetSpot spot = ship_deck_spot(original, -1);
@@ -1653,7 +1540,7 @@ TEST_F(Insert, HostileFormsCostLittleAndAreRefusedByName) {
     // The untouched folder's run is started now, when this process holds
     // what making the forms took: a child's peak memory counts the pages it
     // shares with its parent before exec, so both runs are measured alike.
-    copy_run(temp.path + "/clean");
+    copy_run_forms(temp.path + "/clean");
     const double before_clean = children_seconds();
     const ProgramRun clean = run_gfxrip(temp.path, {"--insert", "clean"});
     const double clean_seconds = children_seconds() - before_clean;

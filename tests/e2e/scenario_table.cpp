@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -66,48 +67,56 @@ std::string not_writable(const std::string& folder, RunRequest& request) {
     return "";
 }
 
+using Setup = std::function<std::string(const std::string& folder, RunRequest& request)>;
+
+// A whole run that the tests compare, file by file and line by line, with
+// what it should write: run by the build that ships where one is given
+// (GFXRIP_SHIPPED_BINARY), in a fraction of the sanitized build's processor
+// time. other_build_clean shows the sanitized build writing the same; it
+// runs every scenario that stops early or goes wrong.
+Setup optimised(Setup setup) {
+    return [setup](const std::string& folder, RunRequest& r) {
+        if (!std::string(GFXRIP_SHIPPED_BINARY).empty()) r.program = GFXRIP_SHIPPED_BINARY;
+        return setup(folder, r);
+    };
+}
+
 }  // namespace
 
 const std::vector<Scenario>& clean_and_image_scenarios() {
     static const std::vector<Scenario> list = {
-        {"clean_c",
-         [](const std::string& folder, RunRequest& r) {
+        {"clean_c", optimised([](const std::string& folder, RunRequest& r) {
              r.args = {"-o", "out", image_beside(folder)};
              return std::string();
-         }},
+         })},
         // Rendering on one process and on three, beside clean_c on the
         // default (one worker per core).
-        {"jobs_1",
-         [](const std::string& folder, RunRequest& r) {
+        {"jobs_1", optimised([](const std::string& folder, RunRequest& r) {
              r.args = {"-j", "1", "-o", "out", image_beside(folder)};
              return std::string();
-         }},
+         })},
         // Three workers, started as nohup starts a run and hung up on while
         // they draw: the signal changes nothing, in the program or in them.
-        {"jobs_3",
-         [](const std::string& folder, RunRequest& r) {
+        {"jobs_3", optimised([](const std::string& folder, RunRequest& r) {
              r.args = {"--jobs=3", "-o", "out", image_beside(folder)};
              r.ignored = {SIGHUP};
              r.trigger = {"Jungles . . .", SIGHUP, true};
              return std::string();
-         }},
-        {"clean_utf8",
-         [](const std::string& folder, RunRequest& r) {
+         })},
+        {"clean_utf8", optimised([](const std::string& folder, RunRequest& r) {
              r.env = {kUtf8};
              write_file(folder + "/GFX Files/Levels/keep.txt", "mine");
              return image_at(folder, standin_image());
-         }},
-        {"clean_utf8_again",
-         [](const std::string&, RunRequest& r) {
+         })},
+        {"clean_utf8_again", optimised([](const std::string&, RunRequest& r) {
              r.dir = scenario_folder("clean_utf8");
              r.env = {kUtf8};
              return std::string();
-         },
+         }),
          "clean_utf8"},
-        {"headered",
-         [](const std::string& folder, RunRequest&) {
+        {"headered", optimised([](const std::string& folder, RunRequest&) {
              return image_at(folder, std::string(512, '\x5A') + standin_image());
-         }},
+         })},
         {"unemulated_opcode",
          [](const std::string& folder, RunRequest&) {
              std::string image = image_that_fails_every_decompression();
@@ -127,13 +136,12 @@ const std::vector<Scenario>& clean_and_image_scenarios() {
          [](const std::string& folder, RunRequest&) {
              return image_at(folder, standin_image().substr(0, 3u << 20));
          }},
-        {"version_2",
-         [](const std::string& folder, RunRequest&) {
+        {"version_2", optimised([](const std::string& folder, RunRequest&) {
              std::string image = standin_image();
              image[0xFFDB] = 2;
              reseal_checksum(image);
              return image_at(folder, image);
-         }},
+         })},
         // Past the warning the run would go on as version_2's does; a plain
         // file where the tree begins stops it there, at no cost.
         {"checksum_broken",
@@ -159,14 +167,13 @@ const std::vector<Scenario>& clean_and_image_scenarios() {
              return image_at(folder, standin_image());
          }},
         {"not_writable_output", not_writable},
-        // The optimised build that ships, beside the sanitized one the other
-        // scenarios run: it must write the same files and text as clean_c.
-        {"shipped_clean",
+        // This tree's build (sanitized, in scripts/test.sh) beside the one
+        // that ships, which ran clean_c: the same files and text.
+        {"other_build_clean",
          [](const std::string& folder, RunRequest& r) {
              if (std::string(GFXRIP_SHIPPED_BINARY).empty()) {
                  return std::string("no shipped build given (GFXRIP_SHIPPED_BINARY)");
              }
-             r.program = GFXRIP_SHIPPED_BINARY;
              r.args = {"-o", "out", image_beside(folder)};
              return std::string();
          }},

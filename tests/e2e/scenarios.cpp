@@ -47,6 +47,18 @@ ScenarioRun load_scenario(const std::string& name) {
     return load_recorded_run(GFXRIP_E2E_RUNS_DIR, name);
 }
 
+void copy_run_forms(const std::string& to) {
+    namespace fs = std::filesystem;
+    fs::create_directories(to + "/Resources");
+    for (const char* part : {"manifest.json", "PAL Files", "GFX Files", "TIS Files"}) {
+        fs::copy(clean_run_root() + "/" + part, to + "/" + part, fs::copy_options::recursive);
+    }
+    for (const char* part : {"Palettes", "Tiles", "Sheets", "Maps"}) {
+        fs::copy(clean_run_root() + "/Resources/" + part, to + "/Resources/" + part,
+                 fs::copy_options::recursive);
+    }
+}
+
 std::string standin_image_path() {
     return std::string(GFXRIP_STANDIN_DIR) + "/" + kImageName;
 }

@@ -25,6 +25,10 @@ ScenarioRun load_scenario(const std::string& name);
 // Where the clean scenario's run wrote: under out/, as -o asked.
 std::string clean_run_root();
 
+// The clean run's folder as --insert reads it, copied to to: everything but
+// the 5,026 tile images.
+void copy_run_forms(const std::string& to);
+
 // The files the stand-in image's builder says a run writes.
 std::string standin_expected_folder();
 

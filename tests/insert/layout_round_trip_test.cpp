@@ -289,7 +289,7 @@ TEST(MapRoundTrip, TheWordsWrittenComeBackThroughTheTiledMap) {
     for (const RenderJob& other : kTileSetCatalogue) {
         if (other.tileset_numtiles < job->tileset_numtiles) job = &other;
     }
-    const int level_tiles = job->tileset_numtiles + 1;
+    const int level_tiles = level_tiles_of(job->tileset_numtiles);
     ASSERT_GT(level_tiles, 16);
     const std::vector<uint8_t> set(32 * kSetTiles, 0);
     const std::vector<uint8_t> image_words(tis_bytes_needed(level_tiles), 0);

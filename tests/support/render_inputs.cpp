@@ -28,8 +28,8 @@ void write_render_inputs(uint32_t seed, bool leave_out_unwritten) {
         const std::string pal_path = job.sz_pallete_filename;
         if (!fs::exists(tis_path) &&
             !(leave_out_unwritten && tis_path == "TIS Files/Water Corals.TIS")) {
-            std::vector<uint8_t> tis =
-                scrambled_bytes(static_cast<size_t>(job.tileset_numtiles + 1) * 32, seed);
+            std::vector<uint8_t> tis = scrambled_bytes(
+                static_cast<size_t>(level_tiles_of(job.tileset_numtiles)) * 32, seed);
             const int tiles = std::min(job.gfx_filesize / 32, 1024);
             for (size_t w = 0; w < tis.size(); w += 2) {
                 const int number = ((tis[w] | (tis[w + 1] << 8)) & 0x3FF) % tiles;

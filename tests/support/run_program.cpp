@@ -135,6 +135,11 @@ long nobody_uid() {
     return user != nullptr ? static_cast<long>(user->pw_uid) : -1;
 }
 
+std::string default_program() {
+    const char* named = std::getenv("GFXRIP_PROGRAM");
+    return named != nullptr && *named != '\0' ? named : GFXRIP_BINARY;
+}
+
 ProgramRun run_gfxrip(const RunRequest& request) {
     ProgramRun run;
     TempFolder io;
@@ -158,7 +163,7 @@ ProgramRun run_gfxrip(const RunRequest& request) {
     for (std::string& v : l.vars) l.envp.push_back(v.data());
     l.envp.push_back(nullptr);
 
-    l.program = request.program.empty() ? std::string(GFXRIP_BINARY) : request.program;
+    l.program = request.program.empty() ? default_program() : request.program;
     std::unique_ptr<ProgramForAll> copy;
     if (request.as_nobody) {
         const passwd* nobody = getpwnam("nobody");

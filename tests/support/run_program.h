@@ -56,7 +56,7 @@ struct RunRequest {
     // Killed, and the run failed, after this long; on a terminal, as soon as
     // it has sat a second waiting for input that nothing will type.
     int seconds = 300;
-    std::string program = {};  // another gfxrip binary than the build's own
+    std::string program = {};  // another gfxrip binary than default_program()
 };
 
 struct ProgramRun {
@@ -73,6 +73,11 @@ struct ProgramRun {
     // killed): render workers that outlived it.
     std::vector<pid_t> left_running;
 };
+
+// The binary a request runs unless it names one: the one GFXRIP_PROGRAM
+// names, or the build's own. ctest gives the end-to-end suite of the
+// sanitized tree the optimised build's (tests/e2e/CMakeLists.txt).
+std::string default_program();
 
 ProgramRun run_gfxrip(const RunRequest& request);
 
