@@ -2,12 +2,15 @@
 # Sets up, checks the formatting, builds and runs every test. Two trees, built
 # side by side:
 #   build       g++, optimised as it ships: the program, and the checks of
-#               what ships (install, package, room boundaries); the tests'
+#               what ships (install, package, room boundaries); the
+#               encoder's whole table of formats (label optimised), whose
+#               searches are long under the sanitizers; the other tests'
 #               code checked by g++ too, not built;
 #   build-asan  clang under AddressSanitizer and UBSan: every other target
 #               (the benchmarks only compiled) and every other test, whose
 #               end-to-end comparisons run build's optimised program and
-#               a core the sanitized one; the fuzz targets briefly beside.
+#               a core the sanitized one, and the encoder's tile edits;
+#               the fuzz targets briefly beside.
 # Each test runs once: in the sanitized tree a fault shows as a failed check
 # and as a sanitizer report alike.
 set -euo pipefail
@@ -56,7 +59,7 @@ gxx_test_syntax() {
 # is stopped with it.
 export -f gxx_test_syntax
 export jobs
-setsid bash -c 'set -o pipefail; cmake --build build -j"$jobs" --target gfxrip && gxx_test_syntax' \
+setsid bash -c 'set -o pipefail; cmake --build build -j"$jobs" --target gfxrip encode_tests && gxx_test_syntax' \
   >build/shipped-build.log 2>&1 &
 shipped_build=$!
 background=("$shipped_build")
@@ -89,7 +92,7 @@ if ! wait "$shipped_build"; then
   exit 1
 fi
 background=()
-ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs" -L shipped
+ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs" -L 'shipped|optimised'
 
 # The fuzz targets, 6,000 inputs each from their seeds, beside the sanitized
 # tests: those wait on the programs they run, the fuzzers never do. Every
@@ -101,7 +104,7 @@ setsid bash scripts/fuzz.sh --fresh --tree build-asan --runs 6000 >build-asan/fu
 fuzzing=$!
 background=("$fuzzing")
 ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs" -LE shipped
+  ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs" -LE 'shipped|optimised'
 fuzz_status=0
 wait "$fuzzing" || fuzz_status=$?
 background=()

@@ -35,7 +35,8 @@ std::string extracted_file_present() {
 // beyond that is dropped.
 Manifest walkable(const Manifest& manifest) {
     Manifest walked = Manifest::object();
-    for (const char* list : {kJobsKey, kTileSetsKey, kTileSheetsKey, kPalettesKey, kTileMapsKey}) {
+    for (const char* list :
+         {kJobsKey, kTileSetsKey, kTileSheetsKey, kPalettesKey, kTiledMapEntriesKey}) {
         walked[list] = Manifest::array();
         if (!manifest.contains(list) || !manifest[list].is_array()) continue;
         for (const Manifest& entry : manifest[list]) {
