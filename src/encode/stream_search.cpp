@@ -314,6 +314,7 @@ std::vector<uint8_t> StreamSearch::stream(int index) const {
             const uint8_t fresh = static_cast<uint8_t>(r.chosen & ~b.chosen);
             b.value = static_cast<uint8_t>(b.value | (r.value & fresh));
             b.chosen |= r.chosen;
+            b.matters |= r.matters;
         }
     }
     // Bits still open: a choice that keeps every constraint.
@@ -346,7 +347,14 @@ std::vector<uint8_t> StreamSearch::stream(int index) const {
             break;
         }
     }
-    std::vector<uint8_t> out(bytes.size());
-    for (size_t k = 0; k < bytes.size(); ++k) out[k] = bytes[k].value;
+    // Bytes at the end that the routine reads but ignores are not the stream's.
+    size_t length = bytes.size();
+    if (last.returned) {
+        while (length > 0 && bytes[length - 1].matters == 0 && (bytes[length - 1].chosen == 0xFF)) {
+            --length;
+        }
+    }
+    std::vector<uint8_t> out(length);
+    for (size_t k = 0; k < length; ++k) out[k] = bytes[k].value;
     return out;
 }

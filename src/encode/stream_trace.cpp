@@ -18,13 +18,43 @@ void reset_for(uint32_t offset, const int32_t* cells) {
 
 }  // namespace
 
-uint32_t find_stream_end(RoutineSession& session, uint32_t offset, const int32_t* start_cells,
-                         uint32_t output_size) {
-    reset_for(offset, start_cells);
+namespace {
+
+// The routine run whole on the image as it now is: its output, or empty
+// when it did not return.
+std::vector<uint8_t> run_whole(RoutineSession& session, uint32_t offset, const int32_t* cells,
+                               uint32_t output_size) {
+    reset_for(offset, cells);
     GFX.bytes.assign(kOutputReach, 0);
     session.watch().clear();
-    session.run(static_cast<uint64_t>(kMaxRoutineSteps), output_size, true);
-    return stream_end_from_reads(session.watch().data_reads, offset);
+    const StepsRun run = session.run(static_cast<uint64_t>(kMaxRoutineSteps), output_size, true);
+    if (run.end != StepsEnd::Returned) return {};
+    return std::vector<uint8_t>(GFX.bytes.begin(), GFX.bytes.begin() + output_size);
+}
+
+}  // namespace
+
+uint32_t find_stream_end(RoutineSession& session, uint32_t offset, const int32_t* start_cells,
+                         uint32_t output_size) {
+    const std::vector<uint8_t> made = run_whole(session, offset, start_cells, output_size);
+    uint32_t end = stream_end_from_reads(session.watch().data_reads, offset);
+    if (made.empty()) return end;
+    // A last byte the routine reads and then ignores (the high byte of a
+    // 16-bit read, masked off) is not the set's: it may be another's.
+    while (end > offset + 1) {
+        uint8_t& last = ROM.bytes[end - 1];
+        const uint8_t kept = last;
+        bool matters = false;
+        for (const int flip : {0xFF, 0x0F, 0xF0, 0x01, 0x80}) {
+            last = static_cast<uint8_t>(kept ^ flip);
+            matters = run_whole(session, offset, start_cells, output_size) != made;
+            if (matters) break;
+        }
+        last = kept;
+        if (matters) break;
+        --end;
+    }
+    return end;
 }
 
 uint32_t stream_end_from_reads(const std::vector<uint32_t>& reads, uint32_t offset) {

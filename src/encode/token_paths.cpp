@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kFlagN = 0, kFlagM = 2, kFlagX = 3, kFlagZ = 6, kFlagC = 7;
+constexpr int kFlagN = 0, kFlagM = 2, kFlagZ = 6, kFlagC = 7;
 // Bytes kept before the cursor once all their bits are chosen, for a
 // routine that reads a little behind itself.
 constexpr uint32_t kKeptBehind = 8;
@@ -632,7 +632,7 @@ class Explorer final : public BitLookup {
                 all = all && (sum & v.mask()) != 0;
             }
             if (!all) continue;
-            BitChoice c[32];
+            BitChoice c[32] = {};
             for (size_t k = 0; k < bits.size(); ++k) c[k] = {bits[k], uint8_t(choice >> k & 1)};
             return choose(p, c, static_cast<int>(bits.size()));
         }
