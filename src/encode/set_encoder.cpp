@@ -139,6 +139,7 @@ class SetSearch {
         // The rest re-encoded, from further back each time it does not
         // fit: more stream to make the room from.
         for (size_t k : {from, from * 3 / 4, from / 2}) {
+            if (!worth_going_back_to(k)) break;
             // A start whose state holds bits read ahead may not lead
             // anywhere: the few before it are tried.
             for (size_t back = 0; back <= kRestBack && back < k; ++back) {
@@ -148,6 +149,20 @@ class SetSearch {
             }
         }
         return false;
+    }
+
+    // Whether re-encoding from token start k on could save what the last
+    // rest that did not fit lacked, saving on the stream before its start
+    // as it saved on its own.
+    bool worth_going_back_to(size_t k) const {
+        if (rest_lacked_ == 0) return true;
+        const uint32_t more =
+            rest_start_ > trace_.starts[k].cursor ? rest_start_ - trace_.starts[k].cursor : 0;
+        return static_cast<double>(more) * rest_saving_ >= rest_lacked_;
+    }
+    bool whole_worth_it() const {
+        if (rest_lacked_ == 0) return true;
+        return static_cast<double>(rest_start_ - space_.offset()) * rest_saving_ >= rest_lacked_;
     }
 
     // The whole set, from the routine's entry.
@@ -319,7 +334,15 @@ class SetSearch {
         const std::vector<uint8_t> path = search.stream(end);
         stream.insert(stream.end(), path.begin(), path.end());
         if (take(stream, "the rest re-encoded")) return RestEnd::Fits;
-        return stream.size() > room_ ? RestEnd::TooBig : RestEnd::NoStream;
+        if (stream.size() <= room_) return RestEnd::NoStream;
+        // What it saved on the image's stream, a byte, and what it lacked.
+        const uint32_t image_rest = trace_.stream_end - region;
+        rest_saving_ = path.size() < image_rest
+                           ? static_cast<double>(image_rest - path.size()) / image_rest
+                           : 0.0;
+        rest_lacked_ = static_cast<uint32_t>(stream.size()) - room_;
+        rest_start_ = region;
+        return RestEnd::TooBig;
     }
 
     void note_needed(uint32_t size) {
@@ -372,6 +395,11 @@ class SetSearch {
     std::vector<bool> pinned_;
     uint32_t join_output_ = 0;
     bool too_big_ = false;
+    // The last rest that did not fit: where it started, what it saved on
+    // the image's stream a byte, and the bytes it lacked.
+    uint32_t rest_start_ = 0;
+    double rest_saving_ = 0;
+    uint32_t rest_lacked_ = 0;
     uint32_t
         room_;  // bytes the new stream may take; the search may go further to say how many it needs
 };
@@ -431,7 +459,7 @@ SetEncoding encode_set(const SetRequest& request) {
     uint32_t last = size - 1;
     while (trace.output[last] == request.target[last]) --last;
     if (search.splice(first, last)) return result;
-    if (search.whole()) return result;
+    if (search.whole_worth_it() && search.whole()) return result;
     result.problem = result.needed == 0 ? "no stream was found" : "it does not fit";
     return result;
 }
