@@ -31,6 +31,9 @@ constexpr uint32_t kStream = 0x100000;
 // Small enough for thousands of searches a minute on one core.
 constexpr size_t kSetSize = 256;
 constexpr uint8_t kFiller = 0x5A;
+// Instructions one search may run: an edit the searches cannot place
+// within them is refused, which the checks allow.
+constexpr uint64_t kStepBudget = 1'000'000;
 
 struct Ground {
     std::vector<uint8_t> image;
@@ -71,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.offset = kStream;
     request.target = set;
     request.start_cells.assign(256, 0);
+    request.step_budget = kStepBudget;
     for (size_t i = 1; i + 3 <= size; i += 3) {
         request.target[(data[i] | data[i + 1] << 8) % kSetSize] = data[i + 2];
     }

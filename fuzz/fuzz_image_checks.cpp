@@ -111,7 +111,10 @@ void check_sized(const ImageCheck& check, const uint8_t* image_bytes, uint64_t s
     const bool warned = check.version != 0 || !check.checksum_ok;
     FUZZ_CHECK(check.warning.empty() == !warned);
     if (warned) {
-        FUZZ_CHECK(check.warning == "Expected 1.0, found \"" + title + "\" 1." +
+        // Inside the quotes a backslash is doubled and a quote mark escaped.
+        std::string quoted;
+        for (char c : title) quoted += c == '\\' ? "\\\\" : c == '"' ? "\\\"" : std::string(1, c);
+        FUZZ_CHECK(check.warning == "Expected 1.0, found \"" + quoted + "\" 1." +
                                         std::to_string(check.version) + ", checksum " +
                                         (check.checksum_ok ? "ok" : "bad") +
                                         ": files may be wrong.");

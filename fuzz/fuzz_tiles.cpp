@@ -108,11 +108,16 @@ void check_pixels(const TileSetInputs& in, int t, const uint8_t indices[32 * 32]
     }
 }
 
+// A size as the notes write it: thousands set apart by commas.
+std::string grouped(size_t n) {
+    std::string digits = std::to_string(n);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
 std::string short_note(const char* name, size_t had, size_t needed) {
-    char note[128];
-    std::snprintf(note, sizeof note, "\"%s\" is short (%zu of %zu bytes); the rest reads as zeros.",
-                  name, had, needed);
-    return note;
+    return "\"" + std::string(name) + "\" is short (" + grouped(had) + " of " + grouped(needed) +
+           " bytes); the rest reads as zeros.";
 }
 
 // The part as given, cut to needed or followed by zeros.

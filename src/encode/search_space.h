@@ -1,7 +1,6 @@
 // The ground a search runs on: the image in ROM, whose stream bytes it
-// overwrites while it tries them, and the output in GFX, kept as the
-// routine would see it at a given output position (the target before it,
-// zeros after it), mended after every trial.
+// overwrites while it proves a stream, and the image's own bytes of the
+// space, put back when it is done.
 #pragma once
 
 #include <cstddef>
@@ -32,23 +31,6 @@ class SearchSpace {
 
     // Writes bytes into the image at `at` (inside the space).
     void place(uint32_t at, const uint8_t* bytes, size_t count);
-    // The output as the routine sees it at position o: the target before,
-    // zeros from o on.
-    void show_output_at(uint32_t o);
-    // Puts back what the last trial stored, as show_output_at(o) left it.
-    void mend_output(uint32_t o);
-    // One of three fixed noises in the whole output, for learning what a
-    // token copies; mend_noise puts back what a trial stored, and the next
-    // show_output_at rebuilds the target.
-    void show_noise(int which);
-    // The buffer is about to be used otherwise (a whole run): the next view
-    // is rebuilt whole.
-    void forget_output() {
-        noisy_ = true;
-        noise_shown_ = -1;
-    }
-    void mend_noise();
-
     // Runs the whole routine from its start on the image as it now is, and
     // says whether it returned having made exactly the target.
     bool makes_target(uint64_t* steps = nullptr);
@@ -60,10 +42,6 @@ class SearchSpace {
     const std::vector<uint8_t>& target_;
     CpuSnapshot start_;
     std::vector<uint8_t> image_space_;
-    uint32_t shown_ = 0;  // output position the buffer stands for
-    bool noisy_ = false;  // the buffer holds noise (or anything but a target view)
-    int noise_shown_ = -1;
-    std::vector<uint8_t> noise_[3];
 };
 
 // Output positions the routine can reach: X is 16 bits, and a 16-bit store

@@ -117,7 +117,7 @@ class SetSearch {
         const uint32_t same = trace_.stream_end - space_.offset();
         for (size_t back : kStartsBack) {
             const size_t k = from > back ? from - back : 0;
-            if (k == tried) continue;
+            if (k == tried || out_of_steps()) continue;
             tried = k;
             too_big_ = false;
             if (!join_after(k, first_change, last_change, SearchBounds{}, false,
@@ -139,7 +139,7 @@ class SetSearch {
         // The rest re-encoded, from further back each time it does not
         // fit: more stream to make the room from.
         for (size_t k : {from, from * 3 / 4, from / 2}) {
-            if (!worth_going_back_to(k)) break;
+            if (!worth_going_back_to(k) || out_of_steps()) break;
             // A start whose state holds bits read ahead may not lead
             // anywhere: the few before it are tried.
             for (size_t back = 0; back <= kRestBack && back < k; ++back) {
@@ -151,6 +151,15 @@ class SetSearch {
         return false;
     }
 
+    // What is left of the request's instructions, for the next search.
+    SearchBounds bounded(SearchBounds bounds) const {
+        const uint64_t budget = request_.step_budget;
+        const uint64_t left = result_.steps < budget ? budget - result_.steps : 0;
+        bounds.steps = std::min(bounds.steps, left);
+        return bounds;
+    }
+    bool out_of_steps() const { return result_.steps >= request_.step_budget; }
+
     // Whether re-encoding from token start k on could save what the last
     // rest that did not fit lacked, saving on the stream before its start
     // as it saved on its own.
@@ -161,6 +170,7 @@ class SetSearch {
         return static_cast<double>(more) * rest_saving_ >= rest_lacked_;
     }
     bool whole_worth_it() const {
+        if (out_of_steps()) return false;
         if (rest_lacked_ == 0) return true;
         return static_cast<double>(rest_start_ - space_.offset()) * rest_saving_ >= rest_lacked_;
     }
@@ -170,7 +180,7 @@ class SetSearch {
         const uint32_t offset = space_.offset();
         std::vector<bool> pinned(pinned_);
         StreamSearch search(request_.target, offset, space_.space_end(), offset, pinned_,
-                            space_.image_space(), SearchBounds{});
+                            space_.image_space(), bounded(SearchBounds{}));
         int at = search.add_start(head_at(reset_, 0, offset));
         // The image's own stream, as far as it makes the target.
         const auto& starts = trace_.starts;
@@ -233,7 +243,7 @@ class SetSearch {
         const std::vector<bool> pinned = pinned_from(region);
         const std::vector<uint8_t> image = image_from(region);
         StreamSearch search(request_.target, region, space_.space_end(), space_.offset(), pinned,
-                            image, bounds);
+                            image, bounded(bounds));
         search.add_start(head_at(start.state, start.output, start.cursor));
         const uint32_t tail_end = trace_.stream_end;
         const uint32_t offset = space_.offset();
@@ -321,7 +331,7 @@ class SetSearch {
         const std::vector<bool> pinned = pinned_from(region);
         const std::vector<uint8_t> image = image_from(region);
         StreamSearch search(request_.target, region, space_.space_end(), space_.offset(), pinned,
-                            image, SearchBounds{});
+                            image, bounded(SearchBounds{}));
         search.add_start(head_at(start.state, start.output, start.cursor));
         search.settle_through(static_cast<uint32_t>(request_.target.size()));
         result_.steps += search.steps();

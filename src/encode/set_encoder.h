@@ -17,6 +17,9 @@ struct SetRequest {
     // Image ranges [first, end) that other resources hold: their bytes stay.
     std::vector<std::pair<uint32_t, uint32_t>> pinned;
     bool from_start = false;  // re-encode the whole set, fitting or not
+    // Instructions the searches may run in all; past them what was found
+    // stands, or there is no stream.
+    uint64_t step_budget = UINT64_MAX;
 };
 
 struct SetEncoding {

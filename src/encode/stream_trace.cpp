@@ -75,8 +75,6 @@ StreamTrace trace_stream(SearchSpace& space, uint32_t stream_end) {
     const uint32_t offset = space.offset();
     const uint32_t end = stream_end;
     reset_for(offset, space.start().cells);
-    space.forget_output();
-    reset_for(offset, space.start().cells);
     std::memset(GFX.bytes.data(), 0, GFX.bytes.size());
     uint32_t output = 0;
     uint32_t cursor = offset;
