@@ -33,6 +33,9 @@ constexpr uint32_t kBeyondRoom = 0x8000;
 // change, tried in turn: a format holding bits read ahead may need the
 // token that read them.
 constexpr size_t kStartsBack[] = {0, 1, 8, 32};
+// Stream bytes a rest must cover before what it saved is taken as the rate
+// the stream before it would save at.
+constexpr uint32_t kRateFrom = 2048;
 // Token starts tried before a rest's start when no stream comes from it.
 constexpr size_t kRestBack = 8;
 
@@ -167,12 +170,13 @@ class SetSearch {
         if (rest_lacked_ == 0) return true;
         const uint32_t more =
             rest_start_ > trace_.starts[k].cursor ? rest_start_ - trace_.starts[k].cursor : 0;
-        return static_cast<double>(more) * rest_saving_ >= rest_lacked_;
+        return 2 * static_cast<double>(more) * rest_saving_ >= rest_lacked_;
     }
     bool whole_worth_it() const {
         if (out_of_steps()) return false;
         if (rest_lacked_ == 0) return true;
-        return static_cast<double>(rest_start_ - space_.offset()) * rest_saving_ >= rest_lacked_;
+        return 2 * static_cast<double>(rest_start_ - space_.offset()) * rest_saving_ >=
+               rest_lacked_;
     }
 
     // The whole set, from the routine's entry.
@@ -345,8 +349,10 @@ class SetSearch {
         stream.insert(stream.end(), path.begin(), path.end());
         if (take(stream, "the rest re-encoded")) return RestEnd::Fits;
         if (stream.size() <= room_) return RestEnd::NoStream;
-        // What it saved on the image's stream, a byte, and what it lacked.
+        // What it saved on the image's stream, a byte, and what it lacked;
+        // a short rest says too little of the rate to go by.
         const uint32_t image_rest = trace_.stream_end - region;
+        if (image_rest < kRateFrom) return RestEnd::TooBig;
         rest_saving_ = path.size() < image_rest
                            ? static_cast<double>(image_rest - path.size()) / image_rest
                            : 0.0;
