@@ -716,30 +716,6 @@ ValueMachine ValueMachine::from(const CpuSnapshot& s) {
     return m;
 }
 
-bool ValueMachine::to_snapshot(CpuSnapshot& s) const {
-    for (const StreamValue* v : {&a, &x, &y, &x_stack, &y_stack}) {
-        if (!v->is_known() || (v->width == 8 && v->high_opaque)) return false;
-    }
-    if (!stream_cells.empty()) return false;
-    s.accumulator = a.value();
-    s.x = x.value();
-    s.y = y.value();
-    s.x_stack = x_stack.value();
-    s.y_stack = y_stack.value();
-    s.direct_page = direct_page;
-    s.data_bank = data_bank;
-    s.program_counter = pc;
-    std::memcpy(s.flags, flags, sizeof s.flags);
-    const StreamValue z = zero_test;
-    if (z.is_known()) s.flags[kFlagZ] = (z.constant & z.mask()) == 0;
-    if (!carry_from_compare && carry.is_known()) s.flags[kFlagC] = carry.constant & 1;
-    if (carry_from_compare && compared.is_known()) {
-        s.flags[kFlagC] = (compared.constant & compared.mask()) >= compared_with;
-    }
-    std::memcpy(s.cells, cells, sizeof s.cells);
-    return true;
-}
-
 uint64_t explore_tokens(const TokenGround& ground, const HeadState& from, uint64_t step_bound,
                         uint64_t total_bound, const std::function<void(TokenEnd&)>& found) {
     Explorer explorer(ground, step_bound, total_bound, found);

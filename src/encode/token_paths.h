@@ -36,8 +36,6 @@ struct ValueMachine {
     std::vector<std::pair<uint8_t, StreamValue>> stream_cells;  // cells holding stream bits
 
     static ValueMachine from(const CpuSnapshot& s);
-    // Every value known: the snapshot the interpreter would hold.
-    bool to_snapshot(CpuSnapshot& s) const;
 };
 
 // A stream byte the search has placed: which bits are chosen and their
