@@ -267,7 +267,10 @@ class SetSearch {
                 break;
             }
             search.settle_through(join.output);
-            const StateUse use = image_state_use(request_.target, space_, join, trace_.stream_end);
+            // What the image's next passes read, worked out once a state
+            // that fits is there to compare with it.
+            StateUse use;
+            bool use_known = false;
             struct Candidate {
                 int node;
                 uint32_t total;
@@ -286,6 +289,10 @@ class SetSearch {
                         bettered_at = join.output;
                     }
                     continue;
+                }
+                if (!use_known) {
+                    use = image_state_use(request_.target, space_, join, trace_.stream_end);
+                    use_known = true;
                 }
                 std::vector<BitChoice> choices;
                 if (!joins_image_state(*n.state, join.state, n.cursor - join.cursor, use,
